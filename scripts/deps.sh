@@ -1,0 +1,19 @@
+# Sourced by ./run and ./test: installs, with apt-get, the Debian packages
+# named in its arguments that are not installed yet.
+knjiga_install() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" \
+            || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+KNJIGA_BUILD_PACKAGES=(cmake ninja-build g++ libncurses-dev)
+KNJIGA_TEST_PACKAGES=(libgtest-dev clang libclang-rt-dev libsqlite3-dev tmux)
