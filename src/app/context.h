@@ -1,0 +1,26 @@
+#pragma once
+// What a work area receives from the application: the services that live
+// for the whole run. Each work area (address book, stock, ledger, ...) owns
+// a module object built from this context; the module keeps its record
+// buffers, its browse key and its forms' state, and registers its
+// functions with the screen layer.
+#include <vector>
+
+#include "store/filedef.h"
+
+namespace knjiga {
+
+class Isam;      // store/isam.h
+class Screen;    // screen/screen.h
+class Report;    // report/report.h
+struct Config;   // app/config.h: the configuration record, frame_ascii, rate_table
+
+struct AppContext {
+    Isam& isam;
+    Screen& screen;
+    std::vector<FileDef>& file_defs;  // opened: file_no set
+    Config& config;
+    Report& report;
+};
+
+}  // namespace knjiga
