@@ -22,8 +22,17 @@ enum class FieldType : std::uint8_t {
 struct FieldDesc {
     std::string_view name;    // field name as on the forms ("s_artikl"); empty for Unused
     std::uint16_t offset;     // from the start of the record
-    std::uint16_t size;       // bytes taken in the record
+    std::uint16_t size;       // bytes taken in the record (all occurrences)
     FieldType type;
+    std::uint16_t occurs = 1; // occurrences of an array field (k_tel: 2 x 25
+                              // bytes); one occurrence takes size / occurs
+
+    // Characters a Text or Date occurrence holds (its bytes less the NUL);
+    // the byte count for the other types.
+    constexpr std::uint16_t chars() const {
+        const std::uint16_t one = static_cast<std::uint16_t>(size / (occurs ? occurs : 1));
+        return (type == FieldType::Text || type == FieldType::Date) ? static_cast<std::uint16_t>(one - 1) : one;
+    }
 };
 
 struct RecordDesc {
