@@ -1,0 +1,41 @@
+#pragma once
+// What the report engine needs from the rest of the program: where the
+// report goes, the console for screen reports, the status line and the
+// keyboard. The application gives the engine a ScreenReportHost
+// (report/screen_report_host.h); tests give it a fake.
+#include <string>
+#include <string_view>
+
+namespace knjiga {
+
+class ReportHost {
+public:
+    virtual ~ReportHost() = default;
+    ReportHost() = default;
+    ReportHost(const ReportHost&) = delete;
+    ReportHost& operator=(const ReportHost&) = delete;
+
+    // The destination text: the field file_name of the current form, with
+    // leading and trailing blanks removed.
+    virtual std::string destination() = 0;
+
+    // Screen reports: hand the screen over to plain output, write code page
+    // 437 bytes to it, take the screen back.
+    virtual void suspend() = 0;
+    virtual void console_write(std::string_view cp437) = 0;
+    virtual void resume() = 0;
+
+    // A one-line message on the status line that waits for the space bar.
+    virtual void message(const std::string& cp437) = 0;
+
+    // The keyboard: true when a key is waiting (not consumed); the next key
+    // read without echo: a typed character is its byte (1..255), any other
+    // key a value above 255.
+    virtual bool key_waiting() = 0;
+    virtual int read_key() = 0;
+
+    // Draws the whole screen again.
+    virtual void redraw() = 0;
+};
+
+}  // namespace knjiga

@@ -1,0 +1,50 @@
+#include "report/screen_report_host.h"
+
+// Built once the screen layer has its keyboard tables.
+#if __has_include("screen/keyset.h")
+
+#include "screen/keys.h"
+#include "screen/keyset.h"
+#include "screen/screen.h"
+
+namespace knjiga {
+
+std::string ScreenReportHost::destination() {
+    std::string text;
+    screen_.sm_field_get(text, "file_name");
+    const std::size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    const std::size_t e = text.find_last_not_of(' ');
+    return text.substr(b, e - b + 1);
+}
+
+void ScreenReportHost::suspend() { screen_.sm_suspend(); }
+
+void ScreenReportHost::console_write(std::string_view cp437) { screen_.terminal().console_write(cp437); }
+
+void ScreenReportHost::resume() { screen_.sm_resume(); }
+
+void ScreenReportHost::message(const std::string& cp437) { screen_.sm_message(cp437); }
+
+bool ScreenReportHost::key_waiting() { return screen_.terminal().key_waiting(); }
+
+int ScreenReportHost::read_key() {
+    const KeyEvent k = screen_.terminal().read_key();
+    if (k.key == PKey::Char) return k.ch;
+    return 256 + static_cast<int>(k.key);
+}
+
+void ScreenReportHost::redraw() { screen_.sm_refresh(); }
+
+int getdsc_n_input(Screen& screen, int line, int col) {
+    if (screen.sm_window_open("getdsc_n", line, col) != 0) return key::EXIT;
+    screen.load_keyset(keyset_entry());
+    const int key = screen.sm_form_input();
+    screen.load_keyset(keyset_normal());
+    screen.sm_window_close();
+    return key;
+}
+
+}  // namespace knjiga
+
+#endif  // __has_include("screen/keyset.h")
