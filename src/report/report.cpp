@@ -1,3 +1,4 @@
+#include <cctype>
 #include "report/report.h"
 
 #include <fcntl.h>
@@ -72,6 +73,16 @@ bool copy_file(const std::string& from, int to_fd) {
 
 }  // namespace
 
+bool is_data_file_name(std::string_view name) {
+    const auto slash = name.find_last_of('/');
+    std::string base(slash == std::string_view::npos ? name : name.substr(slash + 1));
+    for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto ends_with = [&base](std::string_view tail) {
+        return base.size() > tail.size() && base.compare(base.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return ends_with(".dat") || ends_with(".idx") || base == "config.zur";
+}
+
 Report::Report(ReportHost& host, SettingsSource settings) : host_(host), settings_(std::move(settings)) {
     if (!settings_) settings_ = [] { return ReportSettings{}; };
 }
@@ -117,6 +128,13 @@ int Report::report_open() {
         host_.suspend();
         host_.console_write(std::string(kScreenClearLines, '\n'));
         return 0;
+    }
+
+    // The program's own data files are never replaced by a report: a
+    // mistyped destination must not wipe the books.
+    if (is_data_file_name(dest_text_)) {
+        host_.message(text("Ne mogu pisati izvjestaj preko datoteke podataka %s !", dest_text_.c_str()));
+        return 1;
     }
 
     // A disk file, replaced: the old one (or a link of that name) goes first.

@@ -57,6 +57,10 @@ inline constexpr unsigned char kFrameTopRight = 184;     // ╕
 inline constexpr unsigned char kFrameMidLeft = 198;      // ╞
 inline constexpr unsigned char kFrameMidRight = 181;     // ╡
 
+// True for the names of the program's own files (".dat", ".idx",
+// "CONFIG.ZUR", in any case): a report is never written over them.
+bool is_data_file_name(std::string_view name);
+
 enum class ReportDestination { None, Printer, Screen, File };
 
 class Report {

@@ -104,6 +104,24 @@ TEST_F(ReportFileTest, FileThatCannotBeCreatedReturnsOne) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
 }
 
+TEST_F(ReportFileTest, DataFilesOfTheProgramAreNeverReplaced) {
+    for (const char* name : {"faktur.dat", "FKUPDOB.IDX", "config.zur", "sub/sklad.Dat"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        write_file(path, "BOOKS");
+        host.dest = path;
+        host.events.clear();
+        Report r(host, ReportSettings{"E", "", 0});
+        EXPECT_EQ(r.report_open(), 1);
+        EXPECT_FALSE(r.is_open());
+        EXPECT_EQ(read_file(path), "BOOKS");
+        EXPECT_FALSE(host.events.empty()) << "the user is told why";
+    }
+    EXPECT_FALSE(is_data_file_name("lista.txt"));
+    EXPECT_FALSE(is_data_file_name(".dat"));
+}
+
 TEST_F(ReportFileTest, OpeningAgainClosesTheFirstReport) {
     const std::string first = dir / "a", second = dir / "b";
     host.dest = first;
