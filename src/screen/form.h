@@ -12,11 +12,20 @@
 //   entry FUNC                    optional: screen function run on opening
 //   exit FUNC                     optional: screen function run on closing
 //   key LOGICAL CONTROL-STRING    optional, repeatable: "key PF5 ^menu_tgg",
-//                                 "key SPF10 mmenu"; LOGICAL as in keyset.h
+//                                 "key SPF10 mmenu"; LOGICAL is a name of
+//                                 keys.h (EXIT, XMIT, PF1..PF10, SPF1..SPF10,
+//                                 HELP, ...); the control string is the rest
+//                                 of the line or a quoted text, at most 20
+//                                 characters
 //   attr LINE COL LEN ATTR        optional, repeatable: display attribute of
-//                                 LEN cells of the drawing (ATTR: a name of
-//                                 the video table, "title", "label", "frame",
-//                                 "field", "menu", "status", or hex "0x1e")
+//                                 LEN cells of the drawing (ATTR: a display
+//                                 role of video.h, "title", "label",
+//                                 "frame", "field", "menu", "status", ...
+//                                 (form_parser.h lists them), or an
+//                                 attribute code in hex, "0x1e"); LINE and
+//                                 COL count from 0
+//   # TEXT                        a comment (outside the drawing only);
+//                                 blank lines outside the drawing are ignored
 //   screen                        the drawing follows, LINES lines exactly
 //   |...                          each drawing line starts with "|"; the
 //                                 rest is the line as it shows, COLS wide at
@@ -25,6 +34,14 @@
 //                                 the run length); fields are numbered in
 //                                 reading order, and an array draws only its
 //                                 first occurrence. "\_" is a literal "_".
+//                                 Box-drawing characters are the frames of
+//                                 code page 437. The other characters become
+//                                 the display texts: runs of one attribute,
+//                                 split at fields and at gaps of two or more
+//                                 blanks; blanks count only where an "attr"
+//                                 line covers them. Default attributes:
+//                                 "frame" for box-drawing characters, "label"
+//                                 for the rest.
 //   fields                        the field table follows, one line per
 //                                 field in the same reading order:
 //   NAME PROP PROP ...            NAME or "-" for an unnamed field
@@ -37,34 +54,46 @@
 //   scroll=GROUP   arrays with the same GROUP scroll together
 //   len=N          maximum length of a shifting field (default width)
 //   edit=KIND      any | digits | yesno | alpha | numeric | alnum
+//                  (field_format.h says what each takes)
 //   set=CHARS      character set edit: one character from CHARS
-//   right          right justified (default left)
+//   right | left   right or left justified (default left)
 //   required       empty fails validation
 //   mustfill       every position must be filled
 //   upper | lower  case conversion of typed letters
 //   clear          typing at the start of the field clears it first
 //   protect=LETTERS  any of E (no data entry), T (no tabbing into),
-//                  C (no clearing), V (no validation)
+//                  C (no clearing), V (no validation); a bare "protect"
+//                  sets all four
 //   status="TEXT"  status line text (%Axxxx attribute codes, %%)
 //   next=NAME      field the cursor goes to after this one
 //   entry=FUNC     field function run when the cursor enters the field
 //   exit=FUNC      field function run when the field is validated
 //   date="PIC"     date picture: "ddmmyy" or "DOW Zd. MMM yyyy"
 //   currency="FMT" seven-letter currency format, e.g. "n rn2yy"
-//   calc="EXPR"    calculation run when the field's inputs change,
-//                  "f_ukupno = @sum t_vrijednost"
+//   calc="EXPR"    calculation run when this field is validated (calc.h),
+//                  "f_ukupno = @sum t_vrijednost"; the target and every
+//                  field it reads must be fields of the form
 //   init="TEXT"    initial text
-//   menu           the field is a menu item (menu form or menu bar)
+//   menu           the field is a menu item (menu form or menu bar); its
+//                  label is its initial text
 //   ctrl="STRING"  control string of a menu item (at most 20 characters)
 //   hidden         not shown (a field that only carries a value)
 //
 // A form with a field named sm_menu is a menu form: the cursor moves only
 // between its menu items. Menu items on a data form make its menu bar.
+//
+// The parser also checks: names are unique; next= names a field of the
+// form; occurrences fit in the form and do not cover another field or
+// drawn text; arrays
+// of one scroll group show and hold the same number of occurrences;
+// len >= width; maxocc >= occ; a "ddmmyy" field holds at least 6
+// characters.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "screen/calc.h"
 #include "screen/terminal.h"
 
 namespace knjiga {
@@ -104,6 +133,7 @@ struct FieldDef {
     std::string date_format;   // empty, "ddmmyy" or "DOW Zd. MMM yyyy"
     std::string currency;      // empty or seven letters
     std::string calc;          // empty or "target = expression"
+    std::shared_ptr<const Calculation> calculation;  // calc parsed (or null)
     std::string init;          // initial text, code page 437
     bool menu_item = false;
     std::string control;       // control string of a menu item
@@ -113,11 +143,11 @@ struct FieldDef {
 struct DisplayText {
     int line = 0, col = 0;
     std::string text;  // code page 437
-    Attr attr = 0;
+    Attr attr = 0;     // attribute code (video.h), mapped by the video table
 };
 
 struct KeyBinding {
-    int logical_key = 0;  // screen layer key code (keyset.h)
+    int logical_key = 0;  // screen layer key code (keys.h)
     std::string control;  // control string
 };
 
@@ -133,7 +163,10 @@ struct FormDef {
     std::string entry_func, exit_func;
     std::vector<KeyBinding> keys;
     bool is_menu() const;          // has a field named "sm_menu"
+    // The field of that name, or null (an empty name finds nothing).
     const FieldDef* find(const std::string& field_name) const;
+    // Field number (1-based index into fields) of that name, 0 = absent.
+    int index_of(const std::string& field_name) const;
 };
 
 }  // namespace knjiga
