@@ -4,33 +4,61 @@
 // definition gives its data file a number; its keys take the following
 // numbers in definition order (key k = data file number + k).
 //
-// Every operation returns 0 or an error code:
+// Every operation returns 0 or an error code (named in store/isam_codes.h):
 //    2  duplicate key: nothing added or changed
-//   12  file not found
+//    5  a read or write of a file failed
+//    9  no open data file or key has that number
+//   11  the data file is in use: another process or another Isam object has
+//       it open (exclusive use, taken with flock); nothing is shared
+//   12  file not found (the data file or its index file)
 //   13  bad file type in a header
 //   14  file damaged, or not closed properly (update flag set)
 //   15  file was compacted (update flag 99)
 //   19  data file exists (while creating)
+//   22  bad argument: a definition whose record length is below 5 or whose
+//       keys do not fit the record or 128 bytes, a null buffer, a negative
+//       prefix length, a set slot that was not allocated, or a record whose
+//       first byte is 0xFF (it would read as a free slot)
 //   23  too many keys in an index header
 //   31  free chain head is not a free slot (add)
 //   32  deleting the slot that already heads the free chain
 //   40  node size too large
 //   43  wrong format version
 //   45  key length too large
+//   46  not enough free file numbers for the definition and its keys
 //  100  no current record
 //  101  no such record, or end of file / set
 //  114  record read by key is a free slot (deleted)
 //  124  index file holds another number of keys than the definition
-// Other codes (I/O errors, locks) are listed in isam.cpp.
 //
-// The data file is written through on every operation; index nodes and the
-// header counters are cached and written back on close. A file left open is
-// marked by its update flag and is rebuilt at the next start.
+// Current record: each data file has one. A successful read, add or
+// rewrite makes that record current; a delete leaves its place, so next and
+// previous go on from the deleted record. isam_next/isam_prev on a key step
+// from the current record's key value; on a data file number they step
+// slot by slot (physical order, free slots skipped). The keyed searches
+// (get_eq, get_ge, the prefix sets) given a data file number find nothing
+// (101).
+//
+// Sets: isam_get_ge_prefix/isam_get_le_prefix open a set on their key in
+// the active set slot; the set remembers its prefix and the key value of
+// the record it read last, so isam_next_in_set/isam_prev_in_set go on from
+// there even when that record was deleted or rewritten, or other reads
+// moved the file's current record (100 when no set is open on that key).
+// Without isam_alloc_sets there is one slot; isam_alloc_sets(n) gives n
+// fresh slots (0 .. n-1, slot 0 active) for nested scans, and
+// isam_free_sets returns to the single slot as it was.
+//
+// The data file is written through on every operation (one write per
+// record); index nodes and the header counters are held in memory and
+// written back on close. The first change after opening sets the update
+// flag of both files at once, so a file left open (a crash, a kill) reports
+// 14 at the next opening and is made whole by isam_rebuild_files.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "store/filedef.h"
+#include "store/isam_codes.h"
 
 namespace knjiga {
 
@@ -42,14 +70,25 @@ public:
     Isam(const Isam&) = delete;
     Isam& operator=(const Isam&) = delete;
 
+    // Sets the number of file numbers (40 by default). Nodes are 2048
+    // bytes: node_sectors above 16 gives 40. 22 while files are open.
     int isam_init(int buffers, int files, int node_sectors);
 
-    // Take the definition; on success of open/create def.file_no is set.
+    // Take the definition; on success of open/create def.file_no is set
+    // (unchanged on failure). Opening checks both files whole (headers, free
+    // chain, every tree, every entry against its record) and holds them in
+    // memory: a damaged file reports its code, never a wrong answer later.
     int isam_open_files(FileDef& def);
     int isam_create_files(FileDef& def);   // 19 when the data file exists
     int isam_close_files(FileDef& def);
-    int isam_rebuild_files(FileDef& def);  // rebuilds the index and repairs
-                                           // the data file header; file closed
+    // Rebuilds every key from the data file and repairs the data file's
+    // header from its slots (active count, free chain, last byte in use,
+    // serial), keeping every slot that holds a record; when damage left two
+    // records with one value of a unique key, the later one is given up.
+    // The file is left closed (closed first when open here). 0, 12, 11, 22, 5.
+    int isam_rebuild_files(FileDef& def);
+    // Closes every file; the first failure's code. The definitions' file_no
+    // fields are not reset (the handler keeps no reference to them).
     int isam_close_all();
 
     // `record` points to a buffer of the file's record length.
@@ -80,7 +119,7 @@ public:
     // Builds the key value of `record` for `key` into key_buf (at least
     // 128 bytes). Returns its length, 0 on failure.
     int isam_make_key(int key, const void* record, void* key_buf, int zero1 = 0, int zero2 = 0);
-    long isam_record_count(int file);
+    long isam_record_count(int file);  // active records; -1 for a bad number
 
 private:
     struct Impl;

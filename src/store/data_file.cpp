@@ -1,0 +1,330 @@
+#include "store/data_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+
+#include "store/bytes.h"
+#include "store/isam_codes.h"
+
+namespace knjiga {
+
+namespace {
+
+int write_all(int fd, const std::uint8_t* p, std::size_t n, off_t at) {
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd, p, n, at);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return kIsamIoError;
+        }
+        if (w == 0) return kIsamIoError;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+        at += w;
+    }
+    return kIsamOk;
+}
+
+}  // namespace
+
+std::uint32_t data_header_size(std::uint16_t reclen) {
+    if (reclen == 0) return 0;
+    return static_cast<std::uint32_t>(reclen) * ((reclen + 127u) / reclen);
+}
+
+DataFile::~DataFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool DataFile::is_slot(std::uint32_t pos) const {
+    if (pos < hsize_ || (pos - hsize_) % reclen_ != 0) return false;
+    return static_cast<std::uint64_t>(pos) + reclen_ - 1 <= last_used_;
+}
+
+std::uint32_t DataFile::next_active(std::uint32_t pos) const {
+    if (pos < hsize_) pos = hsize_;
+    for (std::uint64_t p = pos; p + reclen_ - 1 <= last_used_; p += reclen_) {
+        if (mem_[p] != kFreeMark) return static_cast<std::uint32_t>(p);
+    }
+    return 0;
+}
+
+std::uint32_t DataFile::prev_active(std::uint32_t pos) const {
+    if (last_used_ + 1 < hsize_ + reclen_) return 0;
+    const std::uint32_t last = last_used_ + 1 - reclen_;
+    if (pos > last) pos = last;
+    if (pos < hsize_) return 0;
+    for (std::int64_t p = pos; p >= static_cast<std::int64_t>(hsize_); p -= reclen_) {
+        if (mem_[static_cast<std::size_t>(p)] != kFreeMark) return static_cast<std::uint32_t>(p);
+    }
+    return 0;
+}
+
+int DataFile::lock_and_read(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) return errno == ENOENT ? kIsamNotFound : kIsamIoError;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int code = (errno == EWOULDBLOCK) ? kIsamInUse : kIsamIoError;
+        ::close(fd_);
+        fd_ = -1;
+        return code;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return kIsamIoError;
+    if (st.st_size > 0x7FFFFFFF) return kIsamDamaged;
+    mem_.assign(static_cast<std::size_t>(st.st_size), 0);
+    std::size_t got = 0;
+    while (got < mem_.size()) {
+        const ssize_t r = ::pread(fd_, mem_.data() + got, mem_.size() - got, static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return kIsamIoError;
+        got += static_cast<std::size_t>(r);
+    }
+    return kIsamOk;
+}
+
+int DataFile::open(const std::string& path, std::uint16_t reclen) {
+    reclen_ = reclen;
+    hsize_ = data_header_size(reclen);
+    int rc = lock_and_read(path);
+    if (rc != kIsamOk) return rc;
+    if (mem_.size() < 64 || mem_.size() < hsize_) return kIsamDamaged;
+    const std::uint8_t* h = mem_.data();
+    if (get16(h + 10) > 2) return kIsamBadType;
+    if (get16(h + 2) > 16 * 128) return kIsamNodeSize;
+    if (get16(h + 0) != kFormatVersion) return kIsamVersion;
+    flag_ = h[16];
+    if (flag_ == kFlagCompacted) return kIsamCompacted;
+    if (flag_ != kFlagClosed) return kIsamDamaged;
+    if (get16(h + 10) != 0 || get16(h + 2) != 0 || get16(h + 4) != reclen) return kIsamDamaged;
+    active_ = get32(h + 20);
+    free_head_ = get32(h + 24);
+    last_used_ = get32(h + 28);
+    last_alloc_ = get32(h + 32);
+    serial_ = get32(h + 36);
+    if (last_used_ + 1 < hsize_ || last_used_ > last_alloc_ ||
+        (last_used_ + 1 - hsize_) % reclen_ != 0 ||
+        static_cast<std::uint64_t>(last_alloc_) + 1 > mem_.size()) {
+        return kIsamDamaged;
+    }
+    mem_.resize(static_cast<std::size_t>(last_alloc_) + 1);
+    // Every slot is either active or on the free chain.
+    const std::uint32_t slots = (last_used_ + 1 - hsize_) / reclen_;
+    std::uint32_t in_use = 0;
+    for (std::uint32_t i = 0; i < slots; ++i) {
+        if (mem_[hsize_ + i * reclen_] != kFreeMark) ++in_use;
+    }
+    if (in_use != active_) return kIsamDamaged;
+    std::uint32_t chain = 0;
+    for (std::uint32_t p = free_head_; p != 0; p = get32(&mem_[p + 1])) {
+        if (!is_slot(p) || mem_[p] != kFreeMark || ++chain > slots) return kIsamDamaged;
+    }
+    if (chain + in_use != slots) return kIsamDamaged;
+    changed_ = false;
+    return kIsamOk;
+}
+
+void DataFile::header_to_mem() {
+    std::uint8_t* h = mem_.data();
+    std::memset(h, 0, 64);
+    put16(h + 0, kFormatVersion);
+    put16(h + 2, 0);
+    put16(h + 4, reclen_);
+    put16(h + 6, kExtensionSize);
+    put16(h + 8, 0);
+    put16(h + 10, 0);
+    h[16] = flag_;
+    h[17] = 0;
+    h[18] = 1;
+    put32(h + 20, active_);
+    put32(h + 24, free_head_);
+    put32(h + 28, last_used_);
+    put32(h + 32, last_alloc_);
+    put32(h + 36, serial_);
+}
+
+int DataFile::write_header() {
+    header_to_mem();
+    return write_all(fd_, mem_.data(), 64, 0);
+}
+
+int DataFile::write_span(std::uint32_t from, std::uint32_t to) {
+    return write_all(fd_, mem_.data() + from, to - from, from);
+}
+
+int DataFile::create(const std::string& path, std::uint16_t reclen) {
+    reclen_ = reclen;
+    hsize_ = data_header_size(reclen);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd_ < 0) return errno == EEXIST ? kIsamExists : kIsamIoError;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return kIsamInUse;
+    mem_.assign(hsize_, 0);
+    flag_ = kFlagClosed;
+    active_ = 0;
+    free_head_ = 0;
+    last_used_ = hsize_ - 1;
+    last_alloc_ = hsize_ - 1;
+    serial_ = 0;
+    changed_ = false;
+    header_to_mem();
+    return write_span(0, hsize_);
+}
+
+int DataFile::open_for_repair(const std::string& path, std::uint16_t reclen) {
+    reclen_ = reclen;
+    hsize_ = data_header_size(reclen);
+    int rc = lock_and_read(path);
+    if (rc != kIsamOk) return rc;
+    const bool header_sane = mem_.size() >= 64 && get16(mem_.data()) == kFormatVersion &&
+                             get16(mem_.data() + 4) == reclen;
+    serial_ = header_sane ? get32(mem_.data() + 36) : 0;
+    if (mem_.size() < hsize_) mem_.resize(hsize_, 0);
+    // Only whole slots count; a torn tail stays allocated space.
+    std::memset(mem_.data() + 64, 0, hsize_ - 64);
+    last_alloc_ = static_cast<std::uint32_t>(mem_.size() - 1);
+    last_used_ = hsize_ + static_cast<std::uint32_t>((mem_.size() - hsize_) / reclen_) * reclen_ - 1;
+    active_ = 0;
+    free_head_ = 0;
+    flag_ = kFlagOpen;
+    changed_ = true;
+    header_to_mem();
+    return write_span(0, hsize_);
+}
+
+std::vector<std::uint32_t> DataFile::scan_active() const {
+    std::vector<std::uint32_t> out;
+    for (std::uint64_t p = hsize_; p + reclen_ - 1 <= last_used_; p += reclen_) {
+        if (mem_[p] != kFreeMark) out.push_back(static_cast<std::uint32_t>(p));
+    }
+    return out;
+}
+
+void DataFile::drop_slot(std::uint32_t pos) {
+    if (is_slot(pos)) {
+        mem_[pos] = kFreeMark;
+        repair_dirty_ = true;
+    }
+}
+
+int DataFile::finish_repair() {
+    std::uint32_t end = hsize_;  // one past the last active slot
+    active_ = 0;
+    for (std::uint64_t p = hsize_; p + reclen_ - 1 <= last_used_; p += reclen_) {
+        if (mem_[p] != kFreeMark) {
+            ++active_;
+            end = static_cast<std::uint32_t>(p + reclen_);
+        }
+    }
+    const std::uint32_t old_end = last_used_ + 1;
+    last_used_ = end - 1;
+    const std::uint32_t used_slots = (end - hsize_) / reclen_;
+    if (serial_ < used_slots) serial_ = used_slots;
+    // Chain the free slots, lowest first.
+    std::uint32_t next = 0;
+    for (std::int64_t p = static_cast<std::int64_t>(end) - reclen_; p >= hsize_; p -= reclen_) {
+        std::uint8_t* s = &mem_[static_cast<std::size_t>(p)];
+        if (s[0] != kFreeMark) continue;
+        if (get32(s + 1) != next) {
+            put32(s + 1, next);
+            repair_dirty_ = true;
+        }
+        next = static_cast<std::uint32_t>(p);
+    }
+    free_head_ = next;
+    // Chain links and dropped slots reach the disk in one write.
+    if (!repair_dirty_ || old_end <= hsize_) return kIsamOk;
+    repair_dirty_ = false;
+    return write_span(hsize_, old_end);
+}
+
+int DataFile::mark_changed() {
+    if (changed_) return kIsamOk;
+    flag_ = kFlagOpen;
+    changed_ = true;
+    return write_header();
+}
+
+int DataFile::close() {
+    int rc = kIsamOk;
+    if (fd_ >= 0 && changed_) {
+        flag_ = kFlagClosed;
+        rc = write_header();
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    changed_ = false;
+    return rc;
+}
+
+int DataFile::add(const std::uint8_t* record, std::uint32_t* pos) {
+    std::uint32_t p;
+    if (free_head_ != 0) {
+        p = free_head_;
+        if (!is_slot(p) || mem_[p] != kFreeMark) return kIsamChainHead;
+        const std::uint32_t next = get32(&mem_[p + 1]);
+        std::memcpy(&mem_[p], record, reclen_);
+        const int rc = write_span(p, p + reclen_);
+        if (rc != kIsamOk) {
+            mem_[p] = kFreeMark;
+            put32(&mem_[p + 1], next);
+            return rc;
+        }
+        free_head_ = next;
+    } else {
+        const std::uint64_t start = static_cast<std::uint64_t>(last_used_) + 1;
+        const std::uint64_t end = start + reclen_ - 1;
+        if (end > 0x7FFFFFFFu) return kIsamIoError;
+        std::uint32_t alloc = last_alloc_;
+        if (end > alloc) {
+            alloc = (alloc + 1 == hsize_) ? kExtensionSize - 1 : alloc + kExtensionSize;
+            while (alloc < end) alloc += kExtensionSize;
+        }
+        p = static_cast<std::uint32_t>(start);
+        mem_.resize(static_cast<std::size_t>(alloc) + 1, kFreeMark);
+        std::memcpy(&mem_[p], record, reclen_);
+        const int rc = write_span(p, alloc == last_alloc_ ? p + reclen_ : alloc + 1);
+        if (rc != kIsamOk) {
+            mem_.resize(static_cast<std::size_t>(last_alloc_) + 1);
+            if (alloc == last_alloc_) mem_[p] = kFreeMark;
+            return rc;
+        }
+        last_alloc_ = alloc;
+        last_used_ = static_cast<std::uint32_t>(end);
+    }
+    ++active_;
+    ++serial_;
+    *pos = p;
+    return kIsamOk;
+}
+
+int DataFile::rewrite(std::uint32_t pos, const std::uint8_t* record) {
+    scratch_.assign(mem_.begin() + pos, mem_.begin() + pos + reclen_);
+    std::memcpy(&mem_[pos], record, reclen_);
+    const int rc = write_span(pos, pos + reclen_);
+    if (rc != kIsamOk) std::memcpy(&mem_[pos], scratch_.data(), reclen_);
+    return rc;
+}
+
+int DataFile::remove(std::uint32_t pos) {
+    if (pos == free_head_) return kIsamFreeAgain;
+    std::uint8_t old[5];
+    std::memcpy(old, &mem_[pos], 5);
+    mem_[pos] = kFreeMark;
+    put32(&mem_[pos + 1], free_head_);
+    const int rc = write_span(pos, pos + 5);
+    if (rc != kIsamOk) {
+        std::memcpy(&mem_[pos], old, 5);
+        return rc;
+    }
+    free_head_ = pos;
+    --active_;
+    return kIsamOk;
+}
+
+}  // namespace knjiga

@@ -1,0 +1,135 @@
+#pragma once
+// The data file (".dat"): fixed-length records in slots after a header
+// area. All numbers are little-endian; positions are byte offsets from the
+// start of the file, held in 4 bytes.
+//
+// The header area is H bytes, H = reclen * ((reclen + 127) / reclen): the
+// fewest whole slots that cover 128 bytes (238 for a 238-byte record, 171
+// for 57 bytes). Slot i starts at H + i * reclen. The header is the first
+// 64 bytes of the area; the rest of the area carries nothing (zeros).
+//
+//   OFFSET  SIZE  DESCRIPTION
+//      0      2   format version, 97
+//      2      2   node size; 0 in data files
+//      4      2   record length
+//      6      2   extension size, 4096
+//      8      2   file mode, 0 (exclusive use, fixed-length records)
+//     10      2   file type, 0 (data file with fixed-length records)
+//     12      4   reserved, 0
+//     16      1   update flag: 0 closed properly, 0xFF changed since it was
+//                 opened and not yet closed, 99 compacted
+//     17      1   key type, 0
+//     18      1   1
+//     19      1   reserved, 0
+//     20      4   number of active records
+//     24      4   position of the most recently freed slot (head of the
+//                 free chain); 0 = none
+//     28      4   position of the last byte in use; new slots are
+//                 appended after it
+//     32      4   position of the last byte of the allocated space
+//     36      4   serial number of the last record added
+//     40     24   zero
+//
+// An active slot holds the record's bytes. A free slot has 0xFF in its
+// first byte and the position of the next free slot in the following 4
+// bytes (0 ends the chain); its other bytes are left as they were. The
+// allocated space grows when a new slot passes it: the first time to the
+// extension size (the file becomes 4096 bytes long), after that by one
+// extension size, and new space is written full of 0xFF.
+//
+// The whole file is mirrored in memory; every change is written through
+// at once with one pwrite. The header counters are kept in memory and
+// written when the file is closed; the first change after opening sets the
+// update flag and writes the header at once, so a file left open is seen
+// as such at the next start.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace knjiga {
+
+inline constexpr std::uint16_t kFormatVersion = 97;
+inline constexpr std::uint16_t kExtensionSize = 4096;
+inline constexpr std::uint8_t kFlagClosed = 0;
+inline constexpr std::uint8_t kFlagOpen = 0xFF;
+inline constexpr std::uint8_t kFlagCompacted = 99;
+inline constexpr std::uint8_t kFreeMark = 0xFF;
+
+// H for a record length (0 for reclen 0).
+std::uint32_t data_header_size(std::uint16_t reclen);
+
+class DataFile {
+public:
+    DataFile() = default;
+    ~DataFile();  // releases the descriptor and its lock, writes nothing
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    // Opens an existing file for exclusive use and checks its header and
+    // slots. 0, or 12 missing, 11 in use by another, 13/40/43 bad header
+    // fields, 14 not closed properly or damaged, 15 compacted, 5 I/O error.
+    int open(const std::string& path, std::uint16_t reclen);
+    // Creates a new empty file (left open). 19 when it exists.
+    int create(const std::string& path, std::uint16_t reclen);
+    // Opens whatever the header says, for a repair: the header is rebuilt
+    // from the record length and the slots. Sets the update flag at once.
+    int open_for_repair(const std::string& path, std::uint16_t reclen);
+    // Repair: positions of the slots holding a record (first byte not 0xFF).
+    std::vector<std::uint32_t> scan_active() const;
+    // Repair: makes that slot free (its record is given up).
+    void drop_slot(std::uint32_t pos);
+    // Repair: recomputes the active count, the last byte in use, the free
+    // chain (all free slots below it, lowest first) and the serial number,
+    // and writes the changed slots. 0 or 5.
+    int finish_repair();
+
+    // Sets the update flag to 0xFF and writes the header, once per opening.
+    int mark_changed();
+    // Writes the header with the flag cleared (when it was changed) and
+    // closes. 0 or 5; the file is closed either way.
+    int close();
+
+    // Writes a new record into the head of the free chain or a new slot.
+    // 0 and *pos, 31 when the chain head is not a free slot, 5 I/O error.
+    int add(const std::uint8_t* record, std::uint32_t* pos);
+    int rewrite(std::uint32_t pos, const std::uint8_t* record);  // 0 or 5
+    // 0, 32 when pos already heads the free chain, 5 I/O error.
+    int remove(std::uint32_t pos);
+
+    bool is_open() const { return fd_ >= 0; }
+    std::uint16_t reclen() const { return reclen_; }
+    std::uint32_t header_size() const { return hsize_; }
+    std::uint32_t active_count() const { return active_; }
+    std::uint32_t end_in_use() const { return last_used_ + 1; }
+    // True when pos is a whole slot inside the part in use.
+    bool is_slot(std::uint32_t pos) const;
+    // True when pos is a slot holding a record.
+    bool is_active(std::uint32_t pos) const { return is_slot(pos) && mem_[pos] != kFreeMark; }
+    const std::uint8_t* record(std::uint32_t pos) const { return mem_.data() + pos; }
+    // Physical order: the first active slot at or after `pos`, the last
+    // one at or before `pos`; 0 when there is none.
+    std::uint32_t next_active(std::uint32_t pos) const;
+    std::uint32_t prev_active(std::uint32_t pos) const;
+
+private:
+    int lock_and_read(const std::string& path);
+    void header_to_mem();
+    int write_header();
+    int write_span(std::uint32_t from, std::uint32_t to);  // [from, to)
+
+    int fd_ = -1;
+    std::uint16_t reclen_ = 0;
+    std::uint32_t hsize_ = 0;
+    std::vector<std::uint8_t> mem_;  // the file, up to the last allocated byte
+    std::uint8_t flag_ = kFlagClosed;
+    bool changed_ = false;           // flag set during this opening
+    std::uint32_t active_ = 0;
+    std::uint32_t free_head_ = 0;
+    std::uint32_t last_used_ = 0;
+    std::uint32_t last_alloc_ = 0;
+    std::uint32_t serial_ = 0;
+    bool repair_dirty_ = false;          // repair changed slots in memory
+    std::vector<std::uint8_t> scratch_;  // old bytes while a rewrite is written
+};
+
+}  // namespace knjiga

@@ -1,0 +1,179 @@
+#pragma once
+// The index file (".idx"): every key of a data file as a B+tree in one
+// file of 2048-byte nodes. Positions are byte offsets, 4 bytes,
+// little-endian; node n starts at n * 2048.
+//
+// Node 0 is the header area: one 64-byte header for the index file itself
+// (which also describes key 1) and one for each further key, in key order.
+//
+//   OFFSET  SIZE  DESCRIPTION
+//      0      2   format version, 97
+//      2      2   node size, 2048 (16 sectors of 128 bytes)
+//      4      2   record length of the data file
+//      6      2   extension size, 4096
+//      8      2   file mode, 0
+//     10      2   file type, 1 (index file)
+//     12      4   reserved, 0
+//     16      1   update flag: 0 closed properly, 0xFF changed and not
+//                 yet closed, 99 compacted
+//     17      1   key type, 0 (plain)
+//     18      1   duplicates flag, 0 or 1
+//     19      1   reserved, 0
+//     20      4   number of entries in this key
+//     24      4   first header: head of the chain of free nodes; 0 = none
+//     28      4   first header: position of the last byte in use
+//     32      4   first header: position of the last allocated byte
+//     36      4   reserved, 0
+//     40      4   position of the root node; 0 = the key is empty
+//     44      4   position of the first leaf
+//     48      4   position of the last leaf
+//     52      2   height of the tree in levels (1 = the root is a leaf)
+//     54      4   reserved, 0
+//     58      2   key length, with the 4 bytes of the record position of
+//                 a duplicates key
+//     60      2   first header: number of further keys
+//     62      2   reserved, 0
+//
+// A node has a 14-byte node header followed by entries of (key length + 4)
+// bytes packed from offset 14:
+//
+//   OFFSET  SIZE  DESCRIPTION
+//      0      1   node type: 0 free, 1 leaf, 2 branch
+//      1      1   level: 0 for leaves, parents one more than children
+//      2      2   number of entries
+//      4      4   leaf: next leaf (0 = last); branch: leftmost child;
+//                 free node: next free node
+//      8      4   leaf: previous leaf (0 = first); branch: 0
+//     12      2   key number (1 = first key of the file)
+//     14          entries: key value, then 4 bytes: in a leaf the record
+//                 position, in a branch the child to the right of that key
+//
+// In a branch, the keys in child j are below separator j and at or above
+// separator j-1. Entries within a node are in strictly rising order; a
+// duplicates key is made unique by its trailing record position.
+//
+// The whole index is held in memory while the file is open and written
+// back on close; opening checks every tree (bounds, order, levels, leaf
+// chain, cycles) and that each entry agrees with its record, so a damaged
+// index is refused with code 14 and never walked.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace knjiga {
+
+inline constexpr int kNodeSize = 2048;
+inline constexpr int kNodeHeader = 14;
+inline constexpr int kMaxTreeHeight = 32;
+
+struct IndexKeyInfo {
+    std::uint16_t klen = 0;  // key value length (dup: including the position)
+    bool dup = false;
+};
+
+// A place in one key: a leaf and an entry within it; node 0 = nowhere.
+struct IndexCursor {
+    std::uint32_t node = 0;
+    int slot = 0;
+};
+
+class IndexFile {
+public:
+    // Whether entry (key value, record position) of key k (from 0) agrees
+    // with the data file.
+    using EntryCheck = std::function<bool(int k, const std::uint8_t* key, std::uint32_t pos)>;
+
+    IndexFile() = default;
+    ~IndexFile();  // releases the descriptor, writes nothing
+    IndexFile(const IndexFile&) = delete;
+    IndexFile& operator=(const IndexFile&) = delete;
+
+    // Opens and checks an index file for these keys. 0, or 12 missing,
+    // 13/40/43/45/23 bad header fields, 124 another number of keys, 14
+    // damaged or not closed, 15 compacted, 5 I/O error. `entries` is the
+    // number of records every key must hold.
+    int open(const std::string& path, const std::vector<IndexKeyInfo>& keys,
+             std::uint16_t reclen, std::uint32_t entries, const EntryCheck& check);
+    // Creates (or replaces) an index file with every key empty; left open.
+    int create(const std::string& path, const std::vector<IndexKeyInfo>& keys,
+               std::uint16_t reclen);
+    // Fills the empty key k from n entries sorted in rising order, each
+    // key length + 4 bytes (key value, record position little-endian).
+    void bulk_load(int k, const std::uint8_t* entries, std::size_t n);
+
+    int mark_changed();  // sets the update flag and writes the headers, once
+    // Writes back the changed nodes and the headers with the flag cleared,
+    // then closes. 0 or 5; closed either way.
+    int close();
+
+    std::uint32_t count(int k) const { return trees_[k].count; }
+    // True when key k holds exactly this key value (its full length).
+    bool contains(int k, const std::uint8_t* key) const;
+    // 0, or 2 when the key value is there already.
+    int insert(int k, const std::uint8_t* key, std::uint32_t pos);
+    // 0, or 14 when that entry is not there.
+    int erase(int k, const std::uint8_t* key, std::uint32_t pos);
+
+    // The first entry whose first m bytes are >= (lower) or > (upper) the
+    // first m bytes of `key`; node 0 when there is none.
+    IndexCursor lower(int k, const std::uint8_t* key, int m) const;
+    IndexCursor upper(int k, const std::uint8_t* key, int m) const;
+    IndexCursor first(int k) const;
+    IndexCursor last(int k) const;
+    // Steps; false (cursor unchanged) at the end.
+    bool next(int k, IndexCursor& c) const;
+    bool prev(int k, IndexCursor& c) const;
+    const std::uint8_t* key_at(int k, const IndexCursor& c) const;
+    std::uint32_t pos_at(int k, const IndexCursor& c) const;
+
+private:
+    struct Tree {
+        std::uint16_t klen = 0;
+        std::uint16_t es = 0;   // entry size: klen + 4
+        int cap = 0;            // entries per node
+        bool dup = false;
+        std::uint32_t root = 0;   // node numbers; 0 = none
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        int height = 0;
+        std::uint32_t count = 0;
+    };
+    struct PathStep {
+        std::uint32_t node = 0;
+        int child = 0;
+    };
+
+    std::uint8_t* node(std::uint32_t n) { return buf_.data() + static_cast<std::size_t>(n) * kNodeSize; }
+    const std::uint8_t* node(std::uint32_t n) const {
+        return buf_.data() + static_cast<std::size_t>(n) * kNodeSize;
+    }
+    void setup(const std::vector<IndexKeyInfo>& keys, std::uint16_t reclen);
+    std::uint32_t descend(const Tree& t, const std::uint8_t* key, int m, bool upper,
+                          PathStep* path) const;
+    IndexCursor settle(const Tree& t, std::uint32_t leaf, int slot) const;
+    std::uint32_t alloc_node(int k, int level, int type);
+    void free_node(std::uint32_t n);
+    void dirty(std::uint32_t n) { dirty_[n] = 1; }
+    int insert_parent(int k, PathStep* path, int level, const std::uint8_t* sep,
+                      std::uint32_t right);
+    void headers_to_mem(std::uint8_t flag);
+    int write_back(std::uint8_t flag);
+    bool check_tree(int k, const EntryCheck& check, std::vector<std::uint8_t>& seen);
+    bool check_node(int k, std::uint32_t n, int level, const std::uint8_t* lo,
+                    const std::uint8_t* hi, const EntryCheck& check,
+                    std::vector<std::uint8_t>& seen, std::uint32_t& prev_leaf,
+                    std::uint32_t& entries);
+
+    int fd_ = -1;
+    std::uint16_t reclen_ = 0;
+    std::vector<Tree> trees_;
+    std::vector<std::uint8_t> buf_;    // all nodes, node 0 = headers
+    std::vector<std::uint8_t> dirty_;  // per node: changed since opening
+    std::uint32_t nodes_ = 1;          // nodes in use, node 0 included
+    std::uint32_t free_head_ = 0;      // node number
+    bool changed_ = false;
+    std::uint32_t file_size_ = 0;
+};
+
+}  // namespace knjiga

@@ -1,0 +1,616 @@
+#include "store/isam.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "store/bytes.h"
+#include "store/data_file.h"
+#include "store/index_file.h"
+#include "store/key_value.h"
+
+namespace knjiga {
+
+namespace {
+
+constexpr int kMaxSetSlots = 64;
+constexpr int kMaxFileNumbers = 4096;
+constexpr std::size_t kMaxKeysPerFile = 32;
+
+struct OpenFile {
+    FileDef def;
+    DataFile data;
+    IndexFile index;
+    int base = -1;              // data file number; key k is base + k
+    bool changed = false;       // update flags set during this opening
+    std::uint32_t cur_pos = 0;  // current record's slot; 0 = none
+    bool cur_valid = false;     // false after a delete: only its place is left
+    std::vector<std::uint8_t> cur_rec;
+};
+
+struct SetState {
+    int n = 0;                   // prefix length
+    bool positioned = false;     // a record of the set was read
+    std::uint8_t prefix[kMaxKeyLength];
+    std::uint8_t cursor[kMaxKeyLength];  // key value of the record read last
+};
+
+using SetSlot = std::unordered_map<int, SetState>;
+
+std::vector<IndexKeyInfo> key_infos(const FileDef& def) {
+    std::vector<IndexKeyInfo> out;
+    for (const KeyDef& k : def.keys) {
+        out.push_back(IndexKeyInfo{static_cast<std::uint16_t>(key_value_length(k)), k.dup});
+    }
+    return out;
+}
+
+bool def_valid(const FileDef& def) {
+    if (def.name.empty() || def.name.find('/') != std::string::npos || def.reclen < 5) return false;
+    if (def.keys.empty() || def.keys.size() > kMaxKeysPerFile) return false;
+    for (const KeyDef& k : def.keys) {
+        if (!key_def_fits(k, def.reclen)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct Isam::Impl {
+    std::string dir;
+    std::vector<OpenFile*> numbers = std::vector<OpenFile*>(40, nullptr);
+    std::vector<std::unique_ptr<OpenFile>> files;
+    SetSlot base_slot;
+    std::vector<SetSlot> slots;
+    int active_slot = 0;
+    std::uint8_t kbuf[kMaxKeyLength];
+    std::uint8_t kbuf2[kMaxKeyLength];
+
+    std::string path(const FileDef& def, const char* ext) const {
+        return dir + "/" + def.name + ext;
+    }
+    SetSlot& slot() { return slots.empty() ? base_slot : slots[active_slot]; }
+
+    // The open file and key (0 = the data file itself) of a number.
+    OpenFile* resolve(int no, int* k) {
+        if (no < 0 || no >= static_cast<int>(numbers.size()) || numbers[no] == nullptr) {
+            return nullptr;
+        }
+        OpenFile* f = numbers[no];
+        *k = no - f->base;
+        return f;
+    }
+    int key_len(const OpenFile& f, int k) const { return key_value_length(f.def.keys[k - 1]); }
+
+    int take_numbers(std::size_t count) {
+        for (std::size_t b = 0; b + count <= numbers.size(); ++b) {
+            bool free = true;
+            for (std::size_t i = 0; i < count && free; ++i) free = numbers[b + i] == nullptr;
+            if (free) return static_cast<int>(b);
+        }
+        return -1;
+    }
+
+    void register_file(std::unique_ptr<OpenFile> f, int base, FileDef& def) {
+        f->base = base;
+        f->cur_rec.assign(def.reclen, 0);
+        for (std::size_t i = 0; i <= def.keys.size(); ++i) numbers[base + i] = f.get();
+        files.push_back(std::move(f));
+        def.file_no = base;
+    }
+
+    void forget_sets(int base, std::size_t keys) {
+        auto clear = [&](SetSlot& s) {
+            for (std::size_t i = 0; i <= keys; ++i) s.erase(base + static_cast<int>(i));
+        };
+        clear(base_slot);
+        for (SetSlot& s : slots) clear(s);
+    }
+
+    int close_file(OpenFile* f) {
+        const int rc_index = f->index.close();  // nodes and headers first,
+        const int rc_data = f->data.close();    // the data header last
+        for (std::size_t i = 0; i <= f->def.keys.size(); ++i) numbers[f->base + i] = nullptr;
+        forget_sets(f->base, f->def.keys.size());
+        files.erase(std::find_if(files.begin(), files.end(),
+                                 [f](const std::unique_ptr<OpenFile>& p) { return p.get() == f; }));
+        return rc_index != kIsamOk ? rc_index : rc_data;
+    }
+
+    int ensure_changed(OpenFile& f) {
+        if (f.changed) return kIsamOk;
+        int rc = f.data.mark_changed();
+        if (rc == kIsamOk) rc = f.index.mark_changed();
+        if (rc == kIsamOk) f.changed = true;
+        return rc;
+    }
+
+    void make_current(OpenFile& f, std::uint32_t pos) {
+        f.cur_pos = pos;
+        f.cur_valid = true;
+        std::memcpy(f.cur_rec.data(), f.data.record(pos), f.def.reclen);
+    }
+
+    // Reads the record at pos into `record` and makes it current.
+    int deliver(OpenFile& f, std::uint32_t pos, void* record) {
+        if (!f.data.is_slot(pos)) return kIsamDamaged;
+        if (!f.data.is_active(pos)) return kIsamDeleted;
+        make_current(f, pos);
+        std::memcpy(record, f.cur_rec.data(), f.def.reclen);
+        return kIsamOk;
+    }
+
+    int deliver_entry(OpenFile& f, int k, const IndexCursor& c, void* record) {
+        return deliver(f, f.index.pos_at(k - 1, c), record);
+    }
+
+    // Key value of the current record (its place, after a delete).
+    const std::uint8_t* current_key(OpenFile& f, int k) {
+        build_key_value(f.def.keys[k - 1], f.cur_rec.data(), f.cur_pos, kbuf);
+        return kbuf;
+    }
+
+    int open_set(int key, const void* value, void* record, int n, bool last) {
+        int k;
+        OpenFile* f = resolve(key, &k);
+        if (!f) return kIsamBadNumber;
+        if (!value || !record || n < 0) return kIsamBadArgument;
+        if (k == 0) return kIsamEnd;
+        const int klen = key_len(*f, k);
+        if (n > klen) n = klen;
+        SetState& s = slot()[key];
+        s.n = n;
+        s.positioned = false;
+        std::memcpy(s.prefix, value, n);
+        IndexCursor c;
+        if (last) {
+            c = f->index.upper(k - 1, s.prefix, n);
+            if (c.node == 0) c = f->index.last(k - 1);
+            else if (!f->index.prev(k - 1, c)) c = IndexCursor{};
+        } else {
+            c = f->index.lower(k - 1, s.prefix, n);
+        }
+        if (c.node == 0 || std::memcmp(f->index.key_at(k - 1, c), s.prefix, n) != 0) {
+            return kIsamEnd;
+        }
+        const int rc = deliver_entry(*f, k, c, record);
+        if (rc == kIsamOk) {
+            std::memcpy(s.cursor, f->index.key_at(k - 1, c), klen);
+            s.positioned = true;
+        }
+        return rc;
+    }
+
+    int step_set(int key, void* record, bool forward) {
+        int k;
+        OpenFile* f = resolve(key, &k);
+        if (!f) return kIsamBadNumber;
+        if (!record) return kIsamBadArgument;
+        auto it = slot().find(key);
+        if (k == 0 || it == slot().end()) return kIsamNoCurrent;
+        SetState& s = it->second;
+        if (!s.positioned) return kIsamEnd;
+        const int klen = key_len(*f, k);
+        IndexCursor c;
+        if (forward) {
+            c = f->index.upper(k - 1, s.cursor, klen);
+        } else {
+            c = f->index.lower(k - 1, s.cursor, klen);
+            if (c.node == 0) c = f->index.last(k - 1);
+            else if (!f->index.prev(k - 1, c)) c = IndexCursor{};
+        }
+        if (c.node == 0 || std::memcmp(f->index.key_at(k - 1, c), s.prefix, s.n) != 0) {
+            return kIsamEnd;
+        }
+        const int rc = deliver_entry(*f, k, c, record);
+        if (rc == kIsamOk) std::memcpy(s.cursor, f->index.key_at(k - 1, c), klen);
+        return rc;
+    }
+};
+
+Isam::Isam(std::string directory) : impl_(std::make_unique<Impl>()) {
+    impl_->dir = directory.empty() ? std::string(".") : std::move(directory);
+}
+
+Isam::~Isam() { isam_close_all(); }
+
+int Isam::isam_init(int buffers, int files, int node_sectors) {
+    if (!impl_->files.empty()) return kIsamBadArgument;
+    if (node_sectors > 16) return kIsamNodeSize;
+    if (buffers < 1 || node_sectors < 1 || files < 1 || files > kMaxFileNumbers) {
+        return kIsamBadArgument;
+    }
+    impl_->numbers.assign(files, nullptr);
+    return kIsamOk;
+}
+
+int Isam::isam_open_files(FileDef& def) {
+    if (!def_valid(def)) return kIsamBadArgument;
+    const int base = impl_->take_numbers(def.keys.size() + 1);
+    if (base < 0) return kIsamNoNumbers;
+    auto f = std::make_unique<OpenFile>();
+    f->def = def;
+    int rc = f->data.open(impl_->path(def, ".dat"), def.reclen);
+    if (rc != kIsamOk) return rc;
+    const DataFile& data = f->data;
+    const FileDef& fd = f->def;
+    std::uint8_t tmp[kMaxKeyLength];
+    auto agree = [&](int k, const std::uint8_t* key, std::uint32_t pos) {
+        if (!data.is_active(pos)) return false;
+        const int n = build_key_value(fd.keys[k], data.record(pos), pos, tmp);
+        return std::memcmp(tmp, key, n) == 0;
+    };
+    rc = f->index.open(impl_->path(def, ".idx"), key_infos(def), def.reclen, data.active_count(),
+                       agree);
+    if (rc != kIsamOk) return rc;
+    impl_->register_file(std::move(f), base, def);
+    return kIsamOk;
+}
+
+int Isam::isam_create_files(FileDef& def) {
+    if (!def_valid(def)) return kIsamBadArgument;
+    const int base = impl_->take_numbers(def.keys.size() + 1);
+    if (base < 0) return kIsamNoNumbers;
+    auto f = std::make_unique<OpenFile>();
+    f->def = def;
+    const std::string dat = impl_->path(def, ".dat");
+    int rc = f->data.create(dat, def.reclen);
+    if (rc == kIsamExists) return rc;
+    if (rc == kIsamOk) rc = f->index.create(impl_->path(def, ".idx"), key_infos(def), def.reclen);
+    if (rc != kIsamOk) {
+        f->data.close();
+        ::unlink(dat.c_str());  // nothing half-made is left behind
+        return rc;
+    }
+    impl_->register_file(std::move(f), base, def);
+    return kIsamOk;
+}
+
+int Isam::isam_close_files(FileDef& def) {
+    int k;
+    OpenFile* f = impl_->resolve(def.file_no, &k);
+    if (!f || k != 0 || f->def.name != def.name) return kIsamBadNumber;
+    def.file_no = -1;
+    return impl_->close_file(f);
+}
+
+int Isam::isam_close_all() {
+    int first_rc = kIsamOk;
+    while (!impl_->files.empty()) {
+        const int rc = impl_->close_file(impl_->files.back().get());
+        if (first_rc == kIsamOk) first_rc = rc;
+    }
+    return first_rc;
+}
+
+int Isam::isam_rebuild_files(FileDef& def) {
+    if (!def_valid(def)) return kIsamBadArgument;
+    for (const auto& f : impl_->files) {
+        if (f->def.name == def.name) {
+            impl_->close_file(f.get());
+            break;
+        }
+    }
+    def.file_no = -1;
+    DataFile data;
+    int rc = data.open_for_repair(impl_->path(def, ".dat"), def.reclen);
+    if (rc != kIsamOk) return rc;
+    const std::vector<std::uint32_t> slots = data.scan_active();
+    const std::size_t n = slots.size();
+    std::vector<std::uint8_t> dropped(n, 0);
+    const std::vector<IndexKeyInfo> infos = key_infos(def);
+    std::vector<std::vector<std::uint8_t>> lists(def.keys.size());
+
+    for (std::size_t k = 0; k < def.keys.size(); ++k) {
+        const int klen = infos[k].klen;
+        const int es = klen + 4;
+        // Sort by the first 8 key bytes as a number, then by the rest.
+        std::vector<std::uint8_t> keys(n * es);
+        struct Item {
+            std::uint64_t head;
+            std::uint32_t idx;
+        };
+        std::vector<Item> items;
+        items.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (dropped[i]) continue;
+            std::uint8_t* e = &keys[i * es];
+            build_key_value(def.keys[k], data.record(slots[i]), slots[i], e);
+            put32(e + klen, slots[i]);
+            std::uint64_t head = 0;
+            for (int b = 0; b < 8; ++b) head = (head << 8) | (b < klen ? e[b] : 0);
+            items.push_back(Item{head, static_cast<std::uint32_t>(i)});
+        }
+        auto less = [&](const Item& a, const Item& b) {
+            if (a.head != b.head) return a.head < b.head;
+            if (klen > 8) {
+                const int c = std::memcmp(&keys[a.idx * es + 8], &keys[b.idx * es + 8], klen - 8);
+                if (c != 0) return c < 0;
+            }
+            return a.idx < b.idx;  // equal values: the earlier slot first
+        };
+        if (!std::is_sorted(items.begin(), items.end(), less)) {
+            std::sort(items.begin(), items.end(), less);
+        }
+        std::vector<std::uint8_t>& out = lists[k];
+        out.resize(items.size() * es);
+        std::size_t m = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::uint8_t* e = &keys[items[i].idx * es];
+            if (m > 0 && std::memcmp(&out[(m - 1) * es], e, klen) == 0) {
+                // Two records with one value of a unique key: the later goes.
+                dropped[items[i].idx] = 1;
+                continue;
+            }
+            std::memcpy(&out[m * es], e, es);
+            ++m;
+        }
+        out.resize(m * es);
+    }
+    bool any_drop = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (dropped[i]) {
+            data.drop_slot(slots[i]);
+            any_drop = true;
+        }
+    }
+    if (any_drop) {
+        // Slots given up by a later key leave the lists of earlier keys.
+        for (std::size_t k = 0; k < def.keys.size(); ++k) {
+            const int es = infos[k].klen + 4;
+            std::vector<std::uint8_t>& list = lists[k];
+            std::size_t m = 0;
+            for (std::size_t i = 0; i * es < list.size(); ++i) {
+                const std::uint32_t pos = get32(&list[i * es + infos[k].klen]);
+                if (!data.is_active(pos)) continue;
+                if (m != i) std::memmove(&list[m * es], &list[i * es], es);
+                ++m;
+            }
+            list.resize(m * es);
+        }
+    }
+    rc = data.finish_repair();
+    if (rc != kIsamOk) return rc;
+    IndexFile index;
+    rc = index.create(impl_->path(def, ".idx"), infos, def.reclen);
+    if (rc != kIsamOk) return rc;
+    index.mark_changed();
+    for (std::size_t k = 0; k < def.keys.size(); ++k) {
+        index.bulk_load(static_cast<int>(k), lists[k].data(), lists[k].size() / (infos[k].klen + 4));
+    }
+    rc = index.close();
+    const int rc_data = data.close();
+    return rc != kIsamOk ? rc : rc_data;
+}
+
+int Isam::isam_add(int file, const void* record) {
+    int k;
+    OpenFile* f = impl_->resolve(file, &k);
+    if (!f) return kIsamBadNumber;
+    const auto* rec = static_cast<const std::uint8_t*>(record);
+    if (!rec || rec[0] == kFreeMark) return kIsamBadArgument;
+    const std::size_t nk = f->def.keys.size();
+    for (std::size_t i = 0; i < nk; ++i) {
+        const KeyDef& kd = f->def.keys[i];
+        if (kd.dup) continue;
+        build_key_value(kd, rec, 0, impl_->kbuf);
+        if (f->index.contains(static_cast<int>(i), impl_->kbuf)) return kIsamDuplicate;
+    }
+    int rc = impl_->ensure_changed(*f);
+    if (rc != kIsamOk) return rc;
+    std::uint32_t pos = 0;
+    rc = f->data.add(rec, &pos);
+    if (rc != kIsamOk) return rc;
+    for (std::size_t i = 0; i < nk; ++i) {
+        build_key_value(f->def.keys[i], rec, pos, impl_->kbuf);
+        if (f->index.insert(static_cast<int>(i), impl_->kbuf, pos) != kIsamOk) return kIsamDamaged;
+    }
+    impl_->make_current(*f, pos);
+    return kIsamOk;
+}
+
+int Isam::isam_rewrite(int file, const void* record) {
+    int k;
+    OpenFile* f = impl_->resolve(file, &k);
+    if (!f) return kIsamBadNumber;
+    const auto* rec = static_cast<const std::uint8_t*>(record);
+    if (!rec || rec[0] == kFreeMark) return kIsamBadArgument;
+    if (!f->cur_valid) return kIsamNoCurrent;
+    const std::uint32_t pos = f->cur_pos;
+    const std::size_t nk = f->def.keys.size();
+    std::uint8_t old_keys[kMaxKeysPerFile][kMaxKeyLength];
+    std::uint8_t new_keys[kMaxKeysPerFile][kMaxKeyLength];
+    bool differs[kMaxKeysPerFile];
+    for (std::size_t i = 0; i < nk; ++i) {
+        const KeyDef& kd = f->def.keys[i];
+        const int len = build_key_value(kd, f->data.record(pos), pos, old_keys[i]);
+        build_key_value(kd, rec, pos, new_keys[i]);
+        differs[i] = std::memcmp(old_keys[i], new_keys[i], len) != 0;
+        if (differs[i] && !kd.dup && f->index.contains(static_cast<int>(i), new_keys[i])) {
+            return kIsamDuplicate;
+        }
+    }
+    int rc = impl_->ensure_changed(*f);
+    if (rc != kIsamOk) return rc;
+    rc = f->data.rewrite(pos, rec);
+    if (rc != kIsamOk) return rc;
+    for (std::size_t i = 0; i < nk; ++i) {
+        if (!differs[i]) continue;
+        if (f->index.erase(static_cast<int>(i), old_keys[i], pos) != kIsamOk ||
+            f->index.insert(static_cast<int>(i), new_keys[i], pos) != kIsamOk) {
+            return kIsamDamaged;
+        }
+    }
+    impl_->make_current(*f, pos);
+    return kIsamOk;
+}
+
+int Isam::isam_delete(int file) {
+    int k;
+    OpenFile* f = impl_->resolve(file, &k);
+    if (!f) return kIsamBadNumber;
+    if (!f->cur_valid) return kIsamNoCurrent;
+    const std::uint32_t pos = f->cur_pos;
+    const std::size_t nk = f->def.keys.size();
+    std::uint8_t old_keys[kMaxKeysPerFile][kMaxKeyLength];
+    for (std::size_t i = 0; i < nk; ++i) {
+        build_key_value(f->def.keys[i], f->data.record(pos), pos, old_keys[i]);
+    }
+    int rc = impl_->ensure_changed(*f);
+    if (rc != kIsamOk) return rc;
+    rc = f->data.remove(pos);
+    if (rc != kIsamOk) return rc;
+    f->cur_valid = false;  // cur_rec keeps the record: next/prev go on from it
+    for (std::size_t i = 0; i < nk; ++i) {
+        if (f->index.erase(static_cast<int>(i), old_keys[i], pos) != kIsamOk) return kIsamDamaged;
+    }
+    return kIsamOk;
+}
+
+int Isam::isam_reread(int file, void* record) {
+    int k;
+    OpenFile* f = impl_->resolve(file, &k);
+    if (!f) return kIsamBadNumber;
+    if (!record) return kIsamBadArgument;
+    if (!f->cur_valid) return kIsamNoCurrent;
+    return impl_->deliver(*f, f->cur_pos, record);
+}
+
+int Isam::isam_first(int key, void* record) {
+    int k;
+    OpenFile* f = impl_->resolve(key, &k);
+    if (!f) return kIsamBadNumber;
+    if (!record) return kIsamBadArgument;
+    if (k == 0) {
+        const std::uint32_t pos = f->data.next_active(f->data.header_size());
+        return pos ? impl_->deliver(*f, pos, record) : kIsamEnd;
+    }
+    const IndexCursor c = f->index.first(k - 1);
+    return c.node ? impl_->deliver_entry(*f, k, c, record) : kIsamEnd;
+}
+
+int Isam::isam_last(int key, void* record) {
+    int k;
+    OpenFile* f = impl_->resolve(key, &k);
+    if (!f) return kIsamBadNumber;
+    if (!record) return kIsamBadArgument;
+    if (k == 0) {
+        const std::uint32_t end = f->data.end_in_use();
+        const std::uint32_t pos = end >= f->data.header_size() + f->def.reclen
+                                      ? f->data.prev_active(end - f->def.reclen)
+                                      : 0;
+        return pos ? impl_->deliver(*f, pos, record) : kIsamEnd;
+    }
+    const IndexCursor c = f->index.last(k - 1);
+    return c.node ? impl_->deliver_entry(*f, k, c, record) : kIsamEnd;
+}
+
+int Isam::isam_next(int key, void* record) {
+    int k;
+    OpenFile* f = impl_->resolve(key, &k);
+    if (!f) return kIsamBadNumber;
+    if (!record) return kIsamBadArgument;
+    if (f->cur_pos == 0) return kIsamNoCurrent;
+    if (k == 0) {
+        const std::uint32_t pos = f->data.next_active(f->cur_pos + f->def.reclen);
+        return pos ? impl_->deliver(*f, pos, record) : kIsamEnd;
+    }
+    const IndexCursor c = f->index.upper(k - 1, impl_->current_key(*f, k), impl_->key_len(*f, k));
+    return c.node ? impl_->deliver_entry(*f, k, c, record) : kIsamEnd;
+}
+
+int Isam::isam_prev(int key, void* record) {
+    int k;
+    OpenFile* f = impl_->resolve(key, &k);
+    if (!f) return kIsamBadNumber;
+    if (!record) return kIsamBadArgument;
+    if (f->cur_pos == 0) return kIsamNoCurrent;
+    if (k == 0) {
+        if (f->cur_pos < f->data.header_size() + f->def.reclen) return kIsamEnd;
+        const std::uint32_t pos = f->data.prev_active(f->cur_pos - f->def.reclen);
+        return pos ? impl_->deliver(*f, pos, record) : kIsamEnd;
+    }
+    IndexCursor c = f->index.lower(k - 1, impl_->current_key(*f, k), impl_->key_len(*f, k));
+    if (c.node == 0) c = f->index.last(k - 1);
+    else if (!f->index.prev(k - 1, c)) return kIsamEnd;
+    return c.node ? impl_->deliver_entry(*f, k, c, record) : kIsamEnd;
+}
+
+int Isam::isam_get_eq(int key, const void* value, void* record) {
+    int k;
+    OpenFile* f = impl_->resolve(key, &k);
+    if (!f) return kIsamBadNumber;
+    if (!value || !record) return kIsamBadArgument;
+    if (k == 0) return kIsamEnd;
+    const KeyDef& kd = f->def.keys[k - 1];
+    const int klen = impl_->key_len(*f, k);
+    const auto* v = static_cast<const std::uint8_t*>(value);
+    const IndexCursor c = f->index.lower(k - 1, v, klen);
+    if (c.node == 0) return kIsamEnd;
+    const int significant = kd.dup ? klen - 4 : klen;
+    if (std::memcmp(f->index.key_at(k - 1, c), v, significant) != 0) return kIsamEnd;
+    return impl_->deliver_entry(*f, k, c, record);
+}
+
+int Isam::isam_get_ge(int key, const void* value, void* record) {
+    int k;
+    OpenFile* f = impl_->resolve(key, &k);
+    if (!f) return kIsamBadNumber;
+    if (!value || !record) return kIsamBadArgument;
+    if (k == 0) return kIsamEnd;
+    const IndexCursor c =
+        f->index.lower(k - 1, static_cast<const std::uint8_t*>(value), impl_->key_len(*f, k));
+    return c.node ? impl_->deliver_entry(*f, k, c, record) : kIsamEnd;
+}
+
+int Isam::isam_get_ge_prefix(int key, const void* value, void* record, int n) {
+    return impl_->open_set(key, value, record, n, false);
+}
+
+int Isam::isam_get_le_prefix(int key, const void* value, void* record, int n) {
+    return impl_->open_set(key, value, record, n, true);
+}
+
+int Isam::isam_next_in_set(int key, void* record) { return impl_->step_set(key, record, true); }
+
+int Isam::isam_prev_in_set(int key, void* record) { return impl_->step_set(key, record, false); }
+
+int Isam::isam_alloc_sets(int n) {
+    if (n < 1 || n > kMaxSetSlots) return kIsamBadArgument;
+    impl_->slots.assign(static_cast<std::size_t>(n), SetSlot{});
+    impl_->active_slot = 0;
+    return kIsamOk;
+}
+
+int Isam::isam_change_set(int slot) {
+    const int count = impl_->slots.empty() ? 1 : static_cast<int>(impl_->slots.size());
+    if (slot < 0 || slot >= count) return kIsamBadArgument;
+    impl_->active_slot = impl_->slots.empty() ? 0 : slot;
+    return kIsamOk;
+}
+
+int Isam::isam_free_sets() {
+    impl_->slots.clear();
+    impl_->active_slot = 0;
+    return kIsamOk;
+}
+
+int Isam::isam_make_key(int key, const void* record, void* key_buf, int, int) {
+    int k;
+    OpenFile* f = impl_->resolve(key, &k);
+    if (!f || k == 0 || !record || !key_buf) return 0;
+    return build_key_value(f->def.keys[k - 1], static_cast<const std::uint8_t*>(record), 0,
+                           static_cast<std::uint8_t*>(key_buf));
+}
+
+long Isam::isam_record_count(int file) {
+    int k;
+    OpenFile* f = impl_->resolve(file, &k);
+    if (!f) return -1;
+    return static_cast<long>(f->data.active_count());
+}
+
+}  // namespace knjiga

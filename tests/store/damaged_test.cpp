@@ -1,0 +1,223 @@
+// Damaged data and index files: opening answers with a code, never a
+// crash; a rebuild keeps every intact record and the keys agree with it.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "store_fixture.h"
+
+namespace knjiga {
+namespace {
+
+using test::le16;
+using test::le32;
+using test::line_def;
+using test::line_rec;
+using test::put_le32;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kRecords = 400;
+constexpr std::uint32_t kH = 32 * 4;  // header area of a 32-byte record
+
+class Damaged : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Isam isam(dir.path());
+        FileDef d = line_def();
+        ASSERT_EQ(isam.isam_create_files(d), 0);
+        for (int i = 0; i < kRecords; ++i) {
+            char doc[8];
+            std::snprintf(doc, sizeof doc, "%06d", i * 7 % kRecords);
+            ASSERT_EQ(isam.isam_add(d.file_no, line_rec(doc, 1, "p" + std::to_string(i % 13)).data()), 0);
+        }
+        ASSERT_EQ(isam.isam_close_files(d), 0);
+        dat0 = read_file(dat());
+        idx0 = read_file(idx());
+    }
+    std::string dat() const { return dir.file("lines.dat"); }
+    std::string idx() const { return dir.file("lines.idx"); }
+
+    // Opens; when that works, reads everything every way. The open code.
+    int open_and_read() {
+        Isam isam(dir.path());
+        FileDef d = line_def();
+        const int rc = isam.isam_open_files(d);
+        if (rc != 0) {
+            EXPECT_EQ(d.file_no, -1);
+            return rc;
+        }
+        for (int k = 0; k <= 3; ++k) {
+            std::size_t n = test::walk(isam, d.file_no + k, 32).size();
+            EXPECT_EQ(static_cast<long>(n), isam.isam_record_count(d.file_no)) << "key " << k;
+        }
+        return 0;
+    }
+    // Rebuilds, then checks that the file opens and every key agrees with
+    // the physical order. The records found.
+    std::set<Bytes> rebuild_and_check() {
+        Isam isam(dir.path());
+        FileDef d = line_def();
+        EXPECT_EQ(isam.isam_rebuild_files(d), 0);
+        EXPECT_EQ(isam.isam_open_files(d), 0);
+        std::set<Bytes> records;
+        if (d.file_no < 0) return records;
+        for (const Bytes& r : test::walk(isam, d.file_no, 32)) records.insert(r);
+        EXPECT_EQ(static_cast<long>(records.size()), isam.isam_record_count(d.file_no));
+        for (int k = 1; k <= 3; ++k) {
+            const auto got = test::walk(isam, d.file_no + k, 32);
+            EXPECT_EQ(std::set<Bytes>(got.begin(), got.end()), records) << "key " << k;
+        }
+        return records;
+    }
+    std::set<Bytes> slots_of(const Bytes& dat, std::size_t size) const {
+        std::set<Bytes> out;
+        for (std::size_t p = kH; p + 32 <= size && p + 32 <= dat.size(); p += 32) {
+            if (dat[p] != 0xFF) out.insert(Bytes(dat.begin() + p, dat.begin() + p + 32));
+        }
+        return out;
+    }
+    std::uint32_t root(const Bytes& idx, int key) const { return le32(idx, 64 * key + 40); }
+
+    TempDir dir;
+    Bytes dat0, idx0;
+};
+
+TEST_F(Damaged, TruncatedDataFile) {
+    const std::size_t sizes[] = {0, 10, 63, kH - 1, kH, kH + 32 * 100 + 7, kH + 32 * (kRecords - 1),
+                                 kH + 32 * kRecords, dat0.size() - 1};
+    for (std::size_t size : sizes) {
+        write_file(dat(), Bytes(dat0.begin(), dat0.begin() + size));
+        write_file(idx(), idx0);
+        EXPECT_NE(open_and_read(), 0) << size;
+        const auto kept = rebuild_and_check();
+        const std::size_t whole = size < kH ? 0 : (std::min<std::size_t>(size, kH + 32 * kRecords) - kH) / 32;
+        EXPECT_EQ(kept.size(), whole) << size;
+        EXPECT_EQ(kept, slots_of(dat0, size)) << size;
+    }
+}
+
+TEST_F(Damaged, TruncatedIndexFile) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{2048}, std::size_t{4096}, idx0.size() / 2, idx0.size() - 2048}) {
+        write_file(dat(), dat0);
+        write_file(idx(), Bytes(idx0.begin(), idx0.begin() + size));
+        EXPECT_NE(open_and_read(), 0) << size;
+        EXPECT_EQ(rebuild_and_check().size(), static_cast<std::size_t>(kRecords)) << size;
+    }
+}
+
+TEST_F(Damaged, NodePointersOutOfRangeOrInACycle) {
+    // The first key's root is a branch: its child pointers are at 4 and in
+    // each entry after the 9 key bytes.
+    const std::uint32_t r = root(idx0, 0);
+    ASSERT_GT(le16(idx0, 52), 1);
+    ASSERT_EQ(idx0[r], 2);
+    const std::uint32_t first_leaf = le32(idx0, 44);
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+    } cases[] = {
+        {"child past the end", r + 4, 0x7FFFF800},
+        {"child not at a node", r + 4, 2048 + 100},
+        {"child is the header", r + 4, 0},
+        {"child is the root", r + 4, r},
+        {"second child is the first", r + 14 + 9, le32(idx0, r + 4)},
+        {"leaf chain loops", first_leaf + 4, first_leaf},
+        {"leaf chain skips", first_leaf + 4, 0},
+        {"entry count too big", r + 2, 500},
+        {"record position off slot", first_leaf + 14 + 9, kH + 1},
+        {"record position past end", first_leaf + 14 + 9, 0x7FFFFF00},
+        {"free node chain", 24, r},
+    };
+    for (const Case& c : cases) {
+        Bytes x = idx0;
+        if (c.what == std::string("entry count too big")) {
+            test::put_le16(x, c.at, static_cast<std::uint16_t>(c.value));
+        } else {
+            put_le32(x, c.at, c.value);
+        }
+        write_file(dat(), dat0);
+        write_file(idx(), x);
+        EXPECT_EQ(open_and_read(), 14) << c.what;
+        EXPECT_EQ(rebuild_and_check().size(), static_cast<std::size_t>(kRecords)) << c.what;
+    }
+}
+
+TEST_F(Damaged, FreeChainThatLoops) {
+    {
+        Isam isam(dir.path());
+        FileDef d = line_def();
+        ASSERT_EQ(isam.isam_open_files(d), 0);
+        Bytes r(32);
+        ASSERT_EQ(isam.isam_first(d.file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_delete(d.file_no), 0);
+        ASSERT_EQ(isam.isam_last(d.file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_delete(d.file_no), 0);
+        ASSERT_EQ(isam.isam_close_files(d), 0);
+    }
+    Bytes d = read_file(dat());
+    const std::uint32_t head = le32(d, 24);
+    ASSERT_NE(head, 0u);
+    put_le32(d, head + 1, head);  // the head points to itself
+    write_file(dat(), d);
+    EXPECT_EQ(open_and_read(), 14);
+    EXPECT_EQ(rebuild_and_check().size(), static_cast<std::size_t>(kRecords - 2));
+}
+
+TEST_F(Damaged, RecordBytesChangedUnderTheIndex) {
+    Bytes d = dat0;
+    d[kH + 32 * 5 + 2] ^= 0x20;  // a key byte of one record
+    write_file(dat(), d);
+    EXPECT_EQ(open_and_read(), 14);
+    const auto kept = rebuild_and_check();
+    EXPECT_EQ(kept, slots_of(d, d.size()));
+}
+
+TEST_F(Damaged, TwoRecordsWithOneUniqueKeyKeepTheFirst) {
+    Bytes d = dat0;
+    std::copy(d.begin() + kH, d.begin() + kH + 32, d.begin() + kH + 32 * 9);
+    write_file(dat(), d);
+    EXPECT_EQ(open_and_read(), 14);
+    const auto kept = rebuild_and_check();
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(kRecords - 1));
+    EXPECT_EQ(read_file(dat())[kH + 32 * 9], 0xFF);
+    EXPECT_NE(read_file(dat())[kH], 0xFF);
+}
+
+TEST_F(Damaged, RandomHeaderOfDataFile) {
+    std::mt19937 rng(3);
+    for (int round = 0; round < 20; ++round) {
+        Bytes d = dat0;
+        for (int i = 0; i < 64; ++i) d[i] = static_cast<std::uint8_t>(rng());
+        write_file(dat(), d);
+        write_file(idx(), idx0);
+        EXPECT_NE(open_and_read(), 0);
+        EXPECT_EQ(rebuild_and_check().size(), static_cast<std::size_t>(kRecords));
+    }
+}
+
+// Random damage anywhere in either file: opening gives a code or a file
+// that reads whole; a rebuild always gives a sound file.
+TEST_F(Damaged, RandomBytesAnywhere) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 150; ++round) {
+        Bytes d = dat0, x = idx0;
+        const int changes = 1 + static_cast<int>(rng() % 8);
+        for (int i = 0; i < changes; ++i) {
+            Bytes& b = (rng() % 2) ? d : x;
+            b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+        }
+        if (rng() % 4 == 0) x.resize(rng() % x.size());
+        write_file(dat(), d);
+        write_file(idx(), x);
+        open_and_read();
+        rebuild_and_check();
+    }
+}
+
+}  // namespace
+}  // namespace knjiga
