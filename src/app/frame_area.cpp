@@ -1,0 +1,125 @@
+#include "app/frame_area.h"
+
+#include "app/config.h"
+#include "app/function_registry.h"
+#include "screen/keys.h"
+#include "screen/keyset.h"
+#include "screen/screen.h"
+
+namespace knjiga {
+
+extern const EmbeddedText app_forms[];
+extern const std::size_t app_forms_count;
+
+namespace {
+constexpr int kNameFieldWidth = 60;
+constexpr const char* kConfigFields[] = {"c_naziv", "c_graph", "c_printer", "c_chars", "c_font"};
+
+// The settings window belongs at line 18, column 13. Its ten lines would
+// run past the screen there, so it is moved up until it and its border end
+// above the status line (line 23).
+constexpr int kSettingsLine = 18, kSettingsCol = 13, kSettingsLines = 10;
+constexpr int kStatusLine = 23;
+int settings_line() {
+    const int lowest = kStatusLine - 1 - kSettingsLines;  // bottom border on line 22
+    return kSettingsLine < lowest ? kSettingsLine : lowest;
+}
+}  // namespace
+
+FrameArea::FrameArea(AppContext& ctx) : ctx_(ctx) {}
+
+std::span<const EmbeddedText> FrameArea::forms() const { return {app_forms, app_forms_count}; }
+
+void FrameArea::register_functions(FunctionRegistry& registry) {
+    registry.add_control("set_config", [this](const std::string&) { return set_config(); });
+    registry.add_control("menu_tgg", [this](const std::string& c) { return menu_tgg(c); });
+    registry.add_screen("init_mm", [this](const std::string&, int) { return init_mm(); });
+    registry.add_screen("init_izvj", [this](const std::string&, int) { return init_izvj(); });
+    registry.add_screen("enter_key", [this](const std::string&, int) { return enter_key(); });
+    registry.add_screen("clear_screen", [this](const std::string&, int) {
+        ctx_.screen.clear_screen();
+        return 0;
+    });
+}
+
+int& FrameArea::toggle_state() {
+    return ctx_.menu_toggle_state != nullptr ? *ctx_.menu_toggle_state : own_toggle_state_;
+}
+
+int FrameArea::menu_toggle_state() const {
+    return ctx_.menu_toggle_state != nullptr ? *ctx_.menu_toggle_state : own_toggle_state_;
+}
+
+std::string FrameArea::centred_name(const std::string& name) {
+    const int n = static_cast<int>(name.size() < kNameFieldWidth ? name.size() : kNameFieldWidth);
+    const int width = kNameFieldWidth - (kNameFieldWidth - n) / 2;
+    return std::string(static_cast<std::size_t>(width - n), ' ') + name.substr(0, static_cast<std::size_t>(n));
+}
+
+int FrameArea::init_mm() {
+    Screen& s = ctx_.screen;
+    const std::string name = ctx_.config.c_naziv();
+    s.sm_field_put("c_naziv", name.empty() ? std::string() : centred_name(name));
+    s.sm_field_put("c_name", kTitle);
+    return 0;
+}
+
+int FrameArea::set_config() {
+    Screen& s = ctx_.screen;
+    Config& cfg = ctx_.config;
+    if (s.sm_window_open("config", settings_line(), kSettingsCol) != 0) return 0;  // the screen layer said why
+    s.sm_field_put("c_naziv", cfg.c_naziv());
+    s.sm_field_put("c_graph", cfg.c_graph());
+    s.sm_field_put("c_printer", cfg.c_printer());
+    s.sm_field_put("c_chars", cfg.c_chars());
+    s.sm_field_put("c_font", cfg.c_font());
+    const std::string old_graph = cfg.c_graph();
+
+    s.load_keyset(keyset_entry());
+    const int key = s.sm_form_input();
+    s.load_keyset(keyset_normal());
+
+    if (key == key::XMIT) {
+        std::string v[5];
+        for (int i = 0; i < 5; ++i) s.sm_field_get(v[i], kConfigFields[i]);
+        cfg.set_c_naziv(v[0]);
+        cfg.set_c_graph(v[1]);
+        cfg.set_c_printer(v[2]);
+        cfg.set_c_chars(v[3]);
+        cfg.set_c_font(v[4]);
+        write_config(cfg, s);
+        cfg.update_frame_ascii();
+        if (cfg.c_graph() != old_graph) s.sm_message(kDisplayChanged);
+    }
+    s.sm_window_close();
+    // The main menu below shows the saved name at once.
+    if (key == key::XMIT && s.current_form_name() == "cdpmm") init_mm();
+    return 0;
+}
+
+int FrameArea::menu_tgg(const std::string& control) {
+    Screen& s = ctx_.screen;
+    int& state = toggle_state();
+    if (state == 1) {
+        s.load_keyset(keyset_normal());
+    } else {
+        s.load_keyset(keyset_entry());
+        s.sm_field_put("v_dvo", s.sm_date_today("ddmmyy"));
+    }
+    state = state == 1 ? 0 : 1;
+    s.sm_mnutogl(control);
+    return 0;
+}
+
+int FrameArea::enter_key() { return ctx_.screen.load_keyset(keyset_normal()); }
+
+int FrameArea::init_izvj() {
+    Screen& s = ctx_.screen;
+    s.clear_screen();
+    s.sm_field_put("i_tip", "I");
+    s.sm_field_put("u_tip", "U");
+    toggle_state() = 0;
+    return 0;
+}
+
+}  // namespace knjiga

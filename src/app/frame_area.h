@@ -1,0 +1,58 @@
+#pragma once
+// The application frame's own work area: the main menu and the three
+// work-area menus, the settings form, and the helpers of the report forms.
+//
+// Registered functions:
+//   control  set_config  the settings window "config" (End saves, Esc leaves)
+//            menu_tgg    a report form's menu <-> parameter fields (F5)
+//   screen   init_mm     main menu header: title line and centred user name
+//            init_izvj   report form opens: fields cleared, i_tip "I",
+//                        u_tip "U", menu part
+//            enter_key   report form closes: keyset_normal back
+//            clear_screen  the screen layer's clear of unprotected fields
+#include <span>
+#include <string>
+
+#include "app/context.h"
+#include "app/work_area.h"
+
+namespace knjiga {
+
+class FrameArea : public WorkArea {
+public:
+    // The main menu's title line (field c_name).
+    static constexpr const char* kTitle = "KNJIGA - POSLOVNO KNJIGOVODSTVO MALOG PODUZECA";
+    // Shown after the settings were saved with another display letter.
+    static constexpr const char* kDisplayChanged =
+        "Promjena graf. kartice postaje aktivna tek prilikom slijedeceg ulaska u program";
+
+    explicit FrameArea(AppContext& ctx);
+
+    std::string name() const override { return "app"; }
+    void register_functions(FunctionRegistry& registry) override;
+    std::span<const EmbeddedText> forms() const override;
+
+    // The settings form at (18, 13). Returns 0.
+    int set_config();
+    // Fills c_name and c_naziv of the main menu. Returns 0.
+    int init_mm();
+    // Switches the current form between its menu and its fields. Returns 0.
+    int menu_tgg(const std::string& control);
+    // Installs keyset_normal; returns that operation's status.
+    int enter_key();
+    // Clears the report form and puts the default types. Returns 0.
+    int init_izvj();
+
+    int menu_toggle_state() const;
+
+    // The user's name right-aligned in 60 - (60 - n) / 2 characters, which
+    // centres it on the main menu's 60-column field (n = its length).
+    static std::string centred_name(const std::string& name);
+
+private:
+    int& toggle_state();
+    AppContext& ctx_;
+    int own_toggle_state_ = 0;
+};
+
+}  // namespace knjiga

@@ -1,0 +1,261 @@
+#include "app/program/application.h"
+
+#include "app/frame_area.h"
+#include "app/start_position.h"
+#include "report/report.h"
+#include "report/screen_report_host.h"
+#include "screen/keyset.h"
+#include "store/file_defs.h"
+#include "store/isam_codes.h"
+
+namespace knjiga {
+
+namespace {
+
+// ISAM initialisation: node buffers, file numbers, node sectors.
+constexpr int kIsamBuffers = 6;
+constexpr int kIsamNodeSectors = 16;
+// Attribute code of status-line questions.
+constexpr int kQueryAttr = 147;
+
+std::string join_path(const std::string& dir, const char* name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+}  // namespace
+
+struct Application::ReportHolder {
+    ReportHolder(Screen& screen, Config& config)
+        : host(screen), report(host, [&config] {
+              // Read again at every report, so the settings form takes
+              // effect with the next report.
+              ReportSettings s;
+              s.c_printer = config.c_printer();
+              s.c_font = config.c_font();
+              s.frame_ascii = config.frame_ascii;
+              return s;
+          }) {}
+    ScreenReportHost host;
+    Report report;
+};
+
+Application::Application(Terminal& terminal, std::string directory, std::ostream& out,
+                         std::istream& in)
+    : directory_(std::move(directory)),
+      console_(out, in),
+      isam_(directory_),
+      file_defs_(make_file_defs()),
+      screen_(terminal) {
+    config_.path = join_path(directory_, Config::kFileName);
+    report_ = std::make_unique<ReportHolder>(screen_, config_);
+    report_->report.set_keep_dir(directory_);
+    ctx_ = std::unique_ptr<AppContext>(
+        new AppContext{isam_, screen_, file_defs_, config_, report_->report, &menu_toggle_state_, directory_});
+    areas_ = make_work_areas(*ctx_);
+    for (auto& a : areas_)
+        if (auto* f = dynamic_cast<FrameArea*>(a.get())) frame_ = f;
+}
+
+Application::~Application() = default;
+
+Report& Application::report() { return report_->report; }
+FrameArea& Application::frame() { return *frame_; }
+
+int Application::run() {
+    const int status = start();
+    if (status != kRunning) return status;
+    loop();
+    return shutdown();
+}
+
+int Application::start() {
+    // The input options (arrow keys between fields, wrapping, validation on
+    // leaving by arrow, no current-field highlight, menu choice by leading
+    // letters) are the screen layer's own behaviour.
+    screen_.set_query_attr(kQueryAttr);
+    read_config(config_, screen_);  // a missing file leaves the record empty
+    screen_.load_keyset(keyset_normal());
+    screen_.set_colour(config_.colour());
+    config_.update_frame_ascii();
+
+    for (auto& a : areas_) a->register_functions(registry_);
+    registry_.install(screen_);
+
+    for (auto& a : areas_) {
+        const auto forms = a->forms();
+        std::string error;
+        if (!forms.empty() && !screen_.install_forms(forms.data(), forms.size(), &error)) {
+            // The user sees nothing; the fault is the program's own.
+            std::cerr << "knjiga: forms of " << a->name() << ": " << error << '\n';
+            restore_screen();
+            return 1;
+        }
+    }
+
+    add_stand_ins();
+
+    const int rc = open_all_files();
+    if (fatal_ != kRunning) return fatal_;
+    if (rc != 0) {
+        restore_screen();
+        console_.write(kFarewell);
+        console_.print("Err: %d", rc);
+        console_.wait_key();
+        return 1;
+    }
+    return kRunning;
+}
+
+void Application::add_stand_ins() {
+    stand_ins_.clear();
+    auto cover = [&](const std::string& control) {
+        if (control.empty() || control[0] != '^') return;
+        std::string name = control.substr(1);
+        name = name.substr(0, name.find(' '));
+        if (name.empty() || screen_.has_function(name)) return;
+        screen_.register_control_func(name, [this](const std::string&) {
+            screen_.sm_message("Ne mogu pronaci formu.");
+            return 0;
+        });
+        stand_ins_.push_back(name);
+    };
+    for (const std::string& form : screen_.form_names()) {
+        const FormDef* def = screen_.form_def(form);
+        if (def == nullptr) continue;
+        for (const KeyBinding& k : def->keys) cover(k.control);
+        for (const FieldDef& f : def->fields)
+            if (f.menu_item) cover(f.control);
+    }
+}
+
+int Application::loop() { return screen_.sm_jplcall("cdpmm"); }
+
+int Application::shutdown() {
+    close_all_files();
+    restore_screen();
+    console_.write(kFarewell);
+    return 0;
+}
+
+void Application::console_begin() {
+    if (console_mode_ || screen_restored_) return;
+    screen_.sm_suspend();
+    console_mode_ = true;
+}
+
+void Application::console_end() {
+    if (!console_mode_) return;
+    screen_.sm_resume();
+    screen_.sm_refresh();
+    console_mode_ = false;
+}
+
+void Application::restore_screen() {
+    if (screen_restored_) return;
+    if (!console_mode_) screen_.sm_suspend();
+    console_mode_ = false;
+    screen_restored_ = true;
+}
+
+int Application::open_one(FileDef& def, int index) {
+    int rc = isam_.isam_open_files(def);
+    if (rc == 0) return 0;
+    if (rc == kIsamNotFound) {
+        rc = isam_.isam_create_files(def);
+        if (rc != 0) {
+            console_begin();
+            console_.print("\nCREIFIL %d  %d", rc, index);
+            if (rc != kIsamExists) return rc;
+            // The data file is there without its index: rebuild below.
+        } else {
+            rc = isam_.isam_close_files(def);
+            if (rc != 0) {
+                console_begin();
+                console_.print("\nCLIFIL %d  %d", rc, index);
+                return rc;
+            }
+            rc = isam_.isam_open_files(def);
+            if (rc != 0) {
+                console_begin();
+                console_.print("\nOPNIFIL %d  %d", rc, index);
+                return rc;
+            }
+            return 0;
+        }
+    } else if (rc != kIsamDamaged && rc != kIsamExists && rc != kIsamKeyCount) {
+        console_begin();
+        if (rc == kIsamInUse) console_.write(kInUse);
+        console_.print("OPEN ERROR: %d\n", rc);
+        return rc;
+    }
+
+    console_begin();
+    console_.write("\nDatoteke su ostecene ...");
+    console_.wait_key();
+    if (isam_.isam_rebuild_files(def) != 0) {
+        console_end();
+        screen_.sm_message("Datoteke su izgleda nepopravljive!");
+    }
+    return isam_.isam_open_files(def);
+}
+
+int Application::open_all_files() {
+    if (isam_.isam_init(kIsamBuffers, kIsamFileNumbers, kIsamNodeSectors) != 0) {
+        screen_.sm_message("Greska INTISAM, FATALNA");
+        restore_screen();
+        fatal_ = 1;
+        return 1;
+    }
+    for (std::size_t i = 0; i < file_defs_.size(); ++i) {
+        const int rc = open_one(file_defs_[i], static_cast<int>(i));
+        if (rc != 0) return rc;
+    }
+    console_end();
+    position_registers();
+
+    // The rate table lives in the configuration object for the whole run,
+    // so there is no allocation that could fail here.
+    config_.rate_table.fill(0);
+    read_rate_table(config_, screen_, static_cast<int>(Config::kRateEntries), config_.rate_table.data());
+    return 0;
+}
+
+void Application::position_registers() {
+    std::vector<std::string> owned;
+    for (auto& a : areas_)
+        for (auto& f : a->owned_files()) owned.push_back(f);
+    held_.clear();
+    for (const StartPosition& p : start_positions()) {
+        bool claimed = false;
+        for (auto& f : owned) claimed = claimed || f == p.file;
+        if (claimed) continue;
+        FileDef* def = find_file_def(file_defs_, p.file);
+        if (def == nullptr) continue;
+        Held h;
+        h.file = std::string(p.file);
+        h.buffer.assign(def->reclen, 0);
+        position_at_start(isam_, file_defs_, p.file, h.buffer.data(), &h.browse_key);
+        held_.push_back(std::move(h));
+    }
+    for (auto& a : areas_) a->on_files_opened();
+}
+
+int Application::browse_key(std::string_view file) const {
+    for (const auto& h : held_)
+        if (h.file == file) return h.browse_key;
+    return -1;
+}
+
+const std::vector<unsigned char>* Application::start_record(std::string_view file) const {
+    for (const auto& h : held_)
+        if (h.file == file) return &h.buffer;
+    return nullptr;
+}
+
+void Application::close_all_files() {
+    if (isam_.isam_close_all() != 0)
+        screen_.sm_message("Ne mogu se zatvoriti datoteke, mozda su ostecene!");
+}
+
+}  // namespace knjiga

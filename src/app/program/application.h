@@ -1,0 +1,130 @@
+#pragma once
+// The program: owns the data files, the screen, the configuration, the
+// report engine and one module per work area, and runs start-up, the
+// application loop on the main menu, and shutdown.
+//
+// A test makes a fresh Application on a MemoryTerminal in a temporary
+// directory, with string streams for the console.
+#include <iosfwd>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/config.h"
+#include "app/context.h"
+#include "app/function_registry.h"
+#include "app/messages.h"
+#include "app/work_area.h"
+#include "screen/screen.h"
+#include "store/filedef.h"
+#include "store/isam.h"
+
+namespace knjiga {
+
+class Report;
+class FrameArea;
+
+class Application {
+public:
+    // start() returns this when start-up succeeded and the loop may run.
+    static constexpr int kRunning = -1;
+    // Printed after the screen is restored at the end.
+    static constexpr const char* kFarewell = "\n\nUgodan odmor!\n\n";
+    // Printed, before "Err: %d", when another copy of the program holds the
+    // data files.
+    static constexpr const char* kInUse = "\nDatoteke koristi drugi program; ne mogu ih otvoriti.\n";
+
+    // `directory` holds the data files and CONFIG.ZUR. Console lines go to
+    // `out`; the start-up waits read one character from `in`.
+    explicit Application(Terminal& terminal, std::string directory = ".",
+                         std::ostream& out = std::cout, std::istream& in = std::cin);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The whole program: start(), the loop on "cdpmm", shutdown(). Returns
+    // the exit status (0 normal end, 1 start-up failure).
+    int run();
+
+    // Start-up up to and including the opening of the data files. Returns
+    // kRunning, or the exit status when the program must end.
+    int start();
+    // The screen layer's application loop on the main menu; returns when the
+    // user has left it and confirmed.
+    int loop();
+    // Closes the files, restores the screen, prints the farewell. Returns 0.
+    int shutdown();
+
+    // Opens (creating or rebuilding as needed) the eleven data files,
+    // positions the registers and loads the rate table. Returns 0 or the
+    // ISAM code that stopped it; fatal() tells when it ended the program
+    // itself (and with which status).
+    int open_all_files();
+    // Closes every data file; a failure is shown as a message.
+    void close_all_files();
+
+    // Set by open_all_files when it ends the program itself: the exit status.
+    int fatal() const { return fatal_; }
+
+    Screen& screen() { return screen_; }
+    Isam& isam() { return isam_; }
+    Config& config() { return config_; }
+    std::vector<FileDef>& file_defs() { return file_defs_; }
+    Report& report();
+    AppContext& context() { return *ctx_; }
+    const FunctionRegistry& registry() const { return registry_; }
+    // Control functions that menu rows and keys of the installed forms call
+    // but no work area registered (its area is not built yet). Each got a
+    // stand-in that shows "Ne mogu pronaci formu.", as a row that opens a
+    // missing form does. They are not part of the registry's lists.
+    const std::vector<std::string>& stand_ins() const { return stand_ins_; }
+    FrameArea& frame();
+    const std::vector<std::unique_ptr<WorkArea>>& areas() const { return areas_; }
+    const std::string& directory() const { return directory_; }
+
+    // For files no module has claimed, the application keeps the start
+    // record and the browse key itself. -1 / empty when it does not.
+    int browse_key(std::string_view file) const;
+    const std::vector<unsigned char>* start_record(std::string_view file) const;
+
+private:
+    struct Held {
+        std::string file;
+        std::vector<unsigned char> buffer;
+        int browse_key = -1;
+    };
+    // Console output happens with the screen handed back to the console.
+    void console_begin();
+    void console_end();
+    void restore_screen();
+    void position_registers();
+    void add_stand_ins();
+    int open_one(FileDef& def, int index);
+
+    std::string directory_;
+    Console console_;
+    Config config_;
+    Isam isam_;
+    std::vector<FileDef> file_defs_;
+    Screen screen_;
+    struct ReportHolder;
+    std::unique_ptr<ReportHolder> report_;
+    int menu_toggle_state_ = 0;
+    std::unique_ptr<AppContext> ctx_;
+    FunctionRegistry registry_;
+    std::vector<std::unique_ptr<WorkArea>> areas_;
+    FrameArea* frame_ = nullptr;
+    std::vector<Held> held_;
+    std::vector<std::string> stand_ins_;
+    bool console_mode_ = false;
+    bool screen_restored_ = false;
+    int fatal_ = kRunning;
+};
+
+// Creates the module of every work area on the context, the application
+// frame first (program/areas.cpp: one line per area).
+std::vector<std::unique_ptr<WorkArea>> make_work_areas(AppContext& ctx);
+
+}  // namespace knjiga

@@ -1,0 +1,14 @@
+// The work areas of the program, one line each. The application frame
+// comes first; every area's module is built from the shared context.
+#include "app/frame_area.h"
+#include "app/program/application.h"
+
+namespace knjiga {
+
+std::vector<std::unique_ptr<WorkArea>> make_work_areas(AppContext& ctx) {
+    std::vector<std::unique_ptr<WorkArea>> areas;
+    areas.push_back(std::make_unique<FrameArea>(ctx));
+    return areas;
+}
+
+}  // namespace knjiga

@@ -1,0 +1,152 @@
+#pragma once
+// Shared pieces of the application tests: a fresh temporary directory, a
+// scripted terminal that remembers what the screen showed at every key, and
+// a fixture that starts an Application on them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/program/application.h"
+#include "screen/memory_terminal.h"
+#include "screen/terminal.h"
+
+namespace knjiga::test {
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/knjiga-app-XXXXXX";
+        const char* p = ::mkdtemp(tmpl);
+        if (p == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = p;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+    long size(const std::string& name) const {
+        struct stat st {};
+        return ::stat(file(name).c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream f(file(name), std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
+        f << bytes;
+    }
+
+private:
+    std::string path_;
+};
+
+// The in-memory terminal, with a record of the screen the user saw each
+// time the program read a key, so a test can ask what was shown while the
+// program waited (a message, a question, a window). Past the end of its
+// script the in-memory terminal throws ScriptEnded: a wrong test ends
+// instead of hanging.
+class ScriptTerminal : public Terminal {
+public:
+    // --- the script ---
+    ScriptTerminal& key(PKey k) {
+        mem_.type(std::vector<KeyEvent>{named_key(k)});
+        return *this;
+    }
+    ScriptTerminal& type(const std::string& cp437) {
+        std::vector<KeyEvent> keys;
+        for (unsigned char c : cp437) keys.push_back(char_key(c));
+        mem_.type(keys);
+        return *this;
+    }
+    ScriptTerminal& times(PKey k, int n) {
+        for (int i = 0; i < n; ++i) key(k);
+        return *this;
+    }
+    std::size_t keys_left() const { return mem_.keys_left(); }
+
+    // --- what was shown ---
+    std::string row(int r) const { return mem_.row_text(r); }
+    std::string screen_text() const {
+        std::string s;
+        for (int r = 0; r < kRows; ++r) s += mem_.row_text(r) + "\n";
+        return s;
+    }
+    // The screens shown while a key was read, in order (rows of 80
+    // characters, each followed by a line feed).
+    const std::vector<std::string>& seen() const { return seen_; }
+    bool ever_showed(const std::string& text) const {
+        for (const auto& s : seen_)
+            if (s.find(text) != std::string::npos) return true;
+        return screen_text().find(text) != std::string::npos;
+    }
+    const MemoryTerminal& memory() const { return mem_; }
+    bool suspended() const { return mem_.suspended(); }
+    bool colour() const { return mem_.colour(); }
+
+    // --- Terminal: everything goes to the in-memory terminal ---
+    void put(int row, int col, unsigned char ch, Attr attr) override { mem_.put(row, col, ch, attr); }
+    void set_cursor(int row, int col, bool visible) override { mem_.set_cursor(row, col, visible); }
+    void flush() override { mem_.flush(); }
+    void invalidate() override { mem_.invalidate(); }
+    KeyEvent read_key() override {
+        seen_.push_back(screen_text());
+        return mem_.read_key();
+    }
+    bool key_waiting() override { return false; }  // keys come as the program asks
+    void flush_input() override { mem_.flush_input(); }
+    void beep() override { mem_.beep(); }
+    void set_colour(bool colour) override { mem_.set_colour(colour); }
+    void suspend() override { mem_.suspend(); }
+    void console_write(std::string_view cp437) override { mem_.console_write(cp437); }
+    void resume() override { mem_.resume(); }
+
+private:
+    MemoryTerminal mem_;
+    std::vector<std::string> seen_;
+};
+
+// A fresh application in a fresh directory, its console on string streams.
+class AppFixture : public ::testing::Test {
+protected:
+    Application& make_app(const std::string& stdin_text = "") {
+        app_.reset();
+        out_.str("");
+        in_ = std::make_unique<std::istringstream>(stdin_text);
+        app_ = std::make_unique<Application>(term_, dir_.path(), out_, *in_);
+        return *app_;
+    }
+    Application& app() { return *app_; }
+    // Runs the program to its end and returns the exit status.
+    int run(const std::string& stdin_text = "") { return make_app(stdin_text).run(); }
+    // Starts a program and ends it at once (files created, closed cleanly).
+    void first_start() {
+        make_app();
+        ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+        app().shutdown();
+        app_.reset();
+    }
+
+    TempDir dir_;
+    ScriptTerminal term_;
+    std::ostringstream out_;
+    std::unique_ptr<std::istringstream> in_;
+    std::unique_ptr<Application> app_;
+};
+
+}  // namespace knjiga::test

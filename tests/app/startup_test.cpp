@@ -1,0 +1,304 @@
+// Start-up, the opening of the data files, and the end of the program.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <regex>
+
+#include "app/start_position.h"
+#include "app_fixture.h"
+#include "store/file_defs.h"
+#include "store/isam.h"
+#include "store/records.h"
+
+namespace knjiga::test {
+namespace {
+
+const char* const kFiles[] = {"sklad", "faktur", "trans", "fsklad", "nalog", "ftrans",
+                              "fkupdob", "osred", "otrans", "kamate", "ktrans"};
+
+// Overwrites bytes of a file in place.
+void patch(const std::string& path, long offset, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+// A record of the file at `pos` whose first text field starts with `text`.
+std::vector<unsigned char> record_of(const FileDef& def, const std::string& text, std::size_t at = 0) {
+    std::vector<unsigned char> r(def.reclen, 0);
+    std::memcpy(r.data() + at, text.data(), text.size());
+    return r;
+}
+
+using StartupTest = AppFixture;
+
+TEST_F(StartupTest, FirstStartInAnEmptyDirectoryCreatesEveryFile) {
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    for (const char* f : kFiles) {
+        EXPECT_TRUE(dir_.exists(std::string(f) + ".dat")) << f;
+        EXPECT_TRUE(dir_.exists(std::string(f) + ".idx")) << f;
+    }
+    EXPECT_EQ(dir_.size("CONFIG.ZUR"), 0);
+    EXPECT_EQ(out_.str(), "");  // nothing to report on a clean first start
+    // Settings empty: monochrome, box-drawing frames.
+    EXPECT_FALSE(app().config().colour());
+    EXPECT_EQ(app().config().frame_ascii, 0);
+    // Every data file is open with its own numbers.
+    for (const FileDef& d : app().file_defs()) EXPECT_GE(d.file_no, 0) << d.name;
+    // Buffers of the positioned files are empty.
+    for (const StartPosition& p : start_positions()) {
+        const auto* rec = app().start_record(p.file);
+        if (rec == nullptr) continue;  // a work area keeps it
+        for (unsigned char b : *rec) ASSERT_EQ(b, 0) << p.file;
+    }
+    for (unsigned char b : app().config().rate_table) ASSERT_EQ(b, 0);
+    app().shutdown();
+}
+
+TEST_F(StartupTest, BrowseKeysFollowTheStartTable) {
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning);
+    auto& defs = app().file_defs();
+    for (const StartPosition& p : start_positions()) {
+        if (app().start_record(p.file) == nullptr) continue;  // kept by its module
+        const FileDef* d = find_file_def(defs, p.file);
+        ASSERT_NE(d, nullptr);
+        const int want = p.browse ? d->file_no + p.key : -1;
+        EXPECT_EQ(app().browse_key(p.file), want) << p.file;
+    }
+    const FileDef* faktur = find_file_def(defs, "faktur");
+    if (app().start_record("faktur") != nullptr) {
+        EXPECT_EQ(app().browse_key("faktur"), faktur->file_no);  // physical order
+    }
+    EXPECT_EQ(find_start_position("ftrans"), nullptr);
+    EXPECT_EQ(find_start_position("otrans"), nullptr);
+    EXPECT_EQ(find_start_position("ktrans"), nullptr);
+    app().shutdown();
+}
+
+TEST_F(StartupTest, FakturStartsOnTheLastEnteredInPhysicalOrder) {
+    first_start();
+    {
+        Isam isam(dir_.path());
+        auto defs = make_file_defs();
+        ASSERT_EQ(isam.isam_open_files(defs[kFaktur]), 0);
+        // Entered in an order unlike the order of any key.
+        const std::size_t at = find_record("faktur")->find("f_tip")->offset;
+        for (const char* tip : {"S", "I", "U"}) {
+            auto r = record_of(defs[kFaktur], tip, at);
+            ASSERT_EQ(isam.isam_add(defs[kFaktur].file_no, r.data()), 0);
+        }
+        ASSERT_EQ(isam.isam_close_all(), 0);
+    }
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning);
+    const auto* rec = app().start_record("faktur");
+    if (rec == nullptr) GTEST_SKIP() << "faktur is kept by its work area";
+    const std::size_t at = find_record("faktur")->find("f_tip")->offset;
+    EXPECT_EQ((*rec)[at], 'U');
+    const int key = app().browse_key("faktur");
+    std::vector<unsigned char> prev(rec->size());
+    ASSERT_EQ(app().isam().isam_prev(key, prev.data()), 0);
+    EXPECT_EQ(prev[at], 'I');
+    ASSERT_EQ(app().isam().isam_prev(key, prev.data()), 0);
+    EXPECT_EQ(prev[at], 'S');
+    app().shutdown();
+}
+
+TEST_F(StartupTest, DeletedIndexIsRebuiltFromTheDataFile) {
+    first_start();
+    {
+        Isam isam(dir_.path());
+        auto defs = make_file_defs();
+        ASSERT_EQ(isam.isam_open_files(defs[kFkupdob]), 0);
+        auto r = record_of(defs[kFkupdob], "000042");
+        ASSERT_EQ(isam.isam_add(defs[kFkupdob].file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_close_all(), 0);
+    }
+    std::filesystem::remove(dir_.file("fkupdob.idx"));
+
+    make_app("x");
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_EQ(out_.str(), "\nCREIFIL 19  6\nDatoteke su ostecene ...");
+    EXPECT_EQ(in_->tellg(), 1);  // the key was read
+    EXPECT_TRUE(dir_.exists("fkupdob.idx"));
+    const FileDef* d = find_file_def(app().file_defs(), "fkupdob");
+    std::vector<unsigned char> rec(d->reclen);
+    EXPECT_EQ(app().isam().isam_first(d->file_no + 1, rec.data()), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec.data()), 6), "000042");
+    app().shutdown();
+}
+
+TEST_F(StartupTest, IndexBuiltForFewerKeysIsRebuilt) {
+    {
+        // fkupdob made by a definition that knows only its first key.
+        Isam isam(dir_.path());
+        auto defs = make_file_defs();
+        FileDef old = defs[kFkupdob];
+        old.keys.resize(1);
+        ASSERT_EQ(isam.isam_create_files(old), 0);
+        auto r = record_of(old, "000007");
+        ASSERT_EQ(isam.isam_add(old.file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_close_all(), 0);
+    }
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_EQ(out_.str(), "\nDatoteke su ostecene ...");
+    const FileDef* d = find_file_def(app().file_defs(), "fkupdob");
+    std::vector<unsigned char> rec(d->reclen);
+    EXPECT_EQ(app().isam().isam_first(d->file_no + 4, rec.data()), 0);  // the fourth key works
+    EXPECT_EQ(app().isam().isam_record_count(d->file_no), 1);
+    app().shutdown();
+}
+
+TEST_F(StartupTest, FileNotClosedProperlyIsRebuiltAndTheProgramGoesOn) {
+    first_start();
+    patch(dir_.file("sklad.dat"), 16, std::string(1, '\xff'));  // update flag: left open
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_EQ(out_.str(), "\nDatoteke su ostecene ...");
+    app().shutdown();
+    // Repaired for good: the next start says nothing.
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning);
+    EXPECT_EQ(out_.str(), "");
+    app().shutdown();
+}
+
+TEST_F(StartupTest, UnreadableFileEndsWithOpenErrorAndStatusOne) {
+    first_start();
+    patch(dir_.file("nalog.dat"), 0, std::string("\x60\x00", 2));  // another format version
+    make_app("k");
+    EXPECT_EQ(app().start(), 1);
+    const std::string out = out_.str();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("OPEN ERROR: (\\d+)\n")) ) << out;
+    const std::string code = m[1];
+    EXPECT_NE(code, "14");
+    EXPECT_EQ(out, "OPEN ERROR: " + code + "\n" + Application::kFarewell + "Err: " + code);
+    EXPECT_EQ(in_->tellg(), 1);  // waited for one character
+    EXPECT_TRUE(term_.suspended());  // the screen was restored first
+    // The file was left as it was: not rebuilt.
+    EXPECT_EQ(dir_.read("nalog.dat").substr(0, 2), std::string("\x60\x00", 2));
+}
+
+TEST_F(StartupTest, FailedCreateEndsWithCreifilAndStatusOne) {
+    // The index of the first file cannot be made: a directory has its name.
+    std::filesystem::create_directory(dir_.file("sklad.idx"));
+    make_app();
+    EXPECT_EQ(app().start(), 1);
+    const std::string out = out_.str();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("^\nCREIFIL (\\d+)  0")) ) << out;
+    const std::string code = m[1];
+    EXPECT_NE(code, "19");
+    EXPECT_NE(out.find(std::string("Err: ") + code), std::string::npos) << out;
+    EXPECT_EQ(out.find("Datoteke su ostecene"), std::string::npos);
+}
+
+TEST_F(StartupTest, NoStdinDoesNotHang) {
+    first_start();
+    patch(dir_.file("sklad.dat"), 16, std::string(1, '\xff'));
+    make_app("");  // the wait for a key meets the end of input
+    EXPECT_EQ(app().start(), Application::kRunning);
+    app().shutdown();
+}
+
+TEST_F(StartupTest, SecondCopyOnTheSameDirectoryStopsAndLeavesTheDataAlone) {
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning);
+    Application& first = app();
+
+    ScriptTerminal term2;
+    std::ostringstream out2;
+    std::istringstream in2;
+    {
+        Application second(term2, dir_.path(), out2, in2);
+        EXPECT_EQ(second.start(), 1);
+    }
+    const std::string out = out2.str();
+    EXPECT_NE(out.find(Application::kInUse), std::string::npos) << out;
+    EXPECT_NE(out.find("OPEN ERROR: 11\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Err: 11"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Datoteke su ostecene"), std::string::npos) << out;
+
+    // The first copy goes on working with its files.
+    const FileDef* d = find_file_def(first.file_defs(), "fsklad");
+    auto r = record_of(*d, "1200");
+    ASSERT_EQ(first.isam().isam_add(d->file_no, r.data()), 0);
+    first.shutdown();
+    app_.reset();
+
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning);
+    EXPECT_EQ(out_.str(), "");  // closed properly: no rebuild
+    d = find_file_def(app().file_defs(), "fsklad");
+    EXPECT_EQ(app().isam().isam_record_count(d->file_no), 1);
+    app().shutdown();
+}
+
+TEST_F(StartupTest, ConfigurationThatCannotBeOpenedLeavesItEmptyAndGoesOn) {
+    std::filesystem::create_directory(dir_.file("CONFIG.ZUR"));
+    term_.type(" ");  // the settings
+    term_.type(" ");  // the rate table
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning);
+    EXPECT_TRUE(term_.ever_showed("DOS Greska: 21"));  // a directory has its name
+    EXPECT_EQ(app().config().c_naziv(), "");
+    EXPECT_EQ(term_.keys_left(), 0u);
+    app().shutdown();
+}
+
+TEST_F(StartupTest, SettingsAndRateTableAreReadAtStart) {
+    std::string bytes(533, '\0');
+    bytes.replace(33, 5, "Firma");
+    bytes[84] = 'C';
+    bytes[88] = 'O';
+    bytes.replace(101, 6, "010124");
+    dir_.write("CONFIG.ZUR", bytes);
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning);
+    EXPECT_EQ(app().config().c_naziv(), "Firma");
+    EXPECT_TRUE(app().config().colour());
+    EXPECT_EQ(app().config().frame_ascii, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(app().config().rate_table.data()), 6), "010124");
+    app().shutdown();
+}
+
+TEST_F(StartupTest, EscAndYesEndTheProgramWithStatusZero) {
+    term_.key(PKey::Esc).type("d");
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(term_.ever_showed("Da li zaista zelite zavrsiti (da/ne)? "));
+    EXPECT_EQ(out_.str(), Application::kFarewell);
+    EXPECT_EQ(term_.keys_left(), 0u);
+}
+
+TEST_F(StartupTest, AnsweringNoKeepsTheProgramRunning) {
+    // No, then the last row "X) IZLAZ U DOS" (^sm_exit) and yes.
+    term_.key(PKey::Esc).type("n");
+    term_.key(PKey::Up).key(PKey::Enter).type("D");
+    EXPECT_EQ(run(), 0);
+    // After the no the main menu was still there, waiting for a key.
+    const auto& seen = term_.seen();
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_NE(seen[2].find("A) MATERIJALNO KNJIGOVODSTVO"), std::string::npos) << seen[2];
+    EXPECT_EQ(term_.keys_left(), 0u);
+}
+
+TEST_F(StartupTest, ShutdownClosesTheFilesCleanly) {
+    term_.key(PKey::Esc).type("d");
+    ASSERT_EQ(run(), 0);
+    app_.reset();
+    // Every file was closed with its update flag cleared.
+    for (const char* f : kFiles) {
+        const std::string dat = dir_.read(std::string(f) + ".dat");
+        ASSERT_GT(dat.size(), 16u) << f;
+        EXPECT_EQ(dat[16], 0) << f;
+    }
+}
+
+}  // namespace
+}  // namespace knjiga::test

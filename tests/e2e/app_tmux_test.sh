@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# End to end on the real binary in a detached tmux session: first start in
+# an empty directory, the main menu, the settings form through the blank
+# row, saving a name with End, and leaving with Esc and "d".
+#   app_tmux_test.sh <path to knjiga>
+set -u
+bin="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+dir="$(mktemp -d /tmp/knjiga-e2e-app.XXXXXX)"
+sock="knjiga-e2e-app-$$"
+session="app"
+fail=0
+
+cleanup() {
+    timeout 5 tmux -L "$sock" kill-server >/dev/null 2>&1 || true
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+say() { printf '%s\n' "$*" >&2; }
+screen_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null; }
+keys() { timeout 5 tmux -L "$sock" send-keys -t "$session" "$@"; }
+
+# Waits until the pane shows $1 (fixed text), at most $2 seconds.
+wait_for() {
+    local want="$1" limit="${2:-10}" i
+    for ((i = 0; i < limit * 10; i++)); do
+        if screen_text | grep -qF -- "$want"; then return 0; fi
+        sleep 0.1
+    done
+    say "FAIL: timed out waiting for: $want"
+    say "---- screen ----"
+    screen_text >&2
+    say "----------------"
+    return 1
+}
+
+expect() {  # expect <text>: the pane shows it now
+    if ! screen_text | grep -qF -- "$1"; then
+        say "FAIL: screen lacks: $1"
+        fail=1
+    fi
+}
+
+timeout 5 tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y 24 \
+    "cd '$dir' && LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$bin'; echo \$? > '$dir/status'; sleep 30" \
+    || { say "FAIL: tmux did not start"; exit 1; }
+
+wait_for "A) MATERIJALNO KNJIGOVODSTVO" 15 || exit 1
+sleep 0.3
+for row in "B) FINANCIJSKO KNJIGOVODSTVO" "C) OSNOVNA SREDSTVA" "D) POSLOVNI ADRESAR" \
+           "E) ISPIS VIRMANA" "S) KAMATNE STOPE" "X) IZLAZ U DOS" "ver: 06_97." "KORISNIK:" \
+           "KNJIGA - POSLOVNO KNJIGOVODSTVO"; do
+    expect "$row"
+done
+# Today's date in the menu's long picture, "Utorak 22. Prosinac 2026".
+days=(Nedjelja Ponedjeljak Utorak Srijeda Cetvrtak Petak Subota)
+months=(Sijecanj Veljaca Ozujak Travanj Svibanj Lipanj Srpanj Kolovoz Rujan Listopad Studeni Prosinac)
+today="${days[$(date +%w)]} $(date +%-d). ${months[$(( $(date +%-m) - 1 ))]} $(date +%Y)"
+expect "$today"
+
+for f in sklad faktur trans fsklad nalog ftrans fkupdob osred otrans kamate ktrans; do
+    [ -f "$dir/$f.dat" ] && [ -f "$dir/$f.idx" ] || { say "FAIL: $f.dat/.idx missing"; fail=1; }
+done
+[ -f "$dir/CONFIG.ZUR" ] && [ "$(stat -c %s "$dir/CONFIG.ZUR")" = 0 ] \
+    || { say "FAIL: CONFIG.ZUR is not an empty file"; fail=1; }
+
+# The blank seventh row opens the settings.
+for _ in 1 2 3 4 5 6; do keys Down; sleep 0.1; done
+keys Enter
+wait_for "Konfiguracija" 10 || exit 1
+expect "Naziv korisnika:"
+keys -l "Test d.o.o."
+sleep 0.2
+keys End
+sleep 0.5
+if screen_text | grep -qF "Konfiguracija"; then
+    say "FAIL: the settings window is still open after End"
+    fail=1
+fi
+wait_for "Test d.o.o." 5 || fail=1
+
+# Esc leaves the main menu, "d" confirms.
+keys Escape
+wait_for "Da li zaista zelite zavrsiti" 10 || exit 1
+sleep 0.3
+keys d
+for ((i = 0; i < 100; i++)); do
+    [ -s "$dir/status" ] && break
+    sleep 0.1
+done
+status="$(cat "$dir/status" 2>/dev/null || echo none)"
+[ "$status" = 0 ] || { say "FAIL: exit status $status"; fail=1; }
+
+size="$(stat -c %s "$dir/CONFIG.ZUR" 2>/dev/null || echo none)"
+[ "$size" = 101 ] || { say "FAIL: CONFIG.ZUR holds $size bytes"; fail=1; }
+name="$(dd if="$dir/CONFIG.ZUR" bs=1 skip=33 count=11 2>/dev/null)"
+[ "$name" = "Test d.o.o." ] || { say "FAIL: name at offset 33 is '$name'"; fail=1; }
+after="$(dd if="$dir/CONFIG.ZUR" bs=1 skip=44 count=1 2>/dev/null | od -An -tu1 | tr -d ' ')"
+[ "$after" = 0 ] || { say "FAIL: the name is not NUL-terminated"; fail=1; }
+
+[ "$fail" = 0 ] && say "app e2e: ok"
+exit "$fail"
