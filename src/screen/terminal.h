@@ -63,6 +63,9 @@ public:
     // Discards every key typed ahead.
     virtual void flush_input() = 0;
     virtual void beep() = 0;
+    // Colour screen or monochrome attributes (the video table in force);
+    // a backend that cannot show colour ignores it. Monochrome by default.
+    virtual void set_colour(bool colour) { (void)colour; }
 
     // Plain console output (screen reports, start-up messages): suspend hands
     // the screen over, console_write writes code page 437 bytes as lines,
