@@ -1,5 +1,6 @@
 // The work areas of the program, one line each. The application frame
 // comes first; every area's module is built from the shared context.
+#include "address/address_area.h"
 #include "app/frame_area.h"
 #include "app/program/application.h"
 
@@ -8,6 +9,7 @@ namespace knjiga {
 std::vector<std::unique_ptr<WorkArea>> make_work_areas(AppContext& ctx) {
     std::vector<std::unique_ptr<WorkArea>> areas;
     areas.push_back(std::make_unique<FrameArea>(ctx));
+    areas.push_back(std::make_unique<AddressArea>(ctx));
     return areas;
 }
 

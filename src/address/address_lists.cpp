@@ -1,0 +1,167 @@
+#include "address/address_lists.h"
+
+#include <cstring>
+#include <vector>
+
+#include "app/config.h"
+#include "app/context.h"
+#include "app/messages.h"
+#include "app/register.h"
+#include "report/report.h"
+#include "screen/screen.h"
+#include "store/file_defs.h"
+#include "store/isam.h"
+#include "store/isam_codes.h"
+#include "store/key_value.h"
+#include "store/records.h"
+
+namespace knjiga {
+
+namespace {
+
+unsigned char fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+
+std::string trimmed(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    const std::size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+AddressLists::AddressLists(AppContext& ctx) : ctx_(ctx) {}
+
+bool AddressLists::beyond(const std::string& field, const std::string& to) {
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        const unsigned char a = i < field.size() ? fold(static_cast<unsigned char>(field[i])) : 0;
+        const unsigned char b = fold(static_cast<unsigned char>(to[i]));
+        if (a != b) return a > b;
+    }
+    return false;
+}
+
+int AddressLists::k_abcnaziv() { return print_list(Kind::Name); }
+int AddressLists::k_abcprezime() { return print_list(Kind::Surname); }
+int AddressLists::k_abcgrad() { return print_list(Kind::City); }
+
+int AddressLists::print_list(Kind kind) {
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    Report& r = ctx_.report;
+
+    if (r.report_open() != 0) {
+        // A printer report explains itself; a disk file that cannot be made
+        // is named here.
+        std::string dest;
+        s.sm_field_get(dest, "file_name");
+        dest = trimmed(dest);
+        if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
+            s.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
+        return 0;
+    }
+
+    RecordBuffer card(find_record("kupdob"));
+    card.clear();
+    std::string from, to, date;
+    s.sm_field_get(from, "s_artiklod");
+    s.sm_field_get(to, "s_artikldo");
+    s.sm_field_get(date, "p_sys_date");
+
+    const FileDef& def = ctx_.file_defs[kFkupdob];
+    const int k = kind == Kind::Name ? 2 : kind == Kind::Surname ? 3 : 4;
+    const int key = def.file_no >= 0 ? def.file_no + k : -1;
+    const char* field = kind == Kind::Name ? "k_kupdob" : kind == Kind::Surname ? "k_prezime" : "k_adr2";
+    card.set_text(field, from);
+
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    int rc = kIsamBadNumber;
+    if (key >= 0 && isam.isam_make_key(key, card.data(), value.data()) > 0) {
+        if (kind == Kind::City) {
+            // The first bytes of key 4 are the city, as the key stores it.
+            const int n = static_cast<int>(card.text(field).size());
+            rc = isam.isam_get_ge_prefix(key, value.data(), card.data(), n);
+        } else {
+            rc = isam.isam_get_ge(key, value.data(), card.data());
+        }
+    }
+    if (rc != kIsamOk) {
+        r.report_close();
+        return 0;
+    }
+
+    const int bar = r.frame_bar();
+    r.prn_double_strike(1);
+    r.prn_bold(1);
+    r.print_firm_heading();
+    r.report_out("%70s\n\n\n\n", ctx_.config.c_naziv().c_str());
+    r.prn_bold(0);
+    r.prn_double_width(1);
+    switch (kind) {
+        case Kind::Name: r.report_out("       LISTA PO NAZIVU PODUZECA\n"); break;
+        case Kind::Surname: r.report_out("         LISTA PO PREZIMENU\n"); break;
+        case Kind::City: r.report_out("             LISTA ZA GRAD:\n"); break;
+    }
+    r.prn_double_width(0);
+    if (kind == Kind::City) {
+        r.report_out("                              %-20.20s\n", from.c_str());
+    } else {
+        r.report_out("     Od: %-20.20s\n", from.c_str());
+        r.report_out("     Do: %-20.20s\n", to.c_str());
+    }
+    r.report_out("     Datum: %-6.6s\n\n", date.c_str());
+    r.print_frame_line("UPPER", r.frame_ascii(), 80);
+    switch (kind) {
+        case Kind::Name:
+            r.report_out("%c Naziv poduzeca      %c Adresa                  %c Telefon      %c Telefax      %c\n",
+                         bar, bar, bar, bar, bar);
+            break;
+        case Kind::Surname:
+            r.report_out("%c Prezime i ime           %c Naziv poduzeca          %c Telefon                 %c\n",
+                         bar, bar, bar, bar);
+            break;
+        case Kind::City:
+            r.report_out("%c Naziv poduzeca               %c Adresa             %c Ziro racun     %c Telefon%c\n",
+                         bar, bar, bar, bar, bar);
+            break;
+    }
+    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.prn_double_strike(0);
+
+    int count = 0;
+    for (;;) {
+        if (!to.empty() && beyond(card.text(field), to)) break;
+        switch (kind) {
+            case Kind::Name: {
+                const std::string address = card.text("k_adr1") + " " + card.text("k_adr2");
+                r.report_out("%c %-20.20s%c %-24.24s%c %-13.13s%c %-13.13s%c\n", bar, card.text("k_kupdob").c_str(),
+                             bar, address.c_str(), bar, card.text("k_tel", 1).c_str(), bar,
+                             card.text("k_fax").c_str(), bar);
+                break;
+            }
+            case Kind::Surname: {
+                const std::string person = card.text("k_prezime") + " " + card.text("k_ime");
+                r.report_out("%c %-24.24s%c %-24.24s%c %-24.24s%c\n", bar, person.c_str(), bar,
+                             card.text("k_kupdob").c_str(), bar, card.text("k_tel", 1).c_str(), bar);
+                break;
+            }
+            case Kind::City:
+                r.report_out("%c%-30.30s%c%-20.20s%c%-16.16s%c%-8.8s%c\n", bar, card.text("k_kupdob").c_str(), bar,
+                             card.text("k_adr1").c_str(), bar, card.text("k_racun").c_str(), bar,
+                             card.text("k_tel", 1).c_str(), bar);
+                break;
+        }
+        if (r.report_abort_check(0) == -1) return 0;
+        ++count;
+        rc = kind == Kind::City ? isam.isam_next_in_set(key, card.data()) : isam.isam_next(key, card.data());
+        if (rc != kIsamOk) break;
+    }
+
+    r.prn_double_strike(1);
+    r.report_out("\n     Ukupno izlistanih: %d\n", count);
+    r.prn_double_strike(0);
+    r.report_close();
+    return 0;
+}
+
+}  // namespace knjiga

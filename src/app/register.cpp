@@ -1,0 +1,498 @@
+#include "app/register.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/context.h"
+#include "screen/keys.h"
+#include "screen/keyset.h"
+#include "screen/screen.h"
+#include "store/file_defs.h"
+#include "store/isam.h"
+#include "store/isam_codes.h"
+#include "store/key_value.h"
+
+namespace knjiga {
+
+// --- RecordBuffer -------------------------------------------------------------
+
+RecordBuffer::RecordBuffer(const RecordDesc* desc) : desc_(desc), bytes_(desc ? desc->length : 0, 0) {}
+
+const RecordDesc& RecordBuffer::desc() const {
+    static constexpr RecordDesc kNone{"", 0, nullptr, 0};
+    return desc_ != nullptr ? *desc_ : kNone;
+}
+
+void RecordBuffer::clear() { std::memset(bytes_.data(), 0, bytes_.size()); }
+
+void RecordBuffer::copy_from(const RecordBuffer& other) {
+    if (&other == this) return;
+    const std::size_t n = bytes_.size() < other.bytes_.size() ? bytes_.size() : other.bytes_.size();
+    std::memcpy(bytes_.data(), other.bytes_.data(), n);
+}
+
+const FieldDesc* RecordBuffer::field(std::string_view name, int occ, std::size_t* at, std::size_t* len) const {
+    if (desc_ == nullptr) return nullptr;
+    const FieldDesc* f = desc_->find(name);
+    if (f == nullptr) return nullptr;
+    const int occurs = f->occurs ? f->occurs : 1;
+    if (occ < 1 || occ > occurs) return nullptr;
+    const std::size_t one = f->size / static_cast<std::size_t>(occurs);
+    *at = f->offset + one * static_cast<std::size_t>(occ - 1);
+    *len = one;
+    if (*at + *len > bytes_.size()) return nullptr;
+    return f;
+}
+
+std::string RecordBuffer::text(std::string_view name, int occ) const {
+    std::size_t at = 0, len = 0;
+    const FieldDesc* f = field(name, occ, &at, &len);
+    if (f == nullptr || (f->type != FieldType::Text && f->type != FieldType::Date)) return {};
+    const char* p = reinterpret_cast<const char*>(bytes_.data() + at);
+    std::size_t n = 0;
+    while (n < len && p[n] != '\0') ++n;
+    return std::string(p, n);
+}
+
+void RecordBuffer::set_text(std::string_view name, std::string_view value, int occ) {
+    std::size_t at = 0, len = 0;
+    const FieldDesc* f = field(name, occ, &at, &len);
+    if (f == nullptr || (f->type != FieldType::Text && f->type != FieldType::Date) || len == 0) return;
+    std::memset(bytes_.data() + at, 0, len);
+    const std::size_t n = value.size() < len - 1 ? value.size() : len - 1;
+    std::memcpy(bytes_.data() + at, value.data(), n);
+}
+
+double RecordBuffer::number(std::string_view name) const {
+    std::size_t at = 0, len = 0;
+    const FieldDesc* f = field(name, 1, &at, &len);
+    if (f == nullptr || f->type != FieldType::Double || len != sizeof(double)) return 0.0;
+    double v = 0.0;
+    std::memcpy(&v, bytes_.data() + at, sizeof v);
+    return v;
+}
+
+void RecordBuffer::set_number(std::string_view name, double value) {
+    std::size_t at = 0, len = 0;
+    const FieldDesc* f = field(name, 1, &at, &len);
+    if (f == nullptr || f->type != FieldType::Double || len != sizeof(double)) return;
+    std::memcpy(bytes_.data() + at, &value, sizeof value);
+}
+
+// --- Register -------------------------------------------------------------------
+
+namespace {
+
+const RecordDesc* record_of(const RegisterSpec& spec) {
+    const RecordDesc* d = find_record(spec.record_name);
+    return d;
+}
+
+// The words of a text separated by blanks.
+std::vector<std::string> words(std::string_view s) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        std::size_t j = i;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+        if (j > i) out.emplace_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool all_digits(const std::string& s) {
+    if (s.empty()) return false;
+    for (unsigned char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+Register::Register(AppContext& ctx, RegisterSpec spec)
+    : ctx_(ctx),
+      spec_(std::move(spec)),
+      main_(record_of(spec_)),
+      old_(record_of(spec_)),
+      work_(record_of(spec_)),
+      scratch_(record_of(spec_)),
+      key_(kMaxKeyLength + 4, 0) {}
+
+bool Register::is_no_output(std::string_view mode) {
+    std::vector<std::string> w = words(mode);
+    std::size_t i = 0;
+    if (!w.empty() && !w[0].empty() && w[0][0] == '^') i = 1;
+    return i < w.size() && w[i] == kNoOutput;
+}
+
+int Register::key_no(int k) const {
+    if (spec_.file_pos < 0 || spec_.file_pos >= static_cast<int>(ctx_.file_defs.size())) return -1;
+    const FileDef& def = ctx_.file_defs[static_cast<std::size_t>(spec_.file_pos)];
+    if (def.file_no < 0 || k < 0 || k > static_cast<int>(def.keys.size())) return -1;
+    return def.file_no + k;
+}
+
+void Register::show_code(const std::string& text, int code) {
+    // The texts are the program's own; the code takes the place of "%d".
+    std::string msg = text;
+    const std::size_t at = msg.find("%d");
+    if (at != std::string::npos) msg.replace(at, 2, std::to_string(code));
+    ctx_.screen.sm_message(msg);
+}
+
+void Register::show() {
+    int len = 0;
+    ctx_.screen.sm_record_to_form(main_.data(), spec_.record_name, &len);
+    after_show();
+}
+
+bool Register::has_record() const {
+    for (std::size_t i = 0; i < main_.size(); ++i)
+        if (main_.data()[i] != 0) return true;
+    return false;
+}
+
+void Register::validate_shown() {
+    if (has_record()) ctx_.screen.sm_form_validate();
+}
+
+int Register::reread() {
+    const int rc = ctx_.isam.isam_reread(data_file(), scratch_.data());
+    if (rc == kIsamOk) main_.copy_from(scratch_);
+    return rc;
+}
+
+int Register::read_equal(int k, const RecordBuffer& value) {
+    const int key = key_no(k);
+    if (key < 0) return kIsamBadNumber;
+    std::memset(key_.data(), 0, key_.size());
+    if (ctx_.isam.isam_make_key(key, value.data(), key_.data()) <= 0) return kIsamBadArgument;
+    const int rc = ctx_.isam.isam_get_eq(key, key_.data(), scratch_.data());
+    if (rc == kIsamOk) main_.copy_from(scratch_);
+    return rc;
+}
+
+int Register::reposition_on_main() {
+    const int key = key_no(spec_.unique_key);
+    if (key < 0) return kIsamBadNumber;
+    std::memset(key_.data(), 0, key_.size());
+    if (ctx_.isam.isam_make_key(key, main_.data(), key_.data()) <= 0) return kIsamBadArgument;
+    return ctx_.isam.isam_get_eq(key, key_.data(), scratch_.data());
+}
+
+int Register::next_number(int k, std::string_view field, int digits, std::string* out) {
+    Isam& isam = ctx_.isam;
+    const int key = key_no(k);
+    long last = 0;
+    work_.clear();
+    if (key >= 0 && isam.isam_last(key, work_.data()) == kIsamOk) {
+        const std::string text = work_.text(field);
+        last = std::strtol(text.c_str(), nullptr, 10);
+        if (last < 0) last = 0;
+    }
+    long limit = 1;
+    for (int i = 0; i < digits && limit < 1000000000L; ++i) limit *= 10;
+    const bool fits = last + 1 < limit;
+    if (fits && out != nullptr) {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%0*ld", digits, last + 1);
+        *out = buf;
+    }
+    // Back to the record being edited, so that a following rewrite acts on it.
+    if (key >= 0) {
+        std::memset(key_.data(), 0, key_.size());
+        if (isam.isam_make_key(key, main_.data(), key_.data()) > 0 &&
+            isam.isam_get_ge(key, key_.data(), scratch_.data()) == kIsamOk)
+            main_.copy_from(scratch_);
+    }
+    return fits ? 0 : 1;
+}
+
+// --- browse ------------------------------------------------------------------------
+
+int Register::init() {
+    if (reread() == kIsamOk) {
+        show();
+    } else {
+        main_.clear();
+        ctx_.screen.clear_screen();
+    }
+    return 0;
+}
+
+int Register::step(bool forward) {
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    const int field = s.sm_field_current();
+    const int key = browse_key_ >= 0 ? browse_key_ : key_no(1);
+    int rc = forward ? isam.isam_next(key, scratch_.data()) : isam.isam_prev(key, scratch_.data());
+    if (rc == kIsamNoCurrent)  // nothing shown yet: start at the end walked towards
+        rc = forward ? isam.isam_first(key, scratch_.data()) : isam.isam_last(key, scratch_.data());
+    if (rc == kIsamOk)
+        main_.copy_from(scratch_);
+    else if (rc != kIsamEnd)
+        show_code(forward ? spec_.msg_next_error : spec_.msg_prev_error, rc);
+    show();
+    validate_shown();
+    if (field > 0) s.sm_field_goto_no(field);
+    return 0;
+}
+
+int Register::prev() { return step(false); }
+int Register::next() { return step(true); }
+
+// --- add and edit --------------------------------------------------------------------
+
+void Register::prepare_add() { ctx_.screen.clear_screen(); }
+
+void Register::after_cancel(Entry mode) {
+    if (mode == Entry::Add)
+        init();
+    else
+        show();
+}
+
+int Register::add() { return run_entry(Entry::Add); }
+
+int Register::edit() { return run_entry(Entry::Edit); }
+
+int Register::run_entry(Entry mode) {
+    Screen& s = ctx_.screen;
+    const int field = s.sm_field_current();
+    if (mode == Entry::Add) {
+        prepare_add();
+    } else {
+        old_.copy_from(main_);
+        prepare_edit();
+    }
+    s.load_keyset(keyset_entry());
+    s.sm_field_goto_no(1);
+    for (;;) {
+        const int key = s.sm_form_input();
+        if (key == key::XMIT) {
+            const int r = save(mode);
+            if (r == 1 || r == -1) break;
+            if (r == 0) s.sm_field_goto_no(1);
+        } else if (key == key::EXIT) {
+            after_cancel(mode);
+            break;
+        } else {
+            on_input_key(mode, key);
+        }
+    }
+    if (field > 0) s.sm_field_goto_no(field);
+    s.load_keyset(keyset_normal());
+    return 0;
+}
+
+int Register::save(Entry mode) {
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    // An edit starts from the stored record, so that bytes the form does not
+    // show keep their values.
+    if (mode == Entry::Add)
+        work_.clear();
+    else
+        work_.copy_from(main_);
+    int len = 0;
+    s.sm_wrecord(work_.data(), spec_.record_name, &len);
+    if (len == 0) {
+        s.sm_message(spec_.msg_wrecord);
+        return 0;
+    }
+    if (!before_save(mode, work_)) return 2;
+    if (work_.size() > 0 && work_.data()[0] == 0xFF) {
+        s.sm_message(kMsgFreeSlotByte);
+        return 0;
+    }
+
+    int rc;
+    if (mode == Entry::Add) {
+        rc = isam.isam_add(data_file(), work_.data());
+    } else {
+        // The rewrite acts on the record on the screen, wherever the file
+        // was positioned since.
+        rc = reposition_on_main();
+        if (rc == kIsamOk) rc = isam.isam_rewrite(data_file(), work_.data());
+    }
+    if (rc == kIsamDuplicate) {
+        s.sm_message(mode == Entry::Add ? spec_.msg_duplicate_add : spec_.msg_duplicate_edit);
+        return 0;
+    }
+    if (rc != kIsamOk) {
+        show_code(spec_.msg_save_error, rc);
+        return -1;
+    }
+    main_.copy_from(work_);
+    if (mode == Entry::Add) old_.copy_from(main_);
+    after_save(mode);
+    return 1;
+}
+
+// --- delete ----------------------------------------------------------------------------
+
+void Register::position_after_delete() {
+    Isam& isam = ctx_.isam;
+    const int key = browse_key_ >= 0 ? browse_key_ : key_no(1);
+    int rc = isam.isam_prev(key, scratch_.data());
+    if (rc != kIsamOk) rc = isam.isam_next(key, scratch_.data());
+    if (rc == kIsamOk)
+        main_.copy_from(scratch_);
+    else
+        main_.clear();  // the file is empty now
+}
+
+int Register::remove() {
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    if (isam.isam_record_count(data_file()) <= 0) return 0;
+    const int field = s.sm_field_current();
+    if (s.sm_query(spec_.msg_delete_query) != key::YES) return 0;
+    int rc = reposition_on_main();
+    if (rc == kIsamOk) rc = isam.isam_delete(data_file());
+    if (rc != kIsamOk) {
+        show_code(spec_.msg_delete_error, rc);
+    } else {
+        old_.copy_from(main_);
+        after_delete();
+        position_after_delete();
+    }
+    show();
+    validate_shown();
+    s.sm_array_unmark();
+    if (field > 0) s.sm_field_goto_no(field);
+    return 0;
+}
+
+// --- find ------------------------------------------------------------------------------
+
+void Register::build_search_record(RecordBuffer& search) {
+    Screen& s = ctx_.screen;
+    for (const SearchField& c : spec_.criteria) {
+        std::string value;
+        s.sm_field_get(value, c.form_field);
+        if (c.digits > 0 && !value.empty()) {
+            // A typed code means the stored code: digits with leading zeros.
+            std::string digits;
+            for (char ch : value)
+                if (ch != ' ') digits.push_back(ch);
+            if (all_digits(digits) && static_cast<int>(digits.size()) <= c.digits) {
+                value = std::string(static_cast<std::size_t>(c.digits) - digits.size(), '0') + digits;
+                s.sm_field_put(c.form_field, value);
+            }
+        }
+        search.set_text(c.record_field, value);
+    }
+}
+
+void Register::fill_list_row(int row, const RecordBuffer& record) {
+    Screen& s = ctx_.screen;
+    for (const ListColumn& c : spec_.columns) {
+        const FieldDesc* f = record.desc().find(c.record_field);
+        if (f != nullptr && f->type == FieldType::Double)
+            s.sm_field_put_double(c.list_field, row, record.number(c.record_field));
+        else
+            s.sm_field_put_occ(c.list_field, row, record.text(c.record_field));
+    }
+}
+
+int Register::find(std::string_view mode) {
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    const bool silent = is_no_output(mode);
+    if (s.sm_window_open(spec_.criteria_form, spec_.criteria_line, spec_.criteria_col) != 0) return -1;
+    for (;;) {
+        s.load_keyset(keyset_entry());
+        const int key = s.sm_form_input();
+        if (key == key::EXIT) break;
+        if (key != key::XMIT) continue;
+
+        work_.clear();
+        build_search_record(work_);
+        std::memset(key_.data(), 0, key_.size());
+        const int k = pick_search_key(isam, ctx_.file_defs, spec_.file_pos, work_.data(), key_.data(), 0, 0,
+                                      spec_.search_minimum);
+        if (k == kSearchKeyFailed) {
+            s.sm_message(kMsgKeyBuild);
+            continue;
+        }
+        browse_key_ = k;
+        if (k == data_file()) {  // nothing typed: physical order, nothing to find
+            s.sm_beep();
+            continue;
+        }
+        int rc;
+        if (spec_.prefix_search) {
+            int n = 0;
+            const int klen = static_cast<int>(key_.size());
+            while (n < klen && key_[static_cast<std::size_t>(n)] != 0) ++n;
+            rc = isam.isam_get_ge_prefix(k, key_.data(), work_.data(), n);
+        } else {
+            rc = isam.isam_get_ge(k, key_.data(), work_.data());
+        }
+        if (rc != kIsamOk) {
+            s.sm_beep();
+            continue;
+        }
+        if (s.sm_window_open(spec_.list_form, spec_.list_line, spec_.list_col) != 0) continue;
+        s.sm_clear_all();
+        int rows = s.sm_max_occ(spec_.choice_column);
+        if (rows <= 0) rows = 50;
+        for (int row = 1; row <= rows; ++row) {
+            fill_list_row(row, work_);
+            if (row == rows) break;
+            rc = spec_.prefix_search ? isam.isam_next_in_set(k, work_.data()) : isam.isam_next(k, work_.data());
+            if (rc != kIsamOk) break;
+        }
+        if (choose_from_list(silent) != 0) return 0;
+    }
+    // Left the search: the file's current record is the last one read.
+    s.sm_window_close();
+    reread();
+    if (!silent) {
+        show();
+        s.sm_array_unmark();
+        s.load_keyset(keyset_normal());
+    }
+    return -1;
+}
+
+int Register::choose_from_list(bool silent) {
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    for (;;) {
+        s.load_keyset(keyset_normal());
+        const int key = s.sm_list_select(6);
+        if (silent) s.load_keyset(keyset_entry());
+        if (key == key::EXIT) {
+            s.sm_window_close();
+            return 0;
+        }
+        if (key != key::XMIT) continue;
+        const int row = s.sm_occ_current();
+        std::string chosen;
+        s.sm_field_get_occ(chosen, spec_.choice_column, row > 0 ? row : 1);
+        scratch_.clear();
+        scratch_.set_text(spec_.choice_field, chosen);
+        const int rc = read_equal(spec_.choice_key, scratch_);
+        if (rc != kIsamOk) {
+            show_code(spec_.msg_not_found, rc);
+            const int bk = browse_key_ >= 0 ? browse_key_ : key_no(1);
+            if (isam.isam_first(bk, scratch_.data()) == kIsamOk) main_.copy_from(scratch_);
+        }
+        s.sm_window_close();  // the list
+        s.sm_window_close();  // the criteria
+        if (!silent) {
+            show();
+            validate_shown();
+            s.sm_array_unmark();
+        }
+        return 1;
+    }
+}
+
+}  // namespace knjiga

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# End to end on the real binary in a detached tmux session: from the main
+# menu into "D) POSLOVNI ADRESAR", "a) Kartoteka"; two cards added (the
+# second with F5 for its code), the second found again by its name, and the
+# name list printed to a disk file from "b) Izvjestaji".
+#   address_tmux_test.sh <path to knjiga>
+set -u
+bin="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+dir="$(mktemp -d /tmp/knjiga-e2e-address.XXXXXX)"
+sock="knjiga-e2e-address-$$"
+session="address"
+fail=0
+
+cleanup() {
+    timeout 5 tmux -L "$sock" kill-server >/dev/null 2>&1 || true
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+say() { printf '%s\n' "$*" >&2; }
+screen_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null; }
+keys() { timeout 5 tmux -L "$sock" send-keys -t "$session" "$@"; sleep 0.3; }
+text() { timeout 5 tmux -L "$sock" send-keys -t "$session" -l "$1"; sleep 0.3; }
+
+# Waits until the pane shows $1 (fixed text), at most $2 seconds.
+wait_for() {
+    local want="$1" limit="${2:-10}" i
+    for ((i = 0; i < limit * 10; i++)); do
+        if screen_text | grep -qF -- "$want"; then return 0; fi
+        sleep 0.1
+    done
+    say "FAIL: timed out waiting for: $want"
+    say "---- screen ----"
+    screen_text >&2
+    say "----------------"
+    return 1
+}
+
+expect() {  # expect <text>: the pane shows it now
+    if ! screen_text | grep -qF -- "$1"; then
+        say "FAIL: screen lacks: $1"
+        screen_text >&2
+        fail=1
+    fi
+}
+
+timeout 5 tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y 24 \
+    "cd '$dir' && LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$bin'; echo \$? > '$dir/status'; sleep 30" \
+    || { say "FAIL: tmux did not start"; exit 1; }
+
+wait_for "D) POSLOVNI ADRESAR" 15 || exit 1
+sleep 0.3
+keys D
+wait_for "a) Kartoteka" 10 || exit 1
+keys a
+wait_for "POSLOVNI ADRESAR" 10 || exit 1
+wait_for "Prethodni" 5 || exit 1
+
+# First card: the code comes with the entry into the code field.
+keys D
+text "ALFA PRVI"
+keys Enter
+wait_for "Sifra: 000001" 5 || exit 1
+keys End
+sleep 0.5
+
+# Second card: F5 in the code field.
+keys D
+wait_for "Naziv poduzeca poslovnog partnera" 5 || exit 1
+text "TMUX PROBA"
+keys Enter
+keys F5
+keys Tab
+text "Ilica 5"
+keys End
+wait_for "Sifra: 000002" 5 || exit 1
+expect "Naziv poduzeca: TMUX PROBA"
+
+# Back to the first card, then find the second by its name.
+keys P
+wait_for "Naziv poduzeca: ALFA PRVI" 5 || exit 1
+keys T
+wait_for "Unos polja za trazenje" 5 || exit 1
+keys Tab
+text "TMUX"
+keys End
+wait_for "Trazenje kupca/dobavljaca" 5 || exit 1
+keys Enter
+wait_for "Naziv poduzeca: TMUX PROBA" 5 || exit 1
+expect "Ilica 5"
+
+# Leave the card, open the lists, name the disk file, print by name.
+keys X
+wait_for "b) Izvjestaji" 5 || exit 1
+keys b
+wait_for "Lista po nazivu" 5 || exit 1
+keys F5
+sleep 0.3
+keys Enter
+keys Enter
+keys Enter
+text "lista.txt"
+keys F5
+sleep 0.3
+keys a
+for ((i = 0; i < 50; i++)); do
+    [ -s "$dir/lista.txt" ] && break
+    sleep 0.1
+done
+[ -s "$dir/lista.txt" ] || { say "FAIL: lista.txt was not written"; screen_text >&2; fail=1; }
+
+# Out of the lists, the address book menu and the program.
+keys x
+sleep 0.3
+keys x
+wait_for "A) MATERIJALNO KNJIGOVODSTVO" 5 || exit 1
+keys Escape
+wait_for "Da li zaista zelite zavrsiti" 10 || exit 1
+sleep 0.3
+keys d
+for ((i = 0; i < 100; i++)); do
+    [ -s "$dir/status" ] && break
+    sleep 0.1
+done
+status="$(cat "$dir/status" 2>/dev/null || echo none)"
+[ "$status" = 0 ] || { say "FAIL: exit status $status"; fail=1; }
+
+if [ -s "$dir/lista.txt" ]; then
+    for want in "LISTA PO NAZIVU PODUZECA" " ALFA PRVI " " TMUX PROBA " "Ilica 5" "Ukupno izlistanih: 2"; do
+        grep -aqF -- "$want" "$dir/lista.txt" || { say "FAIL: lista.txt lacks: $want"; fail=1; }
+    done
+    # Name order: ALFA before TMUX.
+    a="$(grep -an 'ALFA PRVI' "$dir/lista.txt" | cut -d: -f1)"
+    t="$(grep -an 'TMUX PROBA' "$dir/lista.txt" | cut -d: -f1)"
+    [ -n "$a" ] && [ -n "$t" ] && [ "$a" -lt "$t" ] || { say "FAIL: list not in name order"; fail=1; }
+fi
+grep -aqF "TMUX PROBA" "$dir/fkupdob.dat" || { say "FAIL: the card is not in fkupdob.dat"; fail=1; }
+grep -aqF "000002" "$dir/fkupdob.dat" || { say "FAIL: code 000002 is not in fkupdob.dat"; fail=1; }
+
+[ "$fail" = 0 ] && say "address e2e: ok"
+exit "$fail"
