@@ -1,0 +1,158 @@
+// Drawing: the forms of the stack from the last full form up, the status
+// line and the message hint, composed into one frame; only the cells that
+// differ from what the terminal was last given are written.
+#include <algorithm>
+
+#include "screen/field_format.h"
+#include "screen/screen.h"
+#include "screen/screen_impl.h"
+#include "screen/status_text.h"
+#include "screen/video.h"
+
+namespace knjiga {
+
+namespace {
+
+constexpr int kStatusRow = Terminal::kRows - 1;
+
+
+// Single-line frame of code page 437.
+constexpr unsigned char kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
+constexpr unsigned char kHorizontal = 0xC4, kVertical = 0xB3;
+
+}  // namespace
+
+void Screen::Impl::put_text(int row, int col, const std::string& s, Attr a) {
+    if (row < 0 || row >= Terminal::kRows) return;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        int c = col + static_cast<int>(i);
+        if (c < 0) continue;
+        if (c >= Terminal::kCols) break;
+        frame[static_cast<std::size_t>(row * Terminal::kCols + c)] = Cell{static_cast<unsigned char>(s[i]), a};
+    }
+}
+
+namespace {
+
+void box(Screen::Impl& m, int top, int left, int lines, int cols, Attr a) {
+    auto put = [&](int r, int c, unsigned char ch) { m.put_text(r, c, std::string(1, static_cast<char>(ch)), a); };
+    int bottom = top + lines + 1, right = left + cols + 1;
+    for (int c = left + 1; c < right; ++c) {
+        put(top, c, kHorizontal);
+        put(bottom, c, kHorizontal);
+    }
+    for (int r = top + 1; r < bottom; ++r) {
+        put(r, left, kVertical);
+        put(r, right, kVertical);
+    }
+    put(top, left, kTopLeft);
+    put(top, right, kTopRight);
+    put(bottom, left, kBottomLeft);
+    put(bottom, right, kBottomRight);
+}
+
+}  // namespace
+
+Attr Screen::Impl::video(Attr code) const { return video_table(colour).code(code); }
+
+void Screen::Impl::compose() {
+    const VideoTable& vt = video_table(colour);
+    const Attr normal = vt.role(VideoRole::Normal);
+    frame.fill(Cell{' ', normal});
+    std::size_t base = 0;
+    for (std::size_t i = 0; i < stack.size(); ++i)
+        if (!stack[i]->window) base = i;
+    int cur_row = 0, cur_col = 0;
+    bool cur_visible = false;
+    for (std::size_t i = base; i < stack.size(); ++i) {
+        FormRt& f = *stack[i];
+        const bool is_top = i + 1 == stack.size();
+        const int oy = f.line, ox = f.col;
+        if (f.window) {
+            for (int r = 0; r < f.def->lines; ++r) put_text(oy + r, ox, std::string(static_cast<std::size_t>(f.def->cols), ' '), normal);
+            box(*this, oy - 1, ox - 1, f.def->lines, f.def->cols, vt.role(VideoRole::Frame));
+        }
+        for (const DisplayText& t : f.def->texts) put_text(oy + t.line, ox + t.col, t.text, video(t.attr));
+        for (std::size_t n = 0; n < f.slots.size(); ++n) {
+            const Slot& s = f.slots[n];
+            const FieldRt& fr = f.fields[static_cast<std::size_t>(s.field)];
+            const FieldDef& d = *fr.def;
+            if (d.hidden) continue;
+            const int occ = fr.top + s.elem + 1;
+            if (occ > static_cast<int>(fr.val.size())) continue;
+            const std::string& v = fr.val[static_cast<std::size_t>(occ - 1)];
+            const bool current = is_top && f.cur == static_cast<int>(n + 1);
+            int offset = 0;
+            if (current && d.justify == Justify::Left && d.currency.empty()) {
+                // Keep the cursor inside a shifting field.
+                if (f.pos < f.offset) f.offset = f.pos;
+                if (f.pos - f.offset >= d.width) f.offset = f.pos - d.width + 1;
+                offset = f.offset;
+            }
+            std::string cells = field_cells(d, v, offset);
+            Attr a;
+            if (d.menu_item) {
+                a = vt.role(current ? VideoRole::CurrentMenuItem : VideoRole::MenuItem);
+            } else {
+                a = vt.role(VideoRole::Field);
+            }
+            put_text(oy + s.line, ox + s.col, cells, a);
+            if (current) {
+                cur_row = oy + s.line;
+                int len = static_cast<int>(v.size());
+                int p = f.pos - offset;
+                if (d.justify == Justify::Right || (!d.currency.empty() && cells.size() && cells.back() != ' '))
+                    p = d.width - std::max(0, len - f.pos);
+                cur_col = ox + s.col + std::clamp(p, 0, std::max(0, d.width - 1));
+                cur_visible = !d.menu_item;
+            }
+        }
+    }
+
+    // The status line.
+    const Attr status = vt.role(VideoRole::StatusLine);
+    put_text(kStatusRow, 0, std::string(Terminal::kCols, ' '), status);
+    if (!message.empty()) {
+        Attr a = message_is_query ? vt.code(query_attr) : vt.role(VideoRole::Message);
+        put_text(kStatusRow, 0, message, a);
+        cur_row = kStatusRow;
+        cur_col = std::min<int>(static_cast<int>(message.size()), Terminal::kCols - 1);
+        cur_visible = message_is_query;
+    } else if (!note.empty()) {
+        put_text(kStatusRow, 0, note, status);
+    } else if (FormRt* f = top(); f && f->cur) {
+        const FieldDef& d = *f->field_of_no(f->cur)->def;
+        int col = 0;
+        for (const StatusRun& r : split_status_text(d.status)) {
+            put_text(kStatusRow, col, r.text, r.attr < 0 ? status : vt.code(r.attr));
+            col += static_cast<int>(r.text.size());
+        }
+    }
+    if (hint) {
+        static const std::string l1 = "Molim Vas da pritisnete";
+        static const std::string l2 = "razmaknicu nakon ove poruke.";
+        const int w = static_cast<int>(l2.size()) + 2, top_row = 17, left = (Terminal::kCols - w) / 2;
+        const Attr ha = vt.role(VideoRole::Message);
+        for (int r = 0; r < 2; ++r) put_text(top_row + r, left, std::string(static_cast<std::size_t>(w), ' '), ha);
+        put_text(top_row, left + 1, l1, ha);
+        put_text(top_row + 1, left + 1, l2, ha);
+        box(*this, top_row - 1, left - 1, 2, w, ha);
+    }
+    term.set_cursor(cur_row, cur_col, cur_visible);
+}
+
+void Screen::Impl::draw() {
+    if (suspended) return;
+    compose();
+    for (int r = 0; r < Terminal::kRows; ++r)
+        for (int c = 0; c < Terminal::kCols; ++c) {
+            std::size_t i = static_cast<std::size_t>(r * Terminal::kCols + c);
+            if (shown_valid && frame[i] == shown[i]) continue;
+            term.put(r, c, frame[i].ch, frame[i].attr);
+            shown[i] = frame[i];
+        }
+    shown_valid = true;
+    term.flush();
+}
+
+}  // namespace knjiga

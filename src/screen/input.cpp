@@ -1,0 +1,735 @@
+// The input engine: what happens when a key arrives.
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+#include "screen/field_format.h"
+#include "screen/screen.h"
+#include "screen/screen_impl.h"
+
+namespace knjiga {
+
+namespace {
+
+constexpr const char* kNoMoreData = "Nema vise podataka.";
+constexpr const char* kNoHelp = "Nema ON LINE HELP-a.";
+
+bool is_function_key(int k) {
+    if ((k & 0xff) != 0x01) return false;
+    int hi = k >> 8;
+    return (hi >= 0x61 && hi <= 0x6a) || (hi >= 0x41 && hi <= 0x4a);
+}
+
+int max_len(const FieldDef& d) { return std::max(d.width, d.max_length); }
+
+unsigned char lower(unsigned char c) { return fold_case(CaseFold::Lower, c); }
+
+std::string label_of(const std::string& v) {
+    std::size_t b = v.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : v.substr(b);
+}
+
+}  // namespace
+
+// --- where the cursor may go -----------------------------------------------------
+
+bool Screen::Impl::is_menu_slot(FormRt& f, int no) {
+    FieldRt* fr = f.field_of_no(no);
+    return fr && fr->def->menu_item;
+}
+
+bool Screen::Impl::can_enter(FormRt& f, int no, bool menu_side, InputMode) {
+    FieldRt* fr = f.field_of_no(no);
+    if (!fr || fr->def->hidden || (fr->prot & kProtTab)) return false;
+    if (fr->def->menu_item != menu_side) return false;
+    if (menu_side && fr->is_array()) {
+        // The rows of a pick list: only rows that hold data (the first at least).
+        int occ = slot_occ(f, no);
+        if (occ > std::max(1, num_occ(*fr))) return false;
+    }
+    return true;
+}
+
+void Screen::Impl::go_to(FormRt& f, int no) {
+    if (f.cur) {
+        if (is_menu_slot(f, f.cur)) {
+            f.last_menu = f.cur;
+        } else {
+            f.last_data = f.cur;
+        }
+    }
+    f.cur = no;
+    f.pos = 0;
+    f.offset = 0;
+    f.typed = false;
+}
+
+void Screen::Impl::run_entry(FormRt& f) {
+    if (!f.cur) return;
+    int occ = slot_occ(f, f.cur);
+    if (f.entered == f.cur && f.entered_occ == occ) return;
+    f.entered = f.cur;
+    f.entered_occ = occ;
+    FieldRt* fr = f.field_of_no(f.cur);
+    if (fr->def->entry_func.empty()) return;
+    auto it = field_funcs.find(fr->def->entry_func);
+    if (it == field_funcs.end()) return;
+    std::string text = fr->val[static_cast<std::size_t>(occ - 1)];
+    FieldFunc fn = it->second;  // the function may register others
+    fn(f.cur, text, occ, kFlagEntry);
+}
+
+std::string Screen::Impl::control_of(FormRt& f, int no) {
+    FieldRt* fr = f.field_of_no(no);
+    if (!fr) return "";
+    if (!fr->def->control.empty()) return fr->def->control;
+    // The hidden control field that follows the item carries its string.
+    int fi = f.slots[static_cast<std::size_t>(no - 1)].field;
+    if (fi + 1 < static_cast<int>(f.fields.size())) {
+        FieldRt& next = f.fields[static_cast<std::size_t>(fi + 1)];
+        if (next.def->hidden && !next.def->menu_item) {
+            int occ = next.is_array() ? std::min(slot_occ(f, no), static_cast<int>(next.val.size())) : 1;
+            return next.val[static_cast<std::size_t>(occ - 1)];
+        }
+    }
+    return "";
+}
+
+// --- validation -------------------------------------------------------------------
+
+bool Screen::Impl::validate_occ(FormRt& f, int fi, int occ, int reason) {
+    FieldRt& fr = f.fields[static_cast<std::size_t>(fi)];
+    const FieldDef& d = *fr.def;
+    if (d.hidden || d.menu_item || (fr.prot & kProtValidate)) return true;
+    if (occ < 1 || occ > static_cast<int>(fr.val.size())) return true;
+    std::size_t i = static_cast<std::size_t>(occ - 1);
+    // During whole-form validation the cursor goes to the faulty field
+    // before its message shows.
+    auto focus = [&]() {
+        if (reason != kReasonForm || top() != &f) return;
+        int elem = occ - 1 - fr.top;
+        if (elem < 0 || elem >= static_cast<int>(fr.nos.size())) {
+            scroll_group(f, fi, occ - 1);
+            elem = occ - 1 - fr.top;
+        }
+        elem = std::clamp(elem, 0, static_cast<int>(fr.nos.size()) - 1);
+        go_to(f, fr.nos[static_cast<std::size_t>(elem)]);
+    };
+    FieldCheck chk = check_field_text(d, fr.val[i]);
+    if (chk != FieldCheck::Ok) {
+        focus();
+        owner->sm_message(field_check_message(chk));
+        return false;
+    }
+    CurrencyFormat fmt;
+    if (!d.currency.empty() && parse_currency_format(d.currency, &fmt)) {
+        std::string shown = apply_currency(fmt, fr.val[i]);
+        if (shown != fr.val[i]) fr.val[i] = shown;
+    }
+    if (!run_calcs_for(f, fi, fr.is_array() ? occ : 0)) {
+        focus();
+        return false;
+    }
+    if (!d.exit_func.empty()) {
+        auto it = field_funcs.find(d.exit_func);
+        if (it != field_funcs.end()) {
+            int flags = reason;
+            if (fr.flags[i] & kFlagValidated) flags |= kFlagValidated;
+            if (fr.flags[i] & kFlagModified) flags |= kFlagModified;
+            int no = fr.nos[0];
+            int elem = occ - 1 - fr.top;
+            if (elem >= 0 && elem < static_cast<int>(fr.nos.size())) no = fr.nos[static_cast<std::size_t>(elem)];
+            FieldFunc fn = it->second;
+            int r = fn(no, fr.val[i], occ, flags);
+            if (r != 0) {
+                focus();
+                return false;
+            }
+        }
+    }
+    // The function may have closed the form.
+    bool alive = false;
+    for (auto& p : stack)
+        if (p.get() == &f) alive = true;
+    if (alive) fr.flags[i] = static_cast<std::uint8_t>(fr.flags[i] | kFlagValidated);
+    return true;
+}
+
+int Screen::Impl::validate_form(FormRt& f) {
+    for (std::size_t fi = 0; fi < f.fields.size(); ++fi) {
+        FieldRt& fr = f.fields[fi];
+        if (fr.def->hidden || fr.def->menu_item || (fr.prot & kProtValidate)) continue;
+        int last = fr.is_array() ? std::max(1, num_occ(fr)) : 1;
+        for (int occ = 1; occ <= last; ++occ) {
+            if (!validate_occ(f, static_cast<int>(fi), occ, kReasonForm)) return -1;
+        }
+    }
+    return 0;
+}
+
+bool Screen::Impl::leave_current(FormRt& f) {
+    if (!f.cur || is_menu_slot(f, f.cur)) return true;
+    const Slot& s = f.slots[static_cast<std::size_t>(f.cur - 1)];
+    return validate_occ(f, s.field, slot_occ(f, f.cur), kReasonOther);
+}
+
+// --- movement ---------------------------------------------------------------------
+
+namespace {
+
+struct Mover {
+    Screen::Impl& m;
+    FormRt& f;
+    bool menu;
+    InputMode mode;
+
+    int count() const { return static_cast<int>(f.slots.size()); }
+    bool ok(int no) { return m.can_enter(f, no, menu, mode); }
+
+    int step(int from, int dir) {
+        int n = count();
+        if (n == 0) return 0;
+        int no = from;
+        for (int i = 0; i < n; ++i) {
+            no += dir;
+            if (no > n) no = 1;
+            if (no < 1) no = n;
+            if (ok(no)) return no;
+        }
+        return ok(from) ? from : 0;
+    }
+    int first() { return step(count(), 1); }
+    int last() { return step(first(), -1); }
+
+    // The field above or below, nearest in column; wraps at the screen edge.
+    int vertical(int from, int dir) {
+        const Slot& s = f.slots[static_cast<std::size_t>(from - 1)];
+        int best = 0, best_line = 0, best_dist = INT_MAX;
+        auto consider = [&](bool wrap) {
+            for (int no = 1; no <= count(); ++no) {
+                if (no == from || !ok(no)) continue;
+                const Slot& t = f.slots[static_cast<std::size_t>(no - 1)];
+                bool beyond = dir > 0 ? t.line > s.line : t.line < s.line;
+                if (!wrap && !beyond) continue;
+                int dist = std::abs(t.col - s.col);
+                bool better;
+                if (!best) {
+                    better = true;
+                } else if (t.line != best_line) {
+                    // The nearest line beyond; after wrapping, the first line
+                    // from the other edge.
+                    better = dir > 0 ? t.line < best_line : t.line > best_line;
+                } else {
+                    better = dist < best_dist;
+                }
+                if (better) {
+                    best = no;
+                    best_line = t.line;
+                    best_dist = dist;
+                }
+            }
+        };
+        consider(false);
+        if (!best) consider(true);
+        return best;
+    }
+};
+
+}  // namespace
+
+// --- the loop ---------------------------------------------------------------------------
+
+int Screen::Impl::run_input(InputMode mode) {
+    for (;;) {
+        if (mode == InputMode::App && (quit || stack.empty())) return 0;
+        FormRt* fp = top();
+        if (!fp) return key::EXIT;
+        FormRt& f = *fp;
+        bool menu_side = f.cur ? is_menu_slot(f, f.cur) : (mode != InputMode::Form);
+        if (!f.cur || f.field_of_no(f.cur)->def->hidden) {
+            Mover mv{*this, f, menu_side, mode};
+            int n = f.cur ? mv.step(f.cur, 1) : mv.first();
+            if (!n) {
+                Mover other{*this, f, !menu_side, mode};
+                n = other.first();
+            }
+            if (n && n != f.cur) go_to(f, n);
+            menu_side = f.cur ? is_menu_slot(f, f.cur) : menu_side;
+        }
+        run_entry(f);
+        if (top() != &f) continue;
+        if (mode == InputMode::App && quit) return 0;
+
+        int k = read_logical();
+        note.clear();
+        if (k == key::RESIZE || k == key::REFR) {
+            owner->sm_refresh();
+            continue;
+        }
+        if (top() != &f) continue;
+
+        // Key bindings of the form.
+        const KeyBinding* bound = nullptr;
+        for (const auto& b : f.def->keys)
+            if (b.logical_key == k) bound = &b;
+        bool fkey = is_function_key(k);
+        if (bound && (mode == InputMode::App || !fkey)) {
+            std::string ctl = bound->control;
+            run_control(ctl);
+            continue;
+        }
+        if (fkey) {
+            if (mode != InputMode::App) return k;
+            term.beep();
+            continue;
+        }
+        if (k == key::EXIT) {
+            if (mode != InputMode::App) return k;
+            owner->sm_exit();
+            continue;
+        }
+        if (k == key::HELP || k == key::FHLP) {
+            auto it = help_texts.find(f.def->help_file);
+            owner->sm_message(it != help_texts.end() && !f.def->help_file.empty() ? it->second : kNoHelp);
+            continue;
+        }
+        if (k == key::LP || k == key::ZOOM) {
+            term.beep();
+            continue;
+        }
+        if (k == key::INS) {
+            insert_mode = !insert_mode;
+            continue;
+        }
+
+        Mover mv{*this, f, menu_side, mode};
+
+        // --- the menu side: items, rows of a pick list ---
+        if (menu_side && f.cur) {
+            FieldRt& fr = *f.field_of_no(f.cur);
+            auto choose = [&]() -> int {
+                f.menu_typed.clear();
+                if (mode == InputMode::App) {
+                    std::string ctl = control_of(f, f.cur);
+                    if (!ctl.empty()) run_control(ctl);
+                    return 0;
+                }
+                return key::XMIT;
+            };
+            auto move_to = [&](int no) {
+                if (no && no != f.cur) go_to(f, no);
+            };
+            if (k == key::XMIT) {
+                if (int r = choose()) return r;
+                continue;
+            }
+            if (k == key::BKSP) {
+                if (!f.menu_typed.empty()) f.menu_typed.pop_back();
+                else term.beep();
+                continue;
+            }
+            if (k >= 1 && k <= 255) {
+                // Typed leading letters: all items (every filled row of a
+                // list) whose label starts with them.
+                std::string typed = f.menu_typed + static_cast<char>(k);
+                struct Hit { int fi, occ; };
+                std::vector<Hit> hits;
+                for (std::size_t fi = 0; fi < f.fields.size(); ++fi) {
+                    FieldRt& it = f.fields[fi];
+                    if (!it.def->menu_item || it.def->hidden || (it.prot & kProtTab)) continue;
+                    int last = it.is_array() ? num_occ(it) : 1;
+                    for (int o = 1; o <= last; ++o) {
+                        std::string lab = label_of(it.val[static_cast<std::size_t>(o - 1)]);
+                        if (lab.size() < typed.size()) continue;
+                        bool match = true;
+                        for (std::size_t c = 0; c < typed.size() && match; ++c)
+                            match = lower(static_cast<unsigned char>(lab[c])) == lower(static_cast<unsigned char>(typed[c]));
+                        if (match) hits.push_back({static_cast<int>(fi), o});
+                    }
+                }
+                if (hits.empty()) {
+                    term.beep();
+                    continue;
+                }
+                FieldRt& hf = f.fields[static_cast<std::size_t>(hits[0].fi)];
+                int elem = hits[0].occ - 1 - hf.top;
+                if (elem < 0 || elem >= static_cast<int>(hf.nos.size())) {
+                    scroll_group(f, hits[0].fi, hits[0].occ - 1);
+                    elem = hits[0].occ - 1 - hf.top;
+                }
+                elem = std::clamp(elem, 0, static_cast<int>(hf.nos.size()) - 1);
+                move_to(hf.nos[static_cast<std::size_t>(elem)]);
+                if (hits.size() == 1) {
+                    run_entry(f);
+                    if (top() != &f) continue;
+                    if (int r = choose()) return r;
+                } else {
+                    f.menu_typed = typed;
+                }
+                continue;
+            }
+            f.menu_typed.clear();
+            const Slot s = f.slots[static_cast<std::size_t>(f.cur - 1)];
+            if ((k == key::DARR || k == key::UARR || k == key::SPGD || k == key::SPGU) && fr.is_array()) {
+                int page = (k == key::SPGD || k == key::SPGU) ? std::max(1, fr.def->occurs) : 1;
+                int dir = (k == key::DARR || k == key::SPGD) ? 1 : -1;
+                int occ = slot_occ(f, f.cur);
+                int filled = std::max(1, num_occ(fr));
+                int want = std::clamp(occ + dir * page, 1, filled);
+                if (want == occ) {
+                    if (dir > 0) {
+                        note = kNoMoreData;
+                        term.beep();
+                    } else if (k == key::UARR) {
+                        move_to(mv.vertical(f.cur, -1));
+                    }
+                    continue;
+                }
+                int elem = want - 1 - fr.top;
+                if (elem < 0 || elem >= std::max(1, fr.def->occurs)) {
+                    int nt = dir > 0 ? want - std::max(1, fr.def->occurs) : want - 1;
+                    scroll_group(f, s.field, nt);
+                    elem = want - 1 - fr.top;
+                }
+                move_to(fr.nos[static_cast<std::size_t>(std::clamp(elem, 0, static_cast<int>(fr.nos.size()) - 1))]);
+                f.entered = 0;
+                continue;
+            }
+            switch (k) {
+                case key::UARR: move_to(mv.vertical(f.cur, -1)); break;
+                case key::DARR: move_to(mv.vertical(f.cur, 1)); break;
+                case key::LARR: case key::BACK: move_to(mv.step(f.cur, -1)); break;
+                case key::RARR: case key::TAB: case key::NL: move_to(mv.step(f.cur, 1)); break;
+                case key::HOME: move_to(mv.first()); break;
+                case key::EMOH: move_to(mv.last()); break;
+                default: term.beep(); break;
+            }
+            continue;
+        }
+
+        // --- the data side ---
+        if (k == key::XMIT) {
+            int r = validate_form(f);
+            if (top() != &f) continue;
+            if (r == 0 && mode != InputMode::App) return key::XMIT;
+            continue;
+        }
+        if (!f.cur) {
+            term.beep();
+            continue;
+        }
+        const Slot s = f.slots[static_cast<std::size_t>(f.cur - 1)];
+        FieldRt& fr = f.fields[static_cast<std::size_t>(s.field)];
+        const FieldDef& d = *fr.def;
+        int occ = slot_occ(f, f.cur);
+        std::string& text = fr.val[static_cast<std::size_t>(occ - 1)];
+        auto changed = [&]() {
+            std::uint8_t& fl = fr.flags[static_cast<std::size_t>(occ - 1)];
+            fl = static_cast<std::uint8_t>((fl | kFlagModified) & ~kFlagValidated);
+        };
+        // Leaves the field for another one, validating it first.
+        auto leave_to = [&](int no) {
+            if (!no || no == f.cur) return;
+            if (!leave_current(f)) return;
+            if (top() != &f) return;
+            go_to(f, no);
+        };
+        const int group_rows = std::max(1, d.occurs);
+        const bool scrolling = fr.is_array() && static_cast<int>(fr.val.size()) > group_rows;
+        // Scrolls the current array (and its group) one row or one page,
+        // keeping the cursor on its screen row.
+        auto scroll_by = [&](int delta) -> bool {
+            int limit = static_cast<int>(fr.val.size()) - group_rows;
+            int nt = std::clamp(fr.top + delta, 0, limit);
+            if (nt == fr.top) return false;
+            if (!leave_current(f) || top() != &f) return true;
+            scroll_group(f, s.field, nt);
+            f.pos = 0;
+            f.offset = 0;
+            f.typed = false;
+            return true;
+        };
+
+        if (k >= 1 && k <= 255) {
+            unsigned char c = fold_case(d.case_fold, static_cast<unsigned char>(k));
+            if (fr.prot & kProtEntry) {
+                term.beep();
+                continue;
+            }
+            std::string t = text;
+            int pos = f.pos;
+            if (d.clear_on_input && !f.typed && pos == 0) t.clear();
+            pos = std::min<int>(pos, static_cast<int>(t.size()));
+            bool replacing = !insert_mode && pos < static_cast<int>(t.size());
+            if (!edit_allows(d, t, static_cast<std::size_t>(pos), c, replacing)) {
+                term.beep();
+                continue;
+            }
+            if (replacing) {
+                t[static_cast<std::size_t>(pos)] = static_cast<char>(c);
+            } else {
+                if (static_cast<int>(t.size()) >= max_len(d)) {
+                    term.beep();
+                    continue;
+                }
+                t.insert(t.begin() + pos, static_cast<char>(c));
+            }
+            text = t;
+            f.pos = std::min(pos + 1, max_len(d));
+            f.typed = true;
+            changed();
+            continue;
+        }
+
+        switch (k) {
+            case key::BKSP:
+                if (fr.prot & kProtEntry) { term.beep(); break; }
+                if (f.pos > 0 && f.pos <= static_cast<int>(text.size())) {
+                    text.erase(static_cast<std::size_t>(f.pos - 1), 1);
+                    --f.pos;
+                    changed();
+                } else if (f.pos > 0) {
+                    --f.pos;
+                } else {
+                    term.beep();
+                }
+                f.typed = true;
+                break;
+            case key::DELE:
+                if (fr.prot & kProtEntry) { term.beep(); break; }
+                if (f.pos < static_cast<int>(text.size())) {
+                    text.erase(static_cast<std::size_t>(f.pos), 1);
+                    changed();
+                }
+                f.typed = true;
+                break;
+            case key::FERA:
+                if (fr.prot & kProtEntry) { term.beep(); break; }
+                if (f.pos < static_cast<int>(text.size())) {
+                    text.resize(static_cast<std::size_t>(f.pos));
+                    changed();
+                }
+                f.typed = true;
+                break;
+            case key::CLR:
+                for (auto& g : f.fields)
+                    if (!(g.prot & (kProtClear | kProtEntry)) && !g.def->menu_item && !g.def->hidden) {
+                        reset_field(g, false);
+                        for (auto& fl : g.flags) fl = kFlagModified;
+                    }
+                go_to(f, mv.first() ? mv.first() : f.cur);
+                break;
+            case key::LARR:
+                if (f.pos > 0) {
+                    --f.pos;
+                } else {
+                    leave_to(mv.step(f.cur, -1));
+                }
+                break;
+            case key::RARR:
+                if (f.pos < static_cast<int>(text.size()) && f.pos < max_len(d) - 1) {
+                    ++f.pos;
+                } else {
+                    leave_to(mv.step(f.cur, 1));
+                }
+                break;
+            case key::UARR:
+            case key::DARR: {
+                int dir = k == key::DARR ? 1 : -1;
+                if (fr.is_array()) {
+                    bool edge = dir > 0 ? s.elem == group_rows - 1 : s.elem == 0;
+                    if (edge && scrolling) {
+                        if (!scroll_by(dir)) {
+                            if (dir > 0) {
+                                note = kNoMoreData;
+                                term.beep();
+                            } else {
+                                leave_to(mv.vertical(f.cur, dir));
+                            }
+                        }
+                        break;
+                    }
+                    if (dir > 0 && edge && occ >= static_cast<int>(fr.val.size()) && !scrolling) {
+                        leave_to(mv.vertical(f.cur, dir));
+                        break;
+                    }
+                }
+                leave_to(mv.vertical(f.cur, dir));
+                break;
+            }
+            case key::SPGD:
+            case key::SPGU:
+                if (!scrolling || !scroll_by(k == key::SPGD ? group_rows : -group_rows)) {
+                    if (k == key::SPGD && scrolling) note = kNoMoreData;
+                    term.beep();
+                }
+                break;
+            case key::TAB:
+            case key::NL:
+            case key::BACK: {
+                int dir = k == key::BACK ? -1 : 1;
+                if (dir > 0 && !d.next.empty()) {
+                    int nfi = f.find(d.next);
+                    if (nfi >= 0) {
+                        int no = f.fields[static_cast<std::size_t>(nfi)].nos[0];
+                        if (can_enter(f, no, false, mode)) {
+                            leave_to(no);
+                            break;
+                        }
+                    }
+                }
+                int no = mv.step(f.cur, dir);
+                if (scrolling) {
+                    // Past the last field of the last row of a scrolling
+                    // table: the table scrolls and the cursor starts the row.
+                    const std::string& grp = d.scroll_group;
+                    auto in_row = [&](int n, int elem) {
+                        if (!n) return false;
+                        const Slot& t = f.slots[static_cast<std::size_t>(n - 1)];
+                        const FieldRt& tf = f.fields[static_cast<std::size_t>(t.field)];
+                        bool same = grp.empty() ? t.field == s.field : tf.def->scroll_group == grp;
+                        return same && t.elem == elem;
+                    };
+                    int edge_elem = dir > 0 ? group_rows - 1 : 0;
+                    if (s.elem == edge_elem && !in_row(no, edge_elem) &&
+                        (dir > 0 ? fr.top + group_rows < static_cast<int>(fr.val.size()) : fr.top > 0)) {
+                        if (!leave_current(f) || top() != &f) break;
+                        scroll_group(f, s.field, fr.top + dir);
+                        int target = 0;
+                        for (int n = 1; n <= static_cast<int>(f.slots.size()); ++n)
+                            if (in_row(n, edge_elem) && can_enter(f, n, false, mode)) {
+                                if (dir > 0 && !target) target = n;
+                                if (dir < 0) target = n;
+                            }
+                        go_to(f, target ? target : f.cur);
+                        f.entered = 0;
+                        break;
+                    }
+                }
+                leave_to(no);
+                break;
+            }
+            case key::HOME:
+                leave_to(mv.first());
+                break;
+            case key::EMOH:
+                leave_to(mv.last());
+                break;
+            case key::INSL:
+            case key::DELL: {
+                if (!fr.is_array() || (fr.prot & kProtEntry)) {
+                    term.beep();
+                    break;
+                }
+                std::vector<int> grp = group_of(f, s.field);
+                std::size_t at = static_cast<std::size_t>(occ - 1);
+                if (k == key::INSL) {
+                    for (int g : grp) {
+                        const auto& v = f.fields[static_cast<std::size_t>(g)].val;
+                        if (!v.back().empty()) {
+                            owner->sm_message("Nedovoljno memorije za scrolling.");
+                            grp.clear();
+                            break;
+                        }
+                    }
+                    for (int g : grp) {
+                        FieldRt& gf = f.fields[static_cast<std::size_t>(g)];
+                        if (at >= gf.val.size()) continue;
+                        gf.val.pop_back();
+                        gf.val.insert(gf.val.begin() + static_cast<std::ptrdiff_t>(at), std::string());
+                        gf.flags.pop_back();
+                        gf.flags.insert(gf.flags.begin() + static_cast<std::ptrdiff_t>(at), kFlagModified);
+                    }
+                } else {
+                    for (int g : grp) {
+                        FieldRt& gf = f.fields[static_cast<std::size_t>(g)];
+                        if (at >= gf.val.size()) continue;
+                        gf.val.erase(gf.val.begin() + static_cast<std::ptrdiff_t>(at));
+                        gf.val.emplace_back();
+                        gf.flags.erase(gf.flags.begin() + static_cast<std::ptrdiff_t>(at));
+                        gf.flags.push_back(0);
+                        if (at < gf.flags.size()) gf.flags[at] |= kFlagModified;
+                    }
+                }
+                f.pos = 0;
+                f.offset = 0;
+                f.entered = 0;
+                break;
+            }
+            default:
+                term.beep();
+                break;
+        }
+    }
+}
+
+// --- the operations -------------------------------------------------------------------
+
+int Screen::sm_form_input() {
+    int k = impl_->run_input(InputMode::Form);
+    impl_->draw();
+    return k;
+}
+
+int Screen::sm_list_select(int) {
+    FormRt* f = impl_->top();
+    if (f) {
+        // Start on a row of the list.
+        if (!f->cur || !impl_->is_menu_slot(*f, f->cur) || !impl_->can_enter(*f, f->cur, true, InputMode::List)) {
+            for (int n = 1; n <= static_cast<int>(f->slots.size()); ++n)
+                if (impl_->can_enter(*f, n, true, InputMode::List)) {
+                    impl_->go_to(*f, n);
+                    break;
+                }
+        }
+    }
+    int k = impl_->run_input(InputMode::List);
+    impl_->draw();
+    return k;
+}
+
+void Screen::sm_field_goto_no(int field_no) {
+    FormRt* f = impl_->top();
+    if (!f || field_no < 1 || field_no > static_cast<int>(f->slots.size())) return;
+    impl_->go_to(*f, field_no);
+    f->entered = 0;
+}
+
+void Screen::sm_field_goto(const std::string& name) { sm_field_goto_occ(name, 0); }
+
+void Screen::sm_field_goto_occ(const std::string& name, int occ) {
+    FormRt* f = impl_->top();
+    int fi = f ? f->find(name) : -1;
+    if (fi < 0) return;
+    FieldRt& fr = f->fields[static_cast<std::size_t>(fi)];
+    int elem = 0;
+    if (occ >= 1 && occ <= static_cast<int>(fr.val.size())) {
+        elem = occ - 1 - fr.top;
+        if (elem < 0 || elem >= static_cast<int>(fr.nos.size())) {
+            impl_->scroll_group(*f, fi, elem < 0 ? occ - 1 : occ - static_cast<int>(fr.nos.size()));
+            elem = occ - 1 - fr.top;
+        }
+        elem = std::clamp(elem, 0, static_cast<int>(fr.nos.size()) - 1);
+    }
+    impl_->go_to(*f, fr.nos[static_cast<std::size_t>(elem)]);
+    f->entered = 0;
+}
+
+int Screen::sm_field_validate(const std::string& name) {
+    FormRt* f = impl_->top();
+    int fi = f ? f->find(name) : -1;
+    if (fi < 0) return -1;
+    FieldRt& fr = f->fields[static_cast<std::size_t>(fi)];
+    int last = fr.is_array() ? std::max(1, impl_->num_occ(fr)) : 1;
+    for (int occ = 1; occ <= last; ++occ)
+        if (!impl_->validate_occ(*f, fi, occ, kReasonField)) return -1;
+    return 0;
+}
+
+int Screen::sm_form_validate() {
+    FormRt* f = impl_->top();
+    return f ? impl_->validate_form(*f) : 0;
+}
+
+}  // namespace knjiga

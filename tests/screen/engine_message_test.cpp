@@ -1,0 +1,113 @@
+// Status-line messages and questions; console output between suspend and resume.
+#include "engine_fixture.h"
+
+namespace knjiga::test {
+
+namespace {
+
+class MessageTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_EQ(screen.sm_form_display("engine_data"), 0);
+    }
+    bool hint_shown() const {
+        return term.shows("Molim Vas da pritisnete") && term.shows("razmaknicu nakon ove poruke.");
+    }
+};
+
+}  // namespace
+
+TEST_F(MessageTest, SpaceBarEndsTheMessage) {
+    term.type(" ");
+    screen.sm_message("GRESKA - BRISANJE ZAPISA, (12)");
+    EXPECT_EQ(term.keys_left(), 0u);
+    EXPECT_FALSE(status_line().starts_with("GRESKA"));
+    EXPECT_EQ(term.bell_count(), 0);
+}
+
+TEST_F(MessageTest, MessageWaitsOnTheStatusLine) {
+    EXPECT_THROW(screen.sm_message("Ne mogu naci kupca/dobavljaca 7"), ScriptEnded);
+    EXPECT_TRUE(status_line().starts_with("Ne mogu naci kupca/dobavljaca 7"));
+    EXPECT_FALSE(hint_shown());
+}
+
+TEST_F(MessageTest, FirstWrongKeyOpensTheHintLaterOnesBeep) {
+    term.type("<Enter>");
+    EXPECT_THROW(screen.sm_message("Poruka"), ScriptEnded);
+    EXPECT_TRUE(hint_shown()) << term.screen_utf8();
+    EXPECT_EQ(term.bell_count(), 0);
+    term.type("<Enter>x<Esc> ");
+    screen.sm_message("Poruka");
+    // A fresh message: the first wrong key opens the hint again, the next beep.
+    EXPECT_EQ(term.bell_count(), 2);
+    EXPECT_FALSE(hint_shown());
+    EXPECT_FALSE(status_line().starts_with("Poruka"));
+}
+
+TEST_F(MessageTest, KeysTypedAheadAreDiscarded) {
+    term.type_ahead("abc ");  // typed before the message showed, space included
+    term.type("x ");
+    screen.sm_message("Poruka");
+    EXPECT_EQ(term.keys_left(), 0u);
+    EXPECT_EQ(term.bell_count(), 0);  // "x" opened the hint
+}
+
+namespace {
+
+struct QueryCase {
+    const char* keys;
+    int answer;
+    int keys_ignored;
+};
+
+const QueryCase kQueries[] = {
+    {"d", key::YES, 0},
+    {"D", key::YES, 0},      // either case
+    {"n", key::NO, 0},
+    {"N", key::NO, 0},
+    {"yD", key::YES, 1},     // "y" is not an answer
+    {"x<Enter><Esc>n", key::NO, 3},
+};
+
+}  // namespace
+
+TEST_F(MessageTest, QuestionsTakeDOrNInEitherCase) {
+    for (const QueryCase& c : kQueries) {
+        SCOPED_TRACE(c.keys);
+        term.type(c.keys);
+        EXPECT_EQ(screen.sm_query("Da li zaista zelite izbrisati prikazane podatke ? (Da/Ne)"), c.answer);
+        EXPECT_EQ(term.keys_left(), 0u);
+    }
+    EXPECT_EQ(term.bell_count(), 0);
+}
+
+TEST_F(MessageTest, QuestionShowsInTheQueryAttribute) {
+    screen.set_colour(true);
+    screen.set_query_attr(147);
+    EXPECT_THROW(screen.sm_query("Da li zelite proknjiziti racun u glavnu knjigu (da/ne)?"), ScriptEnded);
+    EXPECT_TRUE(status_line().starts_with("Da li zelite proknjiziti racun u glavnu knjigu (da/ne)?"));
+    Attr question = term.attr_at(23, 0);
+    term.type(" ");
+    screen.sm_message("Poruka");
+    EXPECT_THROW(screen.sm_message("Poruka"), ScriptEnded);
+    EXPECT_NE(term.attr_at(23, 0), question);
+}
+
+TEST_F(MessageTest, SuspendHandsTheTerminalOverAndResumeRedraws) {
+    screen.sm_suspend();
+    EXPECT_TRUE(term.suspended());
+    screen.terminal().console_write("Izvjestaj\n");
+    screen.sm_resume();
+    EXPECT_FALSE(term.suspended());
+    EXPECT_EQ(term.last_console_output(), "Izvjestaj\n");
+    EXPECT_TRUE(term.shows("KARTICA TEST"));
+}
+
+TEST_F(MessageTest, RefreshRewritesEveryCell) {
+    term.reset_counters();
+    screen.sm_refresh();
+    EXPECT_EQ(term.cells_last_flush(), static_cast<std::size_t>(Terminal::kRows * Terminal::kCols));
+}
+
+}  // namespace knjiga::test
