@@ -15,15 +15,9 @@ namespace {
 constexpr int kNameFieldWidth = 60;
 constexpr const char* kConfigFields[] = {"c_naziv", "c_graph", "c_printer", "c_chars", "c_font"};
 
-// The settings window belongs at line 18, column 13. Its ten lines would
-// run past the screen there, so it is moved up until it and its border end
-// above the status line (line 23).
-constexpr int kSettingsLine = 18, kSettingsCol = 13, kSettingsLines = 10;
-constexpr int kStatusLine = 23;
-int settings_line() {
-    const int lowest = kStatusLine - 1 - kSettingsLines;  // bottom border on line 22
-    return kSettingsLine < lowest ? kSettingsLine : lowest;
-}
+// The settings window opens at line 18, column 13; the screen layer moves
+// a window that would run past the screen up until it fits.
+constexpr int kSettingsLine = 18, kSettingsCol = 13;
 }  // namespace
 
 FrameArea::FrameArea(AppContext& ctx) : ctx_(ctx) {}
@@ -67,7 +61,7 @@ int FrameArea::init_mm() {
 int FrameArea::set_config() {
     Screen& s = ctx_.screen;
     Config& cfg = ctx_.config;
-    if (s.sm_window_open("config", settings_line(), kSettingsCol) != 0) return 0;  // the screen layer said why
+    if (s.sm_window_open("config", kSettingsLine, kSettingsCol) != 0) return 0;  // the screen layer said why
     s.sm_field_put("c_naziv", cfg.c_naziv());
     s.sm_field_put("c_graph", cfg.c_graph());
     s.sm_field_put("c_printer", cfg.c_printer());

@@ -206,11 +206,12 @@ void Report::finish(bool quiet) {
         break;
     case ReportDestination::Screen:
         dest_ = ReportDestination::None;
+        // The continue message is shown while the report is still on the
+        // console, so the user reads the report until the space bar; only
+        // then does the form come back.
+        if (!quiet) host_.message(kContinue);
         host_.resume();
-        if (!quiet) {
-            host_.message(kContinue);
-            host_.redraw();
-        }
+        if (!quiet) host_.redraw();
         break;
     }
     dest_ = ReportDestination::None;

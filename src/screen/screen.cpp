@@ -190,12 +190,24 @@ int Screen::Impl::call_screen_func(const std::string& name, const std::string& f
     return 0;
 }
 
+// A window asked for where it would run past the screen is moved up and
+// left until it and its border fit above the status line.
+void Screen::Impl::fit_window(const FormDef& def, int& line, int& col) {
+    const int last_line = Terminal::kRows - 2;  // bottom border above the status line
+    const int last_col = Terminal::kCols - 1;
+    if (line + def.lines > last_line) line = last_line - def.lines;
+    if (col + def.cols > last_col) col = last_col - def.cols;
+    if (line < 1) line = 1;
+    if (col < 1) col = 1;
+}
+
 int Screen::Impl::open_form(const std::string& name, bool window, int line, int col) {
     auto it = defs.find(name);
     if (it == defs.end()) {
         return -1;
     }
     if (FormRt* below = top()) save_to_store(*below);
+    if (window) fit_window(it->second, line, col);
     stack.push_back(make_form(it->second, window, line, col));
     FormRt& f = *stack.back();
     load_from_store(f);

@@ -107,6 +107,7 @@ struct Screen::Impl {
 
     // --- forms (screen.cpp) ---
     std::unique_ptr<FormRt> make_form(const FormDef& def, bool window, int line, int col);
+    static void fit_window(const FormDef& def, int& line, int& col);
     int open_form(const std::string& name, bool window, int line, int col);
     void close_top(bool run_exit);
     void save_to_store(FormRt& f);

@@ -162,7 +162,7 @@ TEST(ReportScreen, EkranClearsTheScreenAndShowsTheContinueMessage) {
     r.report_close();
     EXPECT_EQ(host.console, std::string(25, '\n') + esc("(s3B") + "Red 1\n\f");
     EXPECT_EQ(host.events, (std::vector<std::string>{
-                               "suspend", "resume", "message:PRITISNITE RAZMAKNICU ZA NASTAVAK RADA.",
+                               "suspend", "message:PRITISNITE RAZMAKNICU ZA NASTAVAK RADA.", "resume",
                                "redraw"}));
     EXPECT_FALSE(r.is_open());
 }
@@ -207,7 +207,7 @@ TEST_F(ReportAbortTest, OtherKeysAreSwallowedThenStarEnds) {
     EXPECT_FALSE(report.is_open());
     EXPECT_EQ(host.console, "\f") << "report_close feeds the page";
     EXPECT_EQ(host.events, (std::vector<std::string>{
-                               "suspend", "resume", "message:PRITISNITE RAZMAKNICU ZA NASTAVAK RADA.",
+                               "suspend", "message:PRITISNITE RAZMAKNICU ZA NASTAVAK RADA.", "resume",
                                "redraw"}));
     report.report_out("after");
     EXPECT_EQ(host.console, "\f");

@@ -50,7 +50,10 @@ TEST_F(ScreenReportHostTest, ScreenReportGoesToTheConsoleAndWaitsForSpace) {
     term.type(" ");  // answers the continue message
     report.report_close_nofeed();
     EXPECT_FALSE(term.suspended());
-    EXPECT_EQ(term.last_console_output(), std::string(25, '\n') + "Red\xb3\n");
+    // The continue message stands under the report, which stays in view
+    // until the space bar.
+    EXPECT_EQ(term.last_console_output(),
+              std::string(25, '\n') + "Red\xb3\nPRITISNITE RAZMAKNICU ZA NASTAVAK RADA.\n");
     EXPECT_EQ(term.keys_left(), 0u);
 }
 

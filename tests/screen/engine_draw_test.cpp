@@ -82,6 +82,18 @@ TEST_F(EngineTest, WindowsStack) {
     EXPECT_EQ(term.keys_left(), 0u);
 }
 
+TEST_F(EngineTest, WindowThatWouldRunPastTheScreenIsMovedToFit) {
+    ASSERT_EQ(screen.sm_form_display("engine_data"), 0);
+    // 4 lines by 30 columns asked for at (21, 60): the bottom border must end
+    // above the status line and the right border on the last column.
+    ASSERT_EQ(screen.sm_window_open("engine_win", 21, 60), 0);
+    int col = -1;
+    EXPECT_EQ(term.find("Filter za ispis", &col), 18);
+    EXPECT_EQ(col, 49);
+    EXPECT_EQ(term.char_at(22, 79), 0xD9) << "bottom right corner";
+    screen.sm_window_close();
+}
+
 TEST_F(EngineTest, InstallRefusesAMalformedForm) {
     static const char bad[] = "form losa 3 10\nscreen\n|__\nfields\nend\n";
     const EmbeddedText forms[] = {{"losa", bad, sizeof bad - 1}};
