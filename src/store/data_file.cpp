@@ -10,28 +10,10 @@
 #include <cstring>
 
 #include "store/bytes.h"
+#include "store/file_io.h"
 #include "store/isam_codes.h"
 
 namespace knjiga {
-
-namespace {
-
-int write_all(int fd, const std::uint8_t* p, std::size_t n, off_t at) {
-    while (n > 0) {
-        const ssize_t w = ::pwrite(fd, p, n, at);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return kIsamIoError;
-        }
-        if (w == 0) return kIsamIoError;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-        at += w;
-    }
-    return kIsamOk;
-}
-
-}  // namespace
 
 std::uint32_t data_header_size(std::uint16_t reclen) {
     if (reclen == 0) return 0;

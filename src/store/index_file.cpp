@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "store/bytes.h"
+#include "store/file_io.h"
 #include "store/data_file.h"
 #include "store/isam_codes.h"
 #include "store/key_value.h"
@@ -25,21 +26,6 @@ constexpr int kMaxKeys = 32;
 inline std::uint16_t n_count(const std::uint8_t* n) { return get16(n + 2); }
 inline std::uint32_t to_node(std::uint32_t pos) { return pos / kNodeSize; }
 inline std::uint32_t to_pos(std::uint32_t node) { return node * kNodeSize; }
-
-int write_all(int fd, const std::uint8_t* p, std::size_t n, off_t at) {
-    while (n > 0) {
-        const ssize_t w = ::pwrite(fd, p, n, at);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return kIsamIoError;
-        }
-        if (w == 0) return kIsamIoError;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-        at += w;
-    }
-    return kIsamOk;
-}
 
 }  // namespace
 
