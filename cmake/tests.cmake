@@ -9,6 +9,7 @@ function(knjiga_area_tests area)
   endif()
   add_executable(test_${area} ${srcs})
   target_link_libraries(test_${area} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${area} PRIVATE
     KNJIGA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KNJIGA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60

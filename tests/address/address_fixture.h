@@ -29,36 +29,9 @@
 #include "store/file_defs.h"
 #include "store/isam.h"
 #include "store/records.h"
+#include "common/temp_dir.h"
 
 namespace knjiga::test {
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/knjiga-address-XXXXXX";
-        const char* p = ::mkdtemp(tmpl);
-        if (p == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = p;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::string read(const std::string& name) const {
-        std::ifstream f(file(name), std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
-    bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
-
-private:
-    std::string path_;
-};
 
 // A terminal that remembers the screen at every key the program reads.
 class RecordingTerminal final : public Terminal {

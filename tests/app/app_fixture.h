@@ -19,42 +19,9 @@
 #include "app/program/application.h"
 #include "screen/memory_terminal.h"
 #include "screen/terminal.h"
+#include "common/temp_dir.h"
 
 namespace knjiga::test {
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/knjiga-app-XXXXXX";
-        const char* p = ::mkdtemp(tmpl);
-        if (p == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = p;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
-    long size(const std::string& name) const {
-        struct stat st {};
-        return ::stat(file(name).c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream f(file(name), std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
-        f << bytes;
-    }
-
-private:
-    std::string path_;
-};
 
 // The in-memory terminal, with a record of the screen the user saw each
 // time the program read a key, so a test can ask what was shown while the

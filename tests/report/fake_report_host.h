@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "report/report_host.h"
+#include "common/temp_dir.h"
 
 namespace knjiga::test {
 
@@ -42,28 +43,6 @@ public:
         return k;
     }
     void redraw() override { events.push_back("redraw"); }
-};
-
-// A fresh directory under /tmp, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/knjiga-report-test-XXXXXX";
-        const char* p = ::mkdtemp(tmpl);
-        if (p == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = p;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
 };
 
 inline std::string read_file(const std::string& path) {

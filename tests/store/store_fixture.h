@@ -14,26 +14,9 @@
 
 #include "store/filedef.h"
 #include "store/isam.h"
+#include "common/temp_dir.h"
 
 namespace knjiga::test {
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/knjiga_store_XXXXXX";
-        const char* d = ::mkdtemp(tmpl);
-        path_ = d ? d : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 inline KeyDef make_key(std::vector<KeySegment> segs, bool dup) {
     KeyDef k;
