@@ -4,46 +4,8 @@
 # row, saving a name with End, and leaving with Esc and "d".
 #   app_tmux_test.sh <path to knjiga>
 set -u
-bin="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-dir="$(mktemp -d /tmp/knjiga-e2e-app.XXXXXX)"
-sock="knjiga-e2e-app-$$"
-session="app"
-fail=0
-
-cleanup() {
-    timeout 5 tmux -L "$sock" kill-server >/dev/null 2>&1 || true
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-
-say() { printf '%s\n' "$*" >&2; }
-screen_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null; }
-keys() { timeout 5 tmux -L "$sock" send-keys -t "$session" "$@"; }
-
-# Waits until the pane shows $1 (fixed text), at most $2 seconds.
-wait_for() {
-    local want="$1" limit="${2:-10}" i
-    for ((i = 0; i < limit * 10; i++)); do
-        if screen_text | grep -qF -- "$want"; then return 0; fi
-        sleep 0.1
-    done
-    say "FAIL: timed out waiting for: $want"
-    say "---- screen ----"
-    screen_text >&2
-    say "----------------"
-    return 1
-}
-
-expect() {  # expect <text>: the pane shows it now
-    if ! screen_text | grep -qF -- "$1"; then
-        say "FAIL: screen lacks: $1"
-        fail=1
-    fi
-}
-
-timeout 5 tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y 24 \
-    "cd '$dir' && LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$bin'; echo \$? > '$dir/status'; sleep 30" \
-    || { say "FAIL: tmux did not start"; exit 1; }
+. "$(dirname "$0")/tmux_lib.sh"
+e2e_start app "$1"
 
 wait_for "A) MATERIJALNO KNJIGOVODSTVO" 15 || exit 1
 sleep 0.3
@@ -84,11 +46,7 @@ keys Escape
 wait_for "Da li zaista zelite zavrsiti" 10 || exit 1
 sleep 0.3
 keys d
-for ((i = 0; i < 100; i++)); do
-    [ -s "$dir/status" ] && break
-    sleep 0.1
-done
-status="$(cat "$dir/status" 2>/dev/null || echo none)"
+status="$(exit_status)"
 [ "$status" = 0 ] || { say "FAIL: exit status $status"; fail=1; }
 
 size="$(stat -c %s "$dir/CONFIG.ZUR" 2>/dev/null || echo none)"

@@ -1,0 +1,61 @@
+# Shared by the end-to-end scripts: runs the real binary in a detached tmux
+# session on a private server, with a timeout on every wait.
+#   . tmux_lib.sh; e2e_start NAME PATH-TO-BINARY
+# sets bin, dir (a fresh data directory), sock, session and fail=0, and
+# removes the session and the directory on exit. E2E_KEY_PAUSE (seconds)
+# is slept after every keys/text call.
+
+say() { printf '%s\n' "$*" >&2; }
+screen_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null; }
+keys() { timeout 5 tmux -L "$sock" send-keys -t "$session" "$@"; sleep "${E2E_KEY_PAUSE:-0}"; }
+text() { timeout 5 tmux -L "$sock" send-keys -t "$session" -l "$1"; sleep "${E2E_KEY_PAUSE:-0}"; }
+
+e2e_cleanup() {
+    timeout 5 tmux -L "$sock" kill-server >/dev/null 2>&1 || true
+    rm -rf "$dir"
+}
+
+# e2e_start NAME BINARY: starts BINARY in a new data directory, 80 x 24.
+e2e_start() {
+    session="$1"
+    bin="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
+    dir="$(mktemp -d "/tmp/knjiga-e2e-$1.XXXXXX")"
+    sock="knjiga-e2e-$1-$$"
+    fail=0
+    trap e2e_cleanup EXIT
+    timeout 5 tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y 24 \
+        "cd '$dir' && LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$bin'; echo \$? > '$dir/status'; sleep 30" \
+        || { say "FAIL: tmux did not start"; exit 1; }
+}
+
+# Waits until the pane shows $1 (fixed text), at most $2 seconds.
+wait_for() {
+    local want="$1" limit="${2:-10}" i
+    for ((i = 0; i < limit * 10; i++)); do
+        if screen_text | grep -qF -- "$want"; then return 0; fi
+        sleep 0.1
+    done
+    say "FAIL: timed out waiting for: $want"
+    say "---- screen ----"
+    screen_text >&2
+    say "----------------"
+    return 1
+}
+
+expect() {  # expect <text>: the pane shows it now
+    if ! screen_text | grep -qF -- "$1"; then
+        say "FAIL: screen lacks: $1"
+        screen_text >&2
+        fail=1
+    fi
+}
+
+# Waits up to 10 s for the program to end; prints its exit status.
+exit_status() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [ -s "$dir/status" ] && break
+        sleep 0.1
+    done
+    cat "$dir/status" 2>/dev/null || echo none
+}
