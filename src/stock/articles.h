@@ -1,0 +1,91 @@
+#pragma once
+// The article register: one stock card per article in the data file sklad
+// (238 bytes), kept on the form "sklad" ("SKLADISTE") with the register
+// pattern (app/register.h). The lower half of the form lists the document
+// lines of the shown article (movement_list.h) of the current document
+// type (faktur_tip.h).
+//
+// Keys of sklad: 1 name (unique, stored in upper case, so names that
+// differ only in letter case collide), 2 code (unique).
+//
+// Buffers (Register): main() the displayed article - browse, find, delete
+// and the movement list work from it, and other areas read an article into
+// it when they look one up (find_sklad(kNoOutput)); work() the target of an
+// edit's form transfer and the search record; the runs over the whole file
+// (article_runs.h) use it as their copy.
+//
+// The previous year's values (s_prompg, s_pcijenamx, s_pcijenasr) are not
+// on the form: add stores 0 for them and edit the stored values, unless the
+// options window (F1 during input, "sklad_o") was confirmed with End. The
+// monthly averages (s_prosjek, s_pprosjek) are set only by the runs: add
+// stores 0, edit keeps the stored values.
+#include <string>
+#include <string_view>
+
+#include "app/register.h"
+#include "stock/faktur_tip.h"
+
+namespace knjiga {
+
+struct AppContext;
+
+class Articles : public Register {
+public:
+    // Messages of the article register.
+    static constexpr const char* kMsgDuplicate = "Ponavljanje naziva artikla";
+    static constexpr const char* kMsgNotFound = "Ne mogu naci artikl %d";
+
+    Articles(AppContext& ctx, FakturTip& faktur_tip);
+
+    // Entry function of the form: reads the current article again and shows
+    // it with its movement list and its calculated fields; without a current
+    // article the form (and the list) is cleared. Returns 0.
+    int init_sklad();
+    // The document type of the movement list: the window "get_ftip" shows
+    // the current letter; Enter takes the typed one and rebuilds the list,
+    // Esc leaves it unchanged. Returns 0.
+    int toggle_sklad();
+    // F1 on the form: the previous year's values of the displayed article
+    // in "sklad_o" until the space bar. Returns 0.
+    int show_F1();
+    // Screen function: a bell, and the two deviations recomputed. Returns 0.
+    int init_F1();
+    // Entry function of the pick list's name column: the row's whole text
+    // into ss_full (its last 40 characters when longer). Returns 0.
+    int copy_ss_full(const std::string& row_text);
+
+    // The search (Register::find). When the user leaves it, the article it
+    // read last is shown with its calculated fields filled again. Returns
+    // 0 when an article was chosen, -1 when the user left.
+    int find_sklad(std::string_view mode);
+
+    // Rebuilds the movement list from the displayed article.
+    void show_s_trans();
+
+protected:
+    void after_show() override;
+    void prepare_add() override;
+    void prepare_edit() override;
+    void on_input_key(Entry mode, int key) override;
+    bool before_save(Entry mode, RecordBuffer& record) override;
+    void after_save(Entry mode) override;
+    void after_cancel(Entry mode) override;
+
+private:
+    // Values of the options window to be stored with the next save.
+    struct PreviousYear {
+        double prompg = 0, pcijenamx = 0, pcijenasr = 0;
+    };
+
+    // The options window during add and edit: End takes its three values
+    // (Esc does not leave it).
+    void options_window();
+    // Recomputes s_odstmx and s_odstsr on the current form.
+    void deviations();
+    void put_previous_year(const PreviousYear& values);
+
+    FakturTip& faktur_tip_;
+    PreviousYear pending_;
+};
+
+}  // namespace knjiga
