@@ -2,6 +2,7 @@
 // every field with its place, edits, status text and next field, the labels
 // and rules, and the menu items with their control strings.
 #include "address_fixture.h"
+#include "common/form_checks.h"
 #include "screen/keys.h"
 
 namespace knjiga::test {
@@ -109,9 +110,7 @@ TEST_F(FormsTest, CardFormMenuBar) {
         {"Brisi", "^delete_kupdob", "Brisanje kartice koja je na ekranu"},
         {"Xizlaz", "^sm_exit", "Povrat u glavni meni"},
     };
-    std::vector<const FieldDef*> menu;
-    for (const FieldDef& d : f->fields)
-        if (d.menu_item) menu.push_back(&d);
+    const std::vector<const FieldDef*> menu = menu_items(*f);
     ASSERT_EQ(menu.size(), std::size(items));
     for (std::size_t i = 0; i < menu.size(); ++i) {
         EXPECT_EQ(menu[i]->line, 22);
@@ -224,9 +223,7 @@ TEST_F(FormsTest, ReportWindow) {
                  {"c) Lista po gradov.", "^k_abcgrad"},
                  {"", "^dsc_adr"},
                  {"x) Izlaz", "^sm_exit"}};
-    std::vector<const FieldDef*> menu;
-    for (const FieldDef& d : f->fields)
-        if (d.menu_item) menu.push_back(&d);
+    const std::vector<const FieldDef*> menu = menu_items(*f);
     ASSERT_EQ(menu.size(), std::size(items));
     for (std::size_t i = 0; i < menu.size(); ++i) {
         EXPECT_EQ(menu[i]->line, static_cast<int>(3 + i));

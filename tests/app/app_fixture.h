@@ -19,6 +19,7 @@
 #include "app/program/application.h"
 #include "screen/memory_terminal.h"
 #include "screen/terminal.h"
+#include "common/recording_terminal.h"
 #include "common/temp_dir.h"
 
 namespace knjiga::test {
@@ -28,30 +29,30 @@ namespace knjiga::test {
 // program waited (a message, a question, a window). Past the end of its
 // script the in-memory terminal throws ScriptEnded: a wrong test ends
 // instead of hanging.
-class ScriptTerminal : public Terminal {
+class ScriptTerminal : public ForwardingTerminal {
 public:
     // --- the script ---
     ScriptTerminal& key(PKey k) {
-        mem_.type(std::vector<KeyEvent>{named_key(k)});
+        mem.type(std::vector<KeyEvent>{named_key(k)});
         return *this;
     }
     ScriptTerminal& type(const std::string& cp437) {
         std::vector<KeyEvent> keys;
         for (unsigned char c : cp437) keys.push_back(char_key(c));
-        mem_.type(keys);
+        mem.type(keys);
         return *this;
     }
     ScriptTerminal& times(PKey k, int n) {
         for (int i = 0; i < n; ++i) key(k);
         return *this;
     }
-    std::size_t keys_left() const { return mem_.keys_left(); }
+    std::size_t keys_left() const { return mem.keys_left(); }
 
     // --- what was shown ---
-    std::string row(int r) const { return mem_.row_text(r); }
+    std::string row(int r) const { return mem.row_text(r); }
     std::string screen_text() const {
         std::string s;
-        for (int r = 0; r < kRows; ++r) s += mem_.row_text(r) + "\n";
+        for (int r = 0; r < kRows; ++r) s += mem.row_text(r) + "\n";
         return s;
     }
     // The screens shown while a key was read, in order (rows of 80
@@ -62,29 +63,20 @@ public:
             if (s.find(text) != std::string::npos) return true;
         return screen_text().find(text) != std::string::npos;
     }
-    const MemoryTerminal& memory() const { return mem_; }
-    bool suspended() const { return mem_.suspended(); }
-    bool colour() const { return mem_.colour(); }
+    const MemoryTerminal& memory() const { return mem; }
+    bool suspended() const { return mem.suspended(); }
+    bool colour() const { return mem.colour(); }
 
-    // --- Terminal: everything goes to the in-memory terminal ---
-    void put(int row, int col, unsigned char ch, Attr attr) override { mem_.put(row, col, ch, attr); }
-    void set_cursor(int row, int col, bool visible) override { mem_.set_cursor(row, col, visible); }
-    void flush() override { mem_.flush(); }
-    void invalidate() override { mem_.invalidate(); }
+    // --- Terminal: everything goes to the in-memory terminal, which also
+    // keeps the colour setting ---
     KeyEvent read_key() override {
         seen_.push_back(screen_text());
-        return mem_.read_key();
+        return mem.read_key();
     }
     bool key_waiting() override { return false; }  // keys come as the program asks
-    void flush_input() override { mem_.flush_input(); }
-    void beep() override { mem_.beep(); }
-    void set_colour(bool colour) override { mem_.set_colour(colour); }
-    void suspend() override { mem_.suspend(); }
-    void console_write(std::string_view cp437) override { mem_.console_write(cp437); }
-    void resume() override { mem_.resume(); }
+    void set_colour(bool colour) override { mem.set_colour(colour); }
 
 private:
-    MemoryTerminal mem_;
     std::vector<std::string> seen_;
 };
 

@@ -75,12 +75,7 @@ keys x
 sleep 0.3
 keys x
 wait_for "A) MATERIJALNO KNJIGOVODSTVO" 5 || exit 1
-keys Escape
-wait_for "Da li zaista zelite zavrsiti" 10 || exit 1
-sleep 0.3
-keys d
-status="$(exit_status)"
-[ "$status" = 0 ] || { say "FAIL: exit status $status"; fail=1; }
+e2e_quit
 
 if [ -s "$dir/lista.txt" ]; then
     for want in "LISTA PO NAZIVU PODUZECA" " ALFA PRVI " " TMUX PROBA " "Ilica 5" "Ukupno izlistanih: 2"; do

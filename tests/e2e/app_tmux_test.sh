@@ -42,12 +42,7 @@ fi
 wait_for "Test d.o.o." 5 || fail=1
 
 # Esc leaves the main menu, "d" confirms.
-keys Escape
-wait_for "Da li zaista zelite zavrsiti" 10 || exit 1
-sleep 0.3
-keys d
-status="$(exit_status)"
-[ "$status" = 0 ] || { say "FAIL: exit status $status"; fail=1; }
+e2e_quit
 
 size="$(stat -c %s "$dir/CONFIG.ZUR" 2>/dev/null || echo none)"
 [ "$size" = 101 ] || { say "FAIL: CONFIG.ZUR holds $size bytes"; fail=1; }

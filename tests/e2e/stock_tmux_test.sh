@@ -6,48 +6,9 @@
 # found again by its name and deleted.
 #   stock_tmux_test.sh <path to knjiga>
 set -u
-bin="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-dir="$(mktemp -d /tmp/knjiga-e2e-stock.XXXXXX)"
-sock="knjiga-e2e-stock-$$"
-session="stock"
-fail=0
-
-cleanup() {
-    timeout 5 tmux -L "$sock" kill-server >/dev/null 2>&1 || true
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-
-say() { printf '%s\n' "$*" >&2; }
-screen_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null; }
-keys() { timeout 5 tmux -L "$sock" send-keys -t "$session" "$@"; sleep 0.3; }
-text() { timeout 5 tmux -L "$sock" send-keys -t "$session" -l "$1"; sleep 0.3; }
-
-# Waits until the pane shows $1 (fixed text), at most $2 seconds.
-wait_for() {
-    local want="$1" limit="${2:-10}" i
-    for ((i = 0; i < limit * 10; i++)); do
-        if screen_text | grep -qF -- "$want"; then return 0; fi
-        sleep 0.1
-    done
-    say "FAIL: timed out waiting for: $want"
-    say "---- screen ----"
-    screen_text >&2
-    say "----------------"
-    return 1
-}
-
-expect() {  # expect <text>: the pane shows it now
-    if ! screen_text | grep -qF -- "$1"; then
-        say "FAIL: screen lacks: $1"
-        screen_text >&2
-        fail=1
-    fi
-}
-
-timeout 5 tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y 24 \
-    "cd '$dir' && LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$bin'; echo \$? > '$dir/status'; sleep 30" \
-    || { say "FAIL: tmux did not start"; exit 1; }
+. "$(dirname "$0")/tmux_lib.sh"
+E2E_KEY_PAUSE=0.3
+e2e_start stock "$1"
 
 wait_for "A) MATERIJALNO KNJIGOVODSTVO" 15 || exit 1
 sleep 0.3
@@ -127,16 +88,7 @@ keys X
 wait_for "a) Skladiste" 5 || exit 1
 keys x
 wait_for "A) MATERIJALNO KNJIGOVODSTVO" 5 || exit 1
-keys Escape
-wait_for "Da li zaista zelite zavrsiti" 10 || exit 1
-sleep 0.3
-keys d
-for ((i = 0; i < 100; i++)); do
-    [ -s "$dir/status" ] && break
-    sleep 0.1
-done
-status="$(cat "$dir/status" 2>/dev/null || echo none)"
-[ "$status" = 0 ] || { say "FAIL: exit status $status"; fail=1; }
+e2e_quit
 
 grep -aqF "MATICA M8" "$dir/sklad.dat" || { say "FAIL: MATICA M8 is not in sklad.dat"; fail=1; }
 grep -aqF "X1" "$dir/sklad.dat" && { say "FAIL: the refused article reached sklad.dat"; fail=1; }

@@ -3,7 +3,8 @@
 #   . tmux_lib.sh; e2e_start NAME PATH-TO-BINARY
 # sets bin, dir (a fresh data directory), sock, session and fail=0, and
 # removes the session and the directory on exit. E2E_KEY_PAUSE (seconds)
-# is slept after every keys/text call.
+# is slept after every keys/text call; e2e_quit leaves the program from
+# the main menu.
 
 say() { printf '%s\n' "$*" >&2; }
 screen_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null; }
@@ -58,4 +59,17 @@ exit_status() {
         sleep 0.1
     done
     cat "$dir/status" 2>/dev/null || echo none
+}
+
+# Leaves the program from the main menu: Esc, the question, "d". Sets
+# fail=1 unless the program ends with status 0; ends the script when the
+# question does not come.
+e2e_quit() {
+    local status
+    keys Escape
+    wait_for "Da li zaista zelite zavrsiti" 10 || exit 1
+    sleep 0.3
+    keys d
+    status="$(exit_status)"
+    [ "$status" = 0 ] || { say "FAIL: exit status $status"; fail=1; }
 }

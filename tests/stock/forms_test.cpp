@@ -1,6 +1,7 @@
 // The article forms as the user meets them: every field in its place with
 // its edits, status text and next field, the column heads, the menu bar
 // with its commands, and the windows.
+#include "common/form_checks.h"
 #include "screen/form.h"
 #include "screen/keys.h"
 #include "stock_fixture.h"
@@ -10,11 +11,6 @@ namespace {
 
 using StockFormsTest = StockFixture;
 
-struct Place {
-    const char* name;
-    int line, col, width;
-};
-
 TEST_F(StockFormsTest, EveryFieldOfTheArticleFormIsInItsPlace) {
     const FormDef* f = screen.form_def("sklad");
     ASSERT_NE(f, nullptr);
@@ -22,7 +18,7 @@ TEST_F(StockFormsTest, EveryFieldOfTheArticleFormIsInItsPlace) {
     EXPECT_EQ(f->cols, 80);
     EXPECT_EQ(f->entry_func, "init_sklad");
     EXPECT_EQ(f->help_file, "hmmenu.hlp");
-    const Place places[] = {
+    ASSERT_NO_FATAL_FAILURE(expect_places(*f, {
         {"s_artikl", 1, 11, 40},    {"s_artikl_cdl", 1, 64, 10}, {"s_jm", 3, 19, 4},
         {"s_date", 3, 34, 6},       {"s_proizv", 3, 56, 20},     {"s_mcijena", 5, 15, 12},
         {"s_scijena", 5, 42, 12},   {"s_0cijena", 5, 66, 12},    {"s_ukmx", 6, 11, 16},
@@ -32,14 +28,7 @@ TEST_F(StockFormsTest, EveryFieldOfTheArticleFormIsInItsPlace) {
         {"t_firma", 13, 0, 20},     {"t_tip", 13, 21, 1},        {"t_br", 13, 23, 7},
         {"t_date", 13, 31, 6},      {"t_kol", 13, 38, 11},       {"t_valuta", 13, 50, 1},
         {"t_cijena", 13, 52, 12},   {"t_ukupno", 13, 65, 15},
-    };
-    for (const Place& p : places) {
-        const FieldDef* d = f->find(p.name);
-        ASSERT_NE(d, nullptr) << p.name;
-        EXPECT_EQ(d->line, p.line) << p.name;
-        EXPECT_EQ(d->col, p.col) << p.name;
-        EXPECT_EQ(d->width, p.width) << p.name;
-    }
+    }));
     EXPECT_EQ(f->find("s_proizv")->max_length, 30);
     EXPECT_EQ(f->find("t_valuta")->max_length, 4);
     EXPECT_TRUE(f->find("s_artikl")->required);
@@ -75,18 +64,14 @@ TEST_F(StockFormsTest, TheMenuBarCallsTheCommandsInOrder) {
     const FormDef* f = screen.form_def("sklad");
     ASSERT_NE(f, nullptr);
     std::vector<std::pair<std::string, std::string>> items;
-    for (const FieldDef& d : f->fields)
-        if (d.menu_item) items.emplace_back(d.init, d.control);
+    for (const FieldDef* d : menu_items(*f)) items.emplace_back(d->init, d->control);
     const std::vector<std::pair<std::string, std::string>> want = {
         {"Prethodni", "^prev_sklad"}, {"Sljedeci", "^next_sklad"},     {"Trazi", "^find_sklad"},
         {"Dodaj", "^add_sklad"},      {"Ispravi", "^edit_sklad"},      {"Brisi", "^delete_sklad"},
         {"Racuni", "^toggle_sklad"},  {"Nova_God", "^sklad_new_year"}, {"Xizlaz", "^sm_exit"},
     };
     EXPECT_EQ(items, want);
-    for (const FieldDef& d : f->fields) {
-        if (!d.menu_item) continue;
-        EXPECT_EQ(d.line, 22) << d.init;
-    }
+    for (const FieldDef* d : menu_items(*f)) EXPECT_EQ(d->line, 22) << d->init;
     for (const auto& [label, control] : want) {
         if (control == "^sm_exit") continue;
         EXPECT_TRUE(screen.has_function(control.substr(1))) << control;

@@ -1,0 +1,61 @@
+#pragma once
+// In-memory terminals for the tests: keys in from a script, screen cells
+// out, with a record of the screen the user saw at every key the program
+// read, so a test can ask which message or question was waiting.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/memory_terminal.h"
+#include "screen/terminal.h"
+
+namespace knjiga::test {
+
+// A terminal that hands everything to the in-memory terminal `mem`.
+// Colour is left to Terminal's default unless a subclass forwards it.
+class ForwardingTerminal : public Terminal {
+public:
+    MemoryTerminal mem;
+
+    void put(int row, int col, unsigned char ch, Attr attr) override { mem.put(row, col, ch, attr); }
+    void set_cursor(int row, int col, bool visible) override { mem.set_cursor(row, col, visible); }
+    void flush() override { mem.flush(); }
+    void invalidate() override { mem.invalidate(); }
+    KeyEvent read_key() override { return mem.read_key(); }
+    bool key_waiting() override { return mem.key_waiting(); }
+    void flush_input() override { mem.flush_input(); }
+    void beep() override { mem.beep(); }
+    void suspend() override { mem.suspend(); }
+    void console_write(std::string_view cp437) override { mem.console_write(cp437); }
+    void resume() override { mem.resume(); }
+};
+
+// A terminal that remembers the screen (UTF-8) at every key the program
+// reads.
+class RecordingTerminal final : public ForwardingTerminal {
+public:
+    std::vector<std::string> seen;  // UTF-8 screens, one per key read
+
+    void type(std::string_view script) { mem.type(script); }
+    // True when the screen showed the text while a key was read, or shows
+    // it now.
+    bool ever_showed(const std::string& utf8) const {
+        for (const auto& s : seen)
+            if (s.find(utf8) != std::string::npos) return true;
+        return mem.screen_utf8().find(utf8) != std::string::npos;
+    }
+    // How many key reads the text was on the screen for.
+    int times_shown_while_waiting(const std::string& utf8) const {
+        int n = 0;
+        for (const auto& s : seen)
+            if (s.find(utf8) != std::string::npos) ++n;
+        return n;
+    }
+
+    KeyEvent read_key() override {
+        seen.push_back(mem.screen_utf8());
+        return mem.read_key();
+    }
+};
+
+}  // namespace knjiga::test
