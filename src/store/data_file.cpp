@@ -220,9 +220,27 @@ int DataFile::finish_repair() {
     }
     free_head_ = next;
     // Chain links and dropped slots reach the disk in one write.
-    if (!repair_dirty_ || old_end <= hsize_) return kIsamOk;
-    repair_dirty_ = false;
-    return write_span(hsize_, old_end);
+    if (repair_dirty_ && old_end > hsize_) {
+        repair_dirty_ = false;
+        const int rc = write_span(hsize_, old_end);
+        if (rc != kIsamOk) return rc;
+    }
+    // A torn tail leaves the allocation off the extension grid: fill it up
+    // to the next whole extension, so the file grows by whole extensions
+    // again.
+    const std::uint64_t have = static_cast<std::uint64_t>(last_alloc_) + 1;
+    if (have > hsize_ && have % kExtensionSize != 0) {
+        const std::uint64_t want = (have + kExtensionSize - 1) / kExtensionSize * kExtensionSize;
+        if (want > 0x7FFFFFFFu) return kIsamOk;
+        mem_.resize(static_cast<std::size_t>(want), kFreeMark);
+        const int rc = write_span(static_cast<std::uint32_t>(have), static_cast<std::uint32_t>(want));
+        if (rc != kIsamOk) {
+            mem_.resize(static_cast<std::size_t>(have));
+            return rc;
+        }
+        last_alloc_ = static_cast<std::uint32_t>(want - 1);
+    }
+    return kIsamOk;
 }
 
 int DataFile::mark_changed() {

@@ -80,7 +80,8 @@ public:
     void drop_slot(std::uint32_t pos);
     // Repair: recomputes the active count, the last byte in use, the free
     // chain (all free slots below it, lowest first) and the serial number,
-    // and writes the changed slots. 0 or 5.
+    // and writes the changed slots; a torn tail is filled with 0xFF up to
+    // the next whole extension. 0 or 5.
     int finish_repair();
 
     // Sets the update flag to 0xFF and writes the header, once per opening.

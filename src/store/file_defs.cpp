@@ -157,8 +157,7 @@ int pick_search_key(Isam& isam, const std::vector<FileDef>& defs, int pos, const
         const int len = isam.isam_make_key(def.file_no + k, record, key_buf, 0, 0);
         if (len <= 0) return kSearchKeyFailed;
         // Only the segments count, never the record position of a dup key.
-        int significant = key.dup ? key.length - kPositionBytes : key.length;
-        if (significant > len) significant = len;
+        const int significant = key.dup ? len - kPositionBytes : len;
         int used = 0;  // bytes up to and including the last nonzero one
         for (int i = significant; i > 0; --i)
             if (value[i - 1] != 0) {

@@ -258,7 +258,8 @@ int Isam::isam_create_files(FileDef& def) {
     f->def = def;
     const std::string dat = impl_->path(def, ".dat");
     int rc = f->data.create(dat, def.reclen);
-    if (rc == kIsamExists) return rc;
+    // 19: the file is someone's; 11: another opener took it at once.
+    if (rc == kIsamExists || rc == kIsamInUse) return rc;
     if (rc == kIsamOk) rc = f->index.create(impl_->path(def, ".idx"), key_infos(def), def.reclen);
     if (rc != kIsamOk) {
         f->data.close();

@@ -97,6 +97,10 @@ TEST_F(Damaged, TruncatedDataFile) {
         const std::size_t whole = size < kH ? 0 : (std::min<std::size_t>(size, kH + 32 * kRecords) - kH) / 32;
         EXPECT_EQ(kept.size(), whole) << size;
         EXPECT_EQ(kept, slots_of(dat0, size)) << size;
+        // The repaired file is its header area or whole extensions, so it
+        // goes on growing by whole extensions.
+        const auto repaired = std::filesystem::file_size(dat());
+        EXPECT_TRUE(repaired == kH || repaired % 4096 == 0) << size << " -> " << repaired;
     }
 }
 
