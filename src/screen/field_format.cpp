@@ -1,5 +1,6 @@
 #include "screen/field_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -109,7 +110,7 @@ bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsi
 FieldCheck check_field_text(const FieldDef& f, std::string_view text) {
     std::string_view t = trim(text);
     if (t.empty()) return f.required ? FieldCheck::Required : FieldCheck::Ok;
-    if (f.must_fill && static_cast<int>(t.size()) < f.max_length) return FieldCheck::MustFill;
+    if (f.must_fill && static_cast<int>(t.size()) < std::max(f.width, f.max_length)) return FieldCheck::MustFill;
     CurrencyFormat cf;
     bool currency = !f.currency.empty() && parse_currency_format(f.currency, &cf);
     if (currency || f.edit == CharEdit::Numeric) {
@@ -146,6 +147,7 @@ std::string field_check_message(FieldCheck check) {
     case FieldCheck::BadInput: return "Inkorektan unos.";
     case FieldCheck::DateFormat: return std::string("Inkorektan format; unesite datum u formatu: ") + kDatePictureShort;
     case FieldCheck::BadDate: return "Inkorektan datum; unesite ispravan datum.";
+    case FieldCheck::TooLarge: return "Iznos polja prevelik.";
     }
     return "";
 }
@@ -167,6 +169,8 @@ std::string field_cells(const FieldDef& f, std::string_view text, int offset) {
     if (!f.currency.empty() && parse_currency_format(f.currency, &cf)) {
         j = cf.justify;
         fill = cf.fill;
+        if (f.width > 0 && text.size() > static_cast<std::size_t>(f.width))
+            return std::string(static_cast<std::size_t>(f.width), '#');
     }
     if (j == Justify::Left && offset > 0)
         text = static_cast<std::size_t>(offset) < text.size() ? text.substr(static_cast<std::size_t>(offset))

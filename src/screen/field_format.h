@@ -51,6 +51,7 @@ enum class FieldCheck {
     BadInput,    // "Inkorektan unos." (not a number; not one of the set)
     DateFormat,  // "Inkorektan format; unesite datum u formatu: ddmmyy"
     BadDate,     // "Inkorektan datum; unesite ispravan datum."
+    TooLarge,    // "Iznos polja prevelik." (the formatted number does not fit)
 };
 
 // Checks a field's text as validation does: required (empty fails), must
@@ -74,7 +75,9 @@ std::string justify_cells(std::string_view text, int width, Justify justify, cha
 // The cells of a field showing text: its currency format's justification
 // and fill when it has one, else its own justification and blanks. offset
 // (a shifting field scrolled to the right) drops that many leading
-// characters of a left-justified text first.
+// characters of a left-justified text first. A number of a currency field
+// that is wider than the field shows as "#" in every cell, never cut to
+// some of its digits.
 std::string field_cells(const FieldDef& f, std::string_view text, int offset = 0);
 
 // The text of the cells: fill characters removed at the free end (trailing

@@ -271,7 +271,7 @@ void Screen::sm_field_clear(const std::string& name) {
     FormRt* f = impl_->top();
     int fi = f ? f->find(name) : -1;
     if (fi < 0) {
-        impl_->store.erase(name);
+        impl_->clear_stored(name, true);
         return;
     }
     for (int g : impl_->group_of(*f, fi)) {
@@ -287,7 +287,7 @@ void Screen::sm_array_clear_one(const std::string& name) {
     FormRt* f = impl_->top();
     int fi = f ? f->find(name) : -1;
     if (fi < 0) {
-        impl_->store.erase(name);
+        impl_->clear_stored(name, false);
         return;
     }
     impl_->reset_field(f->fields[static_cast<std::size_t>(fi)], false);
@@ -296,23 +296,11 @@ void Screen::sm_array_clear_one(const std::string& name) {
 }
 
 void Screen::clear_screen() {
-    FormRt* f = impl_->top();
-    if (!f) return;
-    for (auto& fr : f->fields)
-        if (!(fr.prot & kProtClear)) impl_->reset_field(fr, fr.def->menu_item || fr.def->hidden);
-    f->pos = 0;
-    f->offset = 0;
+    if (FormRt* f = impl_->top()) impl_->clear_fields(*f, true);
 }
 
 void Screen::sm_clear_all() {
-    FormRt* f = impl_->top();
-    if (!f) return;
-    for (auto& fr : f->fields) {
-        impl_->reset_field(fr, fr.def->menu_item || fr.def->hidden);
-        fr.top = 0;
-    }
-    f->pos = 0;
-    f->offset = 0;
+    if (FormRt* f = impl_->top()) impl_->clear_fields(*f, false);
 }
 
 // --- numbers and occurrences -----------------------------------------------------------

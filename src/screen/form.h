@@ -74,6 +74,10 @@
 //                  "f_ukupno = @sum t_vrijednost"; the target and every
 //                  field it reads must be fields of the form
 //   init="TEXT"    initial text
+//   occinit="TEXT" repeatable, arrays only: initial text of the next
+//                  occurrence (the first occinit is occurrence 1, ...); a
+//                  menu column or its hidden control column lists its rows
+//                  so, and a row given this way (even blank) can be chosen
 //   menu           the field is a menu item (menu form or menu bar); its
 //                  label is its initial text
 //   ctrl="STRING"  control string of a menu item (at most 20 characters)
@@ -135,6 +139,7 @@ struct FieldDef {
     std::string calc;          // empty or "target = expression"
     std::shared_ptr<const Calculation> calculation;  // calc parsed (or null)
     std::string init;          // initial text, code page 437
+    std::vector<std::string> occ_inits;  // initial text per occurrence (arrays)
     bool menu_item = false;
     std::string control;       // control string of a menu item
     bool hidden = false;

@@ -424,7 +424,7 @@ private:
         std::set<std::string> seen;
         for (const Prop& p : list) {
             const std::string& k = p.key;
-            if (!seen.insert(k).second) return fail(l, "property " + quoted(k) + " given twice");
+            if (k != "occinit" && !seen.insert(k).second) return fail(l, "property " + quoted(k) + " given twice");
             auto need_value = [&]() {
                 if (!p.has_value) return fail(l, "property " + quoted(k) + " needs a value (" + k + "=...)");
                 return true;
@@ -538,6 +538,9 @@ private:
             } else if (k == "init") {
                 if (!need_value()) return false;
                 f.init = p.value;
+            } else if (k == "occinit") {
+                if (!need_value()) return false;
+                f.occ_inits.push_back(p.value);
             } else if (k == "menu") {
                 if (!no_value()) return false;
                 f.menu_item = true;
@@ -555,6 +558,13 @@ private:
         }
         if (!has_maxocc) f.max_occurs = f.occurs;
         if (!has_len) f.max_length = f.width;
+        if (!f.occ_inits.empty()) {
+            if (f.max_occurs < 2) return fail(l, "occinit is for arrays (occ= or maxocc=)");
+            if (static_cast<int>(f.occ_inits.size()) > f.max_occurs)
+                return fail(l, std::to_string(f.occ_inits.size()) + " occinit texts for " +
+                                   std::to_string(f.max_occurs) + " occurrences");
+            if (!f.init.empty()) return fail(l, "init and occinit together");
+        }
         if (has_maxocc && has_occ && f.max_occurs < f.occurs)
             return fail(l, "maxocc " + std::to_string(f.max_occurs) + " is below occ " + std::to_string(f.occurs));
         if (has_maxocc && !has_occ && f.max_occurs < 1) return fail(l, "bad maxocc");

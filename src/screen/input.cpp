@@ -39,6 +39,10 @@ bool Screen::Impl::is_menu_slot(FormRt& f, int no) {
     return fr && fr->def->menu_item;
 }
 
+int Screen::Impl::menu_rows(const FieldRt& fr) const {
+    return std::max({1, num_occ(fr), static_cast<int>(fr.def->occ_inits.size())});
+}
+
 bool Screen::Impl::can_enter(FormRt& f, int no, bool menu_side, InputMode) {
     FieldRt* fr = f.field_of_no(no);
     if (!fr || fr->def->hidden || (fr->prot & kProtTab)) return false;
@@ -46,7 +50,7 @@ bool Screen::Impl::can_enter(FormRt& f, int no, bool menu_side, InputMode) {
     if (menu_side && fr->is_array()) {
         // The rows of a pick list: only rows that hold data (the first at least).
         int occ = slot_occ(f, no);
-        if (occ > std::max(1, num_occ(*fr))) return false;
+        if (occ > menu_rows(*fr)) return false;
     }
     return true;
 }
@@ -125,6 +129,12 @@ bool Screen::Impl::validate_occ(FormRt& f, int fi, int occ, int reason) {
     CurrencyFormat fmt;
     if (!d.currency.empty() && parse_currency_format(d.currency, &fmt)) {
         std::string shown = apply_currency(fmt, fr.val[i]);
+        if (static_cast<int>(shown.size()) > max_len(d)) {
+            // The number as the format writes it would not fit the field.
+            focus();
+            owner->sm_message(field_check_message(FieldCheck::TooLarge));
+            return false;
+        }
         if (shown != fr.val[i]) fr.val[i] = shown;
     }
     if (!run_calcs_for(f, fi, fr.is_array() ? occ : 0)) {
@@ -338,7 +348,7 @@ int Screen::Impl::run_input(InputMode mode) {
                 for (std::size_t fi = 0; fi < f.fields.size(); ++fi) {
                     FieldRt& it = f.fields[fi];
                     if (!it.def->menu_item || it.def->hidden || (it.prot & kProtTab)) continue;
-                    int last = it.is_array() ? num_occ(it) : 1;
+                    int last = it.is_array() ? menu_rows(it) : 1;
                     for (int o = 1; o <= last; ++o) {
                         std::string lab = label_of(it.val[static_cast<std::size_t>(o - 1)]);
                         if (lab.size() < typed.size()) continue;
@@ -375,7 +385,7 @@ int Screen::Impl::run_input(InputMode mode) {
                 int page = (k == key::SPGD || k == key::SPGU) ? std::max(1, fr.def->occurs) : 1;
                 int dir = (k == key::DARR || k == key::SPGD) ? 1 : -1;
                 int occ = slot_occ(f, f.cur);
-                int filled = std::max(1, num_occ(fr));
+                int filled = menu_rows(fr);
                 int want = std::clamp(occ + dir * page, 1, filled);
                 if (want == occ) {
                     if (dir > 0) {
@@ -513,11 +523,14 @@ int Screen::Impl::run_input(InputMode mode) {
                 f.typed = true;
                 break;
             case key::CLR:
-                for (auto& g : f.fields)
+                for (std::size_t gi = 0; gi < f.fields.size(); ++gi) {
+                    FieldRt& g = f.fields[gi];
                     if (!(g.prot & (kProtClear | kProtEntry)) && !g.def->menu_item && !g.def->hidden) {
                         reset_field(g, false);
                         for (auto& fl : g.flags) fl = kFlagModified;
+                        if (g.top != 0) scroll_group(f, static_cast<int>(gi), 0);
                     }
+                }
                 go_to(f, mv.first() ? mv.first() : f.cur);
                 break;
             case key::LARR:

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "screen/date_text.h"
+#include "screen/field_format.h"
+#include "screen/form_parser.h"
 #include "screen/keyset.h"
 #include "screen/screen_impl.h"
 
@@ -14,6 +17,8 @@ namespace {
 
 constexpr const char* kNoForm = "Ne mogu pronaci formu.";
 constexpr const char* kExitQuestion = "Da li zaista zelite zavrsiti (da/ne)? ";
+constexpr const char* kInitToday = "@today";
+constexpr std::string_view kFormExtension = ".frm";
 
 std::string trim(const std::string& s) {
     std::size_t b = s.find_first_not_of(' ');
@@ -33,17 +38,6 @@ std::vector<std::string> words_of(const std::string& s) {
         if (i > b) out.push_back(s.substr(b, i - b));
     }
     return out;
-}
-
-// The logical key of a name of keys.h ("XMIT", "PF5"); 0 for any other word.
-int named_logical_key(const std::string& word) {
-    for (int k = key::EXIT; k <= key::ZOOM; ++k)
-        if (logical_key_name(k) == word) return k;
-    for (int n = 1; n <= 10; ++n) {
-        if (logical_key_name(key::PF(n)) == word) return key::PF(n);
-        if (logical_key_name(key::SPF(n)) == word) return key::SPF(n);
-    }
-    return 0;
 }
 
 bool is_long_date(const FieldDef& d) {
@@ -101,13 +95,52 @@ void Screen::Impl::reset_field(FieldRt& fr, bool to_init) {
     const FieldDef& d = *fr.def;
     std::fill(fr.val.begin(), fr.val.end(), std::string());
     std::fill(fr.flags.begin(), fr.flags.end(), 0);
-    if (!to_init) return;
+    // A today's-date field shows today however it is cleared.
+    const bool today_field = is_long_date(d) || d.init == kInitToday;
+    if (!to_init && !today_field) return;
+    if (to_init && !d.occ_inits.empty()) {
+        for (std::size_t i = 0; i < d.occ_inits.size() && i < fr.val.size(); ++i) {
+            fr.val[i] = d.occ_inits[i];
+            if (fr.val[i].size() > static_cast<std::size_t>(std::max(d.width, d.max_length)) && !d.menu_item)
+                fr.val[i].resize(static_cast<std::size_t>(std::max(d.width, d.max_length)));
+        }
+        return;
+    }
     std::string init = d.init;
-    if (is_long_date(d) || init == "@today")
-        init = today(d.date_format.empty() ? kDatePictureShort : d.date_format);
+    if (today_field) init = today(d.date_format.empty() ? kDatePictureShort : d.date_format);
     if (init.empty()) return;
     std::size_t n = fr.is_array() ? static_cast<std::size_t>(std::max(1, d.occurs)) : 1;
     for (std::size_t i = 0; i < n && i < fr.val.size(); ++i) fr.val[i] = init;
+}
+
+void Screen::Impl::clear_fields(FormRt& f, bool keep_clear_protected) {
+    for (std::size_t fi = 0; fi < f.fields.size(); ++fi) {
+        FieldRt& fr = f.fields[fi];
+        if (keep_clear_protected && (fr.prot & kProtClear)) continue;
+        reset_field(fr, fr.def->menu_item || fr.def->hidden);
+        if (fr.top != 0) scroll_group(f, static_cast<int>(fi), 0);
+    }
+    f.pos = 0;
+    f.offset = 0;
+}
+
+void Screen::Impl::clear_stored(const std::string& name, bool with_group) {
+    std::vector<std::string> names{name};
+    if (with_group) {
+        // The arrays scrolled with it on the nearest covered form that has it.
+        for (std::size_t i = stack.size(); i > 0; --i) {
+            const FieldDef* d = stack[i - 1]->def->find(name);
+            if (!d) continue;
+            if (!d->scroll_group.empty())
+                for (const FieldDef& g : stack[i - 1]->def->fields)
+                    if (g.scroll_group == d->scroll_group && g.name != name && !g.name.empty()) names.push_back(g.name);
+            break;
+        }
+    }
+    // An emptied name stays in the store, so the covered form that shows it
+    // is emptied too when it comes back on top.
+    for (const std::string& n : names)
+        if (store.has(n)) store.set_all(n, {});
 }
 
 std::unique_ptr<FormRt> Screen::Impl::make_form(const FormDef& def, bool window, int line, int col) {
@@ -169,12 +202,22 @@ void Screen::Impl::save_to_store(FormRt& f) {
 void Screen::Impl::load_from_store(FormRt& f) {
     for (auto& fr : f.fields) {
         if (fr.def->name.empty()) continue;
+        if (is_long_date(*fr.def)) {
+            // Today's date in the long picture is always today's.
+            reset_field(fr, true);
+            continue;
+        }
         const std::vector<std::string>* v = store.all(fr.def->name);
         if (!v) continue;
         std::size_t maxlen = static_cast<std::size_t>(std::max(fr.def->width, fr.def->max_length));
+        CurrencyFormat fmt;
+        const bool has_currency = !fr.def->currency.empty() && parse_currency_format(fr.def->currency, &fmt);
         for (std::size_t i = 0; i < fr.val.size(); ++i) {
             std::string t = i < v->size() ? (*v)[i] : std::string();
             if (t.size() > maxlen) t.resize(maxlen);
+            if (fr.val[i] == t) continue;
+            // A number put by name shows as the field's own format shows it.
+            if (has_currency && !t.empty()) t = apply_currency(fmt, t);
             if (fr.val[i] != t) {
                 fr.val[i] = std::move(t);
                 fr.flags[i] = 0;
@@ -203,6 +246,9 @@ void Screen::Impl::fit_window(const FormDef& def, int& line, int& col) {
 
 int Screen::Impl::open_form(const std::string& name, bool window, int line, int col) {
     auto it = defs.find(name);
+    // Forms are known by their bare name; "kamate.frm" names the same form.
+    if (it == defs.end() && name.size() > kFormExtension.size() && name.ends_with(kFormExtension))
+        it = defs.find(name.substr(0, name.size() - kFormExtension.size()));
     if (it == defs.end()) {
         return -1;
     }
@@ -219,8 +265,7 @@ int Screen::Impl::open_form(const std::string& name, bool window, int line, int 
         } else if (def.entry_func == "clear_screen") {
             // The layer's own clearing operation serves as an entry function
             // even when the program did not register it.
-            for (auto& fr : f.fields)
-                if (!(fr.prot & kProtClear)) reset_field(fr, fr.def->menu_item || fr.def->hidden);
+            clear_fields(f, true);
         }
     }
     return 0;
@@ -329,7 +374,7 @@ int Screen::Impl::run_control(const std::string& raw) {
         }
         if (name == "sm_keys") {
             for (std::size_t i = 1; i < w.size(); ++i) {
-                int k = named_logical_key(w[i]);
+                int k = logical_key_by_name(w[i]);
                 if (k) {
                     pushed_keys.push_back(k);
                 } else {

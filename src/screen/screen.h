@@ -65,7 +65,11 @@
 //  - A menu item's control string is its ctrl=, else the initial text of a
 //    hidden field that follows it in the field table.
 //  - A field whose initial text is "@today" shows today's date in its date
-//    picture ("ddmmyy" without one); a "DOW Zd. MMM yyyy" field always does.
+//    picture ("ddmmyy" without one) when its form opens and whenever it is
+//    cleared; a "DOW Zd. MMM yyyy" field always does.
+//  - A number that does not fit its currency field: typed, it fails
+//    validation with "Iznos polja prevelik."; put by code or a calculation,
+//    the field shows "#" in every cell.
 //  - The cursor starts on the first menu item of a form that has one, else
 //    on the first field it may enter; TAB and NL go to next= or to the next
 //    field number; arrows go to the nearest field above, below, before or
@@ -199,12 +203,15 @@ public:
     void sm_field_put_double(const std::string& name, int occ, double value, const char* format = nullptr);
     void sm_field_put_double(const std::string& name, double value) { sm_field_put_double(name, 0, value); }
     // Empties every occurrence, and those of the arrays scrolled with it
-    // (scrolled back to the top).
+    // (scrolled back to the top). A name the current form lacks is emptied
+    // in the store (with the arrays scrolled with it on the covered form
+    // that has it), and so on that form when it comes back on top.
     void sm_field_clear(const std::string& name);
     // Empties every occurrence of this array alone.
     void sm_array_clear_one(const std::string& name);
     // Clearing empties a field; menu items and hidden fields go back to
-    // their initial text and today's-date fields show today.
+    // their initial text, today's-date fields show today and tables scroll
+    // back to their first row.
     void clear_screen();   // every field of the form but clear-protected ones
     void sm_clear_all();   // every field of the form
 
@@ -255,7 +262,8 @@ public:
     void sm_calc(const std::string& name);
 
     // --- forms and windows --------------------------------------------------
-    // 0, or -1 with "Ne mogu pronaci formu." for an unknown form.
+    // 0, or -1 with "Ne mogu pronaci formu." for an unknown form. Forms go by
+    // their bare name; "kamate.frm" names the form "kamate" too.
     int sm_form_display(const std::string& form_name);  // push a full form
     int sm_window_open(const std::string& form_name, int line, int col);
     void sm_window_close();  // closes the top window (nothing if it is a full form)

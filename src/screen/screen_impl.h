@@ -113,6 +113,13 @@ struct Screen::Impl {
     void save_to_store(FormRt& f);
     void load_from_store(FormRt& f);
     void reset_field(FieldRt& fr, bool to_init);
+    // Empties the form's fields (but the clear-protected ones when asked):
+    // menu items and hidden fields go back to their initial text, today's
+    // date fields show today, tables scroll back to their first row.
+    void clear_fields(FormRt& f, bool keep_clear_protected);
+    // Empties a name kept in the store (and the names of the arrays that
+    // scroll with it on the covered form that has it).
+    void clear_stored(const std::string& name, bool with_group);
     std::string today(const std::string& picture);
     int run_control(const std::string& control);
     int call_screen_func(const std::string& name, const std::string& form, int context);
@@ -123,6 +130,9 @@ struct Screen::Impl {
     void put_text(const std::string& name, int occ, const std::string& text);
     void put_value(FormRt& f, int fi, int occ, const std::string& text);
     int num_occ(const FieldRt& fr) const;
+    // Rows of a menu column the cursor may go to: the filled ones and those
+    // the form lists (occinit), at least one.
+    int menu_rows(const FieldRt& fr) const;
     void scroll_group(FormRt& f, int fi, int new_top);
     std::vector<int> group_of(FormRt& f, int fi);
     double lookup_double(FormRt& f, const std::string& name, int occ);

@@ -173,6 +173,7 @@ const CheckCase kChecks[] = {
     {"d_datum", "310299<Tab>", "Inkorektan datum; unesite ispravan datum."},
     {"d_datum", "290201<Up>", "Inkorektan datum; unesite ispravan datum."},
     {"d_datum", "3112<Enter>", "Inkorektan format; unesite datum u formatu: ddmmyy"},
+    {"d_iznos", "12345678901<Tab>", "Iznos polja prevelik."},  // "12345678901.00" is 14 wide
 };
 
 }  // namespace

@@ -263,3 +263,43 @@ TEST_F(MenuTest, ReportFormTogglesBetweenMenuAndFilters) {
 }
 
 }  // namespace knjiga::test
+
+namespace knjiga::test {
+
+// A menu column whose rows the form itself lists.
+class PriceListTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_EQ(screen.sm_form_display("engine_data"), 0);
+        ASSERT_EQ(screen.sm_window_open("engine_price", 8, 30), 0);
+        for (int i = 1; i <= 4; ++i) screen.sm_field_put_double("s_xcijena", i, 10.0 * i);
+        screen.load_keyset(keyset_normal());
+    }
+};
+
+TEST_F(PriceListTest, RowsShowTheirOwnLabels) {
+    EXPECT_TRUE(term.shows("Maximalna")) << term.screen_utf8();
+    EXPECT_TRUE(term.shows("Korisnicka"));
+    EXPECT_EQ(field("sm_menu", 2), "Prosjecna");
+    EXPECT_EQ(screen.sm_num_occ("sm_menu"), 3);
+}
+
+TEST_F(PriceListTest, ChosenRowIsTheCurrentOccurrence) {
+    term.type("<Down><Down><Enter>");
+    EXPECT_EQ(screen.sm_list_select(6), key::XMIT);
+    EXPECT_EQ(screen.sm_occ_current(), 3);
+    EXPECT_EQ(screen.sm_field_double("s_xcijena", screen.sm_occ_current()), 30.0);
+    term.type("p");  // typed letters choose the one row they match
+    EXPECT_EQ(screen.sm_list_select(6), key::XMIT);
+    EXPECT_EQ(screen.sm_occ_current(), 2);
+}
+
+TEST_F(PriceListTest, BlankListedRowCanBeChosen) {
+    screen.sm_field_put_occ("sm_menu", 4, "");
+    term.type("<Down><Down><Down><Enter>");
+    EXPECT_EQ(screen.sm_list_select(6), key::XMIT);
+    EXPECT_EQ(screen.sm_occ_current(), 4);
+}
+
+}  // namespace knjiga::test

@@ -185,6 +185,8 @@ TEST(FieldFormat, JustifyAndFill) {
     FieldDef m = field(CharEdit::Numeric, 8);
     m.currency = "n*ln2ny";
     EXPECT_EQ(field_cells(m, "1.50"), "1.50****");
+    // A number too wide for the field is not cut to some of its digits.
+    EXPECT_EQ(field_cells(m, "123456.50"), "########");
 }
 
 // --- currency formats --------------------------------------------------------------

@@ -358,6 +358,10 @@ TEST(FormParser, MalformedFormsGiveLineAndReason) {
         {"scroll group mismatch", "form t 3 20\nscreen\n|__ __\n|\n|\nfields\na occ=3 maxocc=9 scroll=g\nb occ=3 maxocc=8 scroll=g\nend\n",
          "line 8: arrays of scroll group \"g\" differ"},
         {"edit and set", form_with("", "edit=digits set=AB"), "line 6: \"edit\" and \"set\" both given"},
+        {"occinit on one field", form_with("", "occinit=a"), "line 6: occinit is for arrays"},
+        {"occinit past the array", form_with("", "maxocc=2 occinit=a occinit=b occinit=c"),
+         "line 6: 3 occinit texts for 2 occurrences"},
+        {"init and occinit", form_with("", "maxocc=2 init=a occinit=b"), "line 6: init and occinit together"},
     };
     for (const BadForm& c : cases) {
         FormDef f;

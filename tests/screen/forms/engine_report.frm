@@ -7,7 +7,7 @@ screen
 |Od: ______                    ____________________
 |Do: ______                    ____________________
 |Tip: _                        ____________________
-|
+|Dat: ______
 |
 |
 |<F5> - FILTERI
@@ -18,4 +18,5 @@ p_do       date=ddmmyy edit=digits
 -          menu init="b) Promet" ctrl="^report_b"
 p_tip      upper
 -          menu init="x) Izlaz" ctrl="^sm_exit"
+p_datum    date=ddmmyy edit=digits init="@today"
 end
