@@ -102,13 +102,23 @@ std::string to_utf8(std::string_view cp437) {
     return out;
 }
 
-bool from_utf8(std::string_view utf8, std::string& out, std::size_t* bad_at) {
+int glyph_to_cp437(char32_t cp) {
+    const int byte = unicode_to_cp437(cp);
+    if (byte >= 0) return byte;
+    for (int i = 1; i < 0x20; ++i)
+        if (kLow[i] == cp) return i;
+    return cp == 0x2302 ? 0x7F : -1;
+}
+
+bool from_utf8(std::string_view utf8, std::string& out, std::size_t* bad_at, bool pc_symbols) {
     out.clear();
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         std::size_t at = pos;
         long cp = decode_utf8(utf8, pos);
-        int byte = cp < 0 ? -1 : unicode_to_cp437(static_cast<char32_t>(cp));
+        int byte = cp < 0 ? -1
+                   : pc_symbols ? glyph_to_cp437(static_cast<char32_t>(cp))
+                                : unicode_to_cp437(static_cast<char32_t>(cp));
         if (byte < 0) {
             if (bad_at) *bad_at = at;
             return false;

@@ -24,6 +24,11 @@ char32_t cp437_glyph(unsigned char byte);
 // U+0000-U+007F give themselves.
 int unicode_to_cp437(char32_t cp);
 
+// As unicode_to_cp437, and the PC's symbols of the control bytes (the
+// arrows, smileys, the house: see cp437_glyph) give those bytes. For the
+// drawn texts of forms, never for typed input.
+int glyph_to_cp437(char32_t cp);
+
 // Appends the UTF-8 encoding of a code point (U+FFFD for one that is not a
 // valid scalar value).
 void append_utf8(std::string& out, char32_t cp);
@@ -39,7 +44,9 @@ std::string to_utf8(std::string_view cp437);
 // UTF-8 text as code page 437. Returns false when the text is not valid
 // UTF-8 or holds a character code page 437 lacks; then *bad_at (if given)
 // is the byte offset of the offending character and out holds the text
-// converted before it.
-bool from_utf8(std::string_view utf8, std::string& out, std::size_t* bad_at = nullptr);
+// converted before it. With pc_symbols the PC's symbols of the control
+// bytes are taken as well (glyph_to_cp437).
+bool from_utf8(std::string_view utf8, std::string& out, std::size_t* bad_at = nullptr,
+               bool pc_symbols = false);
 
 }  // namespace knjiga

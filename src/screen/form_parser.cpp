@@ -20,11 +20,12 @@ namespace {
 
 constexpr std::size_t kMaxControl = 20;
 
-// Converts one UTF-8 line to code page 437; false (with *why) for bad UTF-8
-// or a character code page 437 lacks.
+// Converts one UTF-8 line to code page 437 (the PC's arrow and other
+// symbols included); false (with *why) for bad UTF-8 or a character code
+// page 437 lacks.
 bool utf8_to_cp437_text(std::string_view in, std::string& out, std::string* why) {
     std::size_t bad = 0;
-    if (from_utf8(in, out, &bad)) return true;
+    if (from_utf8(in, out, &bad, true)) return true;
     std::size_t pos = bad;
     long cp = decode_utf8(in, pos);
     if (cp < 0) {

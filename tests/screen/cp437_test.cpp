@@ -37,6 +37,17 @@ TEST(Cp437, GlyphsOfControlBytes) {
     EXPECT_EQ(cp437_glyph(0xC4), U'\u2500');
 }
 
+TEST(Cp437, DrawnSymbolsOfControlBytesOnlyWhenAskedFor) {
+    // A form's foot draws the arrows; typed input never yields a control byte.
+    std::string out;
+    EXPECT_TRUE(from_utf8("\u2190\u2192", out, nullptr, true));
+    EXPECT_EQ(out, "\x1b\x1a");
+    EXPECT_FALSE(from_utf8("\u2190", out));
+    for (int b = 1; b < 0x80; ++b)
+        EXPECT_EQ(glyph_to_cp437(cp437_glyph(static_cast<unsigned char>(b))), b) << b;
+    EXPECT_EQ(glyph_to_cp437(U'\u010D'), -1);  // c with caron
+}
+
 TEST(Cp437, CharactersCodePage437LacksAreRefused) {
     struct Case {
         const char* utf8;
