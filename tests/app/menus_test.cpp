@@ -103,6 +103,73 @@ TEST_F(MenuTest, MenuRowsCarryTheirControlStrings) {
     app().shutdown();
 }
 
+// Every row of the four menus, run as the menu runs it: a form row opens
+// that form (a window for "&(6,10)form"), a row of an area not built yet
+// shows "Ne mogu pronaci formu.", a function row calls a registered
+// function. The settings row and the exit rows have their own tests.
+TEST_F(MenuTest, EveryMenuRowDoesWhatItsControlStringSays) {
+    struct Row {
+        std::string menu, control;
+    };
+    std::vector<Row> rows;
+    make();
+    ASSERT_EQ(app().start(), Application::kRunning);
+    for (const char* menu : {"cdpmm", "mmenu", "fdpmm", "kupdobmm"}) {
+        const FormDef* def = app().screen().form_def(menu);
+        ASSERT_NE(def, nullptr) << menu;
+        for (const FieldDef& f : def->fields)
+            if (f.menu_item) rows.push_back({menu, f.control});
+    }
+    app().shutdown();
+    ASSERT_EQ(rows.size(), 8u + 6u + 5u + 3u);
+
+    for (const Row& r : rows) {
+        const std::string& c = r.control;
+        if (c.empty() || c == "^sm_exit" || c == "^set_config") continue;
+        SCOPED_TRACE(r.menu + ": " + c);
+        make();
+        ASSERT_EQ(app().start(), Application::kRunning);
+        Screen& s = app().screen();
+        ASSERT_EQ(s.sm_form_display(r.menu), 0);
+        const std::size_t before = term_.seen().size();
+        auto shown_since = [&](const std::string& text) {
+            for (std::size_t i = before; i < term_.seen().size(); ++i)
+                if (term_.seen()[i].find(text) != std::string::npos) return true;
+            return false;
+        };
+        if (c[0] == '^') {
+            const std::string fn = c.substr(1);
+            const auto& stand_ins = app().stand_ins();
+            const bool stand_in = std::find(stand_ins.begin(), stand_ins.end(), fn) != stand_ins.end();
+            ASSERT_TRUE(s.has_function(fn));
+            if (stand_in) {
+                term_.type(" ");
+                s.sm_control(c);
+                EXPECT_TRUE(shown_since("Ne mogu pronaci formu."));
+            }
+        } else {
+            const bool window = c[0] == '&';
+            const std::string target = window ? c.substr(c.find(')') + 1) : c;
+            if (window) {
+                EXPECT_EQ(c.substr(0, c.find(')') + 1), "&(6,10)");
+            }
+            if (s.form_def(target) == nullptr) {
+                term_.type(" ");
+                EXPECT_EQ(s.sm_control(c), -1);
+                EXPECT_TRUE(shown_since("Ne mogu pronaci formu."));
+                EXPECT_EQ(s.current_form_name(), r.menu);
+            } else {
+                const int depth = s.form_depth();
+                EXPECT_EQ(s.sm_control(c), 0);
+                EXPECT_EQ(s.current_form_name(), target);
+                EXPECT_EQ(s.form_depth(), depth + 1);
+            }
+        }
+        EXPECT_EQ(term_.keys_left(), 0u);
+        app().shutdown();
+    }
+}
+
 TEST_F(MenuTest, BlankSeventhRowOpensTheSettingsAndEndSavesThem) {
     open_settings();
     term_.type("Moja firma").key(PKey::End);
@@ -153,6 +220,11 @@ TEST_F(MenuTest, ChangedDisplayLetterIsSavedWithAMessageAndFramesChangeAtOnce) {
     EXPECT_EQ(bytes[86], 'E');
     EXPECT_EQ(bytes[88], 'O');
     EXPECT_EQ(bytes.substr(90, 3), std::string("8U\0", 3));
+    // The display stays as it started until the next start.
+    EXPECT_FALSE(term_.colour());
+    leave();
+    ASSERT_EQ(make().run(), 0);
+    EXPECT_TRUE(term_.colour());
 }
 
 TEST_F(MenuTest, SettingsFormShowsTheStoredValues) {
@@ -226,14 +298,34 @@ TEST_F(MenuTest, RowCallingAFunctionOfAnAreaNotBuiltShowsFormNotFound) {
     EXPECT_EQ(term_.keys_left(), 0u);
 }
 
-TEST_F(MenuTest, LettersChooseTheSubMenuRow) {
-    term_.type("D");        // D) POSLOVNI ADRESAR
-    term_.key(PKey::Esc);
-    leave();
-    ASSERT_EQ(make().run(), 0);
-    ASSERT_GE(term_.seen().size(), 2u);
-    EXPECT_NE(term_.seen()[1].find("Poslovni"), std::string::npos);
-    EXPECT_NE(term_.seen()[1].find("Adresar"), std::string::npos);
+// Each work-area menu: chosen by its letter, drawn with its frame titles
+// and today's date, and left by its "x) Izlaz" row without the exit
+// question.
+TEST_F(MenuTest, LettersChooseEachSubMenuAndItsExitRowReturns) {
+    struct Case {
+        const char* letter;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"A", {"Materijalno", "Knjigovodstvo", "Danas je:", "a) Skladiste", "d) Izvjestaji"}},
+        {"B", {"Financijsko", "Knjigovodstvo", "a) Kontni plan", "d) Kontrola"}},
+        {"D", {"Poslovni", "Adresar", "a) Kartoteka", "b) Izvjestaji"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.letter);
+        const std::size_t before = term_.seen().size();
+        term_.type(k.letter);  // the sub-menu
+        term_.type("x");       // x) Izlaz
+        leave();
+        ASSERT_EQ(make().run(), 0);
+        const auto& seen = term_.seen();
+        ASSERT_EQ(seen.size(), before + 4);  // main, sub-menu, main, question
+        const std::string& sub = seen[before + 1];
+        for (const std::string& t : k.texts) EXPECT_NE(sub.find(t), std::string::npos) << t << "\n" << sub;
+        EXPECT_NE(sub.substr(81, 80).find("Utorak 5. Ozujak 2024"), std::string::npos) << sub;
+        EXPECT_NE(seen[before + 2].find("A) MATERIJALNO KNJIGOVODSTVO"), std::string::npos);
+        EXPECT_EQ(seen[before + 2].find("Da li zaista"), std::string::npos);
+        EXPECT_EQ(term_.keys_left(), 0u);
+    }
 }
 
 // A small report form: filters on the left, a menu of one report on the

@@ -72,11 +72,26 @@ TEST_F(RegistryTest, EveryFunctionAFormNamesIsRegistered) {
     auto is_stand_in = [&](const std::string& fn) {
         return std::find(stand_ins.begin(), stand_ins.end(), fn) != stand_ins.end();
     };
-    auto check = [&](const std::string& form, const std::string& what, const std::string& fn) {
+    const FunctionRegistry& reg = app().registry();
+    auto in = [](const auto& list, const std::string& fn) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.name == fn; });
+    };
+    // The screen layer calls a function by the kind of the place that names
+    // it: a form's entry and exit name screen functions, a field's entry and
+    // exit field functions, control strings control functions.
+    enum class Kind { Screen, Field };
+    auto check = [&](const std::string& form, const std::string& what, const std::string& fn, Kind kind) {
         if (fn.empty()) return;
         EXPECT_TRUE(s.has_function(fn)) << form << ": " << what << " names " << fn;
         EXPECT_FALSE(is_stand_in(fn)) << form << ": " << what << " names " << fn
                                       << ", which no work area registers";
+        if (kind == Kind::Screen) {
+            EXPECT_TRUE(in(reg.screen_funcs(), fn)) << form << ": " << what << " names " << fn
+                                                    << ", which is not a screen function";
+        } else {
+            EXPECT_TRUE(in(reg.field_funcs(), fn)) << form << ": " << what << " names " << fn
+                                                   << ", which is not a field function";
+        }
     };
     // A control string may call a function of an area not built yet: it
     // has a stand-in, but only for a name the finished program registers.
@@ -85,22 +100,25 @@ TEST_F(RegistryTest, EveryFunctionAFormNamesIsRegistered) {
         EXPECT_TRUE(s.has_function(fn)) << form << ": " << what << " names " << fn;
         if (is_stand_in(fn)) {
             EXPECT_TRUE(listed(kControlFunctions, fn)) << form << ": " << what << " names " << fn;
+        } else {
+            EXPECT_TRUE(in(reg.control_funcs(), fn) || listed(kBuiltinControls, fn))
+                << form << ": " << what << " names " << fn << ", which is not a control function";
         }
     };
     std::set<std::string> missing_forms;
     for (const std::string& name : s.form_names()) {
         const FormDef* def = s.form_def(name);
         ASSERT_NE(def, nullptr);
-        check(name, "entry", def->entry_func);
-        check(name, "exit", def->exit_func);
+        check(name, "entry", def->entry_func, Kind::Screen);
+        check(name, "exit", def->exit_func, Kind::Screen);
         for (const KeyBinding& k : def->keys) {
             check_control(name, "key", called_function(k.control));
             const std::string f = opened_form(k.control);
             if (!f.empty() && s.form_def(f) == nullptr) missing_forms.insert(f);
         }
         for (const FieldDef& f : def->fields) {
-            check(name, "field " + f.name + " entry", f.entry_func);
-            check(name, "field " + f.name + " exit", f.exit_func);
+            check(name, "field " + f.name + " entry", f.entry_func, Kind::Field);
+            check(name, "field " + f.name + " exit", f.exit_func, Kind::Field);
             if (!f.menu_item) continue;
             check_control(name, "menu row " + f.init, called_function(f.control));
             const std::string target = opened_form(f.control);
@@ -115,8 +133,7 @@ TEST_F(RegistryTest, EveryFunctionAFormNamesIsRegistered) {
     for (const auto& f : stand_ins) list += " " + f;
     if (!list.empty()) std::printf("functions not built yet:%s\n", list.c_str());
     // Once every area is in, nothing stands in.
-    const FunctionRegistry& r = app().registry();
-    if (r.field_funcs().size() + r.control_funcs().size() + r.screen_funcs().size() == 22 + 88 + 14) {
+    if (reg.field_funcs().size() + reg.control_funcs().size() + reg.screen_funcs().size() == 22 + 88 + 14) {
         EXPECT_TRUE(stand_ins.empty());
     }
     app().shutdown();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end on the real binary in a detached tmux session: first start in
 # an empty directory, the main menu, the settings form through the blank
-# row, saving a name with End, and leaving with Esc and "d".
+# row, saving a name with End, and leaving with Esc and "d". A second copy
+# started meanwhile on the same directory is refused with status 1.
 #   app_tmux_test.sh <path to knjiga>
 set -u
 . "$(dirname "$0")/tmux_lib.sh"
@@ -25,6 +26,29 @@ for f in sklad faktur trans fsklad nalog ftrans fkupdob osred otrans kamate ktra
 done
 [ -f "$dir/CONFIG.ZUR" ] && [ "$(stat -c %s "$dir/CONFIG.ZUR")" = 0 ] \
     || { say "FAIL: CONFIG.ZUR is not an empty file"; fail=1; }
+
+# A second copy on the same directory while the first runs: it must not
+# open the files, says so, waits for a key and ends with status 1.
+timeout 5 tmux -L "$sock" new-window -d -t "$session" -n second \
+    "cd '$dir' && LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$bin'; echo \$? > '$dir/status2'; sleep 30" \
+    || { say "FAIL: no second tmux window"; fail=1; }
+second_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session:second" 2>/dev/null; }
+for ((i = 0; i < 100; i++)); do
+    second_text | grep -qF "Err: 11" && break
+    sleep 0.1
+done
+if second_text | grep -qF "Err: 11" && second_text | grep -qF "OPEN ERROR: 11" \
+    && second_text | grep -qF "Datoteke koristi drugi program"; then
+    timeout 5 tmux -L "$sock" send-keys -t "$session:second" x
+    for ((i = 0; i < 100; i++)); do [ -s "$dir/status2" ] && break; sleep 0.1; done
+    [ "$(cat "$dir/status2" 2>/dev/null)" = 1 ] \
+        || { say "FAIL: second copy ended with '$(cat "$dir/status2" 2>/dev/null)'"; fail=1; }
+else
+    say "FAIL: the second copy did not refuse the files"
+    second_text >&2
+    fail=1
+fi
+expect "A) MATERIJALNO KNJIGOVODSTVO"  # the first copy goes on
 
 # The blank seventh row opens the settings.
 for _ in 1 2 3 4 5 6; do keys Down; sleep 0.1; done

@@ -86,9 +86,11 @@ int Application::start() {
         const auto forms = a->forms();
         std::string error;
         if (!forms.empty() && !screen_.install_forms(forms.data(), forms.size(), &error)) {
-            // The user sees nothing; the fault is the program's own.
-            std::cerr << "knjiga: forms of " << a->name() << ": " << error << '\n';
+            // The user sees nothing on the screen; the fault is the
+            // program's own, so a diagnostic goes to the error stream once
+            // the terminal is back in its normal mode.
             restore_screen();
+            std::cerr << "knjiga: forms of " << a->name() << ": " << error << '\n';
             return 1;
         }
     }
