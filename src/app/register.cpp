@@ -184,12 +184,38 @@ int Register::reposition_on_main() {
     return ctx_.isam.isam_get_eq(key, key_.data(), scratch_.data());
 }
 
-int Register::next_number(int k, std::string_view field, int digits, std::string* out) {
+int Register::last_record(int k, const RecordBuffer* prefix, int prefix_len) {
     Isam& isam = ctx_.isam;
     const int key = key_no(k);
+    if (key < 0) return kIsamBadNumber;
+    int rc;
+    if (prefix != nullptr && prefix_len > 0) {
+        std::memset(key_.data(), 0, key_.size());
+        if (isam.isam_make_key(key, prefix->data(), key_.data()) <= 0) return kIsamBadArgument;
+        work_.clear();
+        rc = isam.isam_get_le_prefix(key, key_.data(), work_.data(), prefix_len);
+    } else {
+        work_.clear();
+        rc = isam.isam_last(key, work_.data());
+    }
+    if (rc != kIsamOk) work_.clear();
+    return rc;
+}
+
+int Register::restore_position(int k) {
+    Isam& isam = ctx_.isam;
+    const int key = key_no(k);
+    if (key < 0) return kIsamBadNumber;
+    std::memset(key_.data(), 0, key_.size());
+    if (isam.isam_make_key(key, main_.data(), key_.data()) <= 0) return kIsamBadArgument;
+    const int rc = isam.isam_get_ge(key, key_.data(), scratch_.data());
+    if (rc == kIsamOk) main_.copy_from(scratch_);
+    return rc;
+}
+
+int Register::next_number(int k, std::string_view field, int digits, std::string* out) {
     long last = 0;
-    work_.clear();
-    if (key >= 0 && isam.isam_last(key, work_.data()) == kIsamOk) {
+    if (last_record(k) == kIsamOk) {
         const std::string text = work_.text(field);
         last = std::strtol(text.c_str(), nullptr, 10);
         if (last < 0) last = 0;
@@ -203,12 +229,7 @@ int Register::next_number(int k, std::string_view field, int digits, std::string
         *out = buf;
     }
     // Back to the record being edited, so that a following rewrite acts on it.
-    if (key >= 0) {
-        std::memset(key_.data(), 0, key_.size());
-        if (isam.isam_make_key(key, main_.data(), key_.data()) > 0 &&
-            isam.isam_get_ge(key, key_.data(), scratch_.data()) == kIsamOk)
-            main_.copy_from(scratch_);
-    }
+    restore_position(k);
     return fits ? 0 : 1;
 }
 
@@ -275,7 +296,13 @@ int Register::run_entry(Entry mode) {
         const int key = s.sm_form_input();
         if (key == key::XMIT) {
             const int r = save(mode);
-            if (r == 1 || r == -1) break;
+            if (r == -1) {
+                // Nothing was stored: the form shows the stored record again,
+                // so that a later edit or delete acts on what is shown.
+                after_cancel(mode);
+                break;
+            }
+            if (r == 1) break;
             if (r == 0) s.sm_field_goto_no(1);
         } else if (key == key::EXIT) {
             after_cancel(mode);
@@ -349,7 +376,8 @@ void Register::position_after_delete() {
 int Register::remove() {
     Screen& s = ctx_.screen;
     Isam& isam = ctx_.isam;
-    if (isam.isam_record_count(data_file()) <= 0) return 0;
+    // Nothing on the screen or nothing on file: nothing to delete.
+    if (!has_record() || isam.isam_record_count(data_file()) <= 0) return 0;
     const int field = s.sm_field_current();
     if (s.sm_query(spec_.msg_delete_query) != key::YES) return 0;
     int rc = reposition_on_main();
@@ -455,6 +483,9 @@ int Register::find(std::string_view mode) {
     reread();
     if (!silent) {
         show();
+        // The record read last replaces the one shown before: its
+        // calculated fields are computed again.
+        validate_shown();
         s.sm_array_unmark();
         s.load_keyset(keyset_normal());
     }

@@ -174,15 +174,21 @@ public:
     // The search. mode "NO_OUTPUT" (or a control string whose first word
     // after the function name is NO_OUTPUT) only selects into main. Returns
     // 0 when a record was chosen (it is then in main), -1 when the user left.
+    // Interactive, the record then in main is shown and the form validated
+    // (validate_shown) on both paths: chosen, and left (the file's current
+    // record, the one read last for the list).
     int find(std::string_view mode);
     // Add and edit: input until End saves (XMIT) or Esc leaves (EXIT). A
     // duplicate key shows its message and keeps the user in input at the
-    // first field. Returns 0.
+    // first field. Any other ISAM error shows msg_save_error and ends the
+    // command as EXIT would (after_cancel): the form shows the stored
+    // record again, never a record that is not on file. Returns 0.
     int add();
     int edit();
     // Asks msg_delete_query; on yes deletes the record on the screen and
     // shows the previous one along browse_key (or the next, or an empty
-    // form). Nothing happens in an empty file. Returns 0.
+    // form). Nothing happens in an empty file or when no record is shown
+    // (no question either). Returns 0.
     int remove();
 
     // True when the control string or mode text asks for a selecting search.
@@ -225,6 +231,16 @@ public:
     // the key of main is read into main. Returns 0, or 1 when the number
     // would need more than `digits` digits (*out untouched).
     int next_number(int k, std::string_view field, int digits, std::string* out);
+    // The last record along key k into work: of the whole file
+    // (prefix_len 0), or of the records whose key k begins with the first
+    // prefix_len bytes of the key built from *prefix (which may be work
+    // itself), as the numbering of a document or voucher type needs.
+    // Returns the ISAM code (101: no such record; work is then cleared).
+    int last_record(int k, const RecordBuffer* prefix = nullptr, int prefix_len = 0);
+    // Makes the record in main the file's current record again after reads
+    // elsewhere: the first record with key k >= the key of main is read into
+    // main (unchanged when there is none). Returns the ISAM code.
+    int restore_position(int k);
     // Shows a message with the ISAM code (the text may hold one %d).
     void show_code(const std::string& text, int code);
 
@@ -244,7 +260,8 @@ protected:
     // After a successful add or rewrite: main holds the saved record, old the
     // record before (add: the saved record as well).
     virtual void after_save(Entry) {}
-    // EXIT during input. Add: the current record is read again and shown;
+    // EXIT during input, and a save that failed with an ISAM error (after
+    // its message). Add: the current record is read again and shown;
     // edit: main is shown again.
     virtual void after_cancel(Entry mode);
     // After a successful delete, before the next record is read (old holds

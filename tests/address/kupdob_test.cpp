@@ -221,6 +221,34 @@ TEST_F(KupdobTest, DeleteAsksAndShowsThePreviousOrTheNextCard) {
     EXPECT_EQ(term.seen.size(), asked);
 }
 
+// A save that fails for another reason than a duplicate ends the command
+// and the form shows the stored card again, so that no later edit or delete
+// takes the unsaved input for a card on file.
+TEST_F(KupdobTest, AFailedRewriteShowsTheCardAsItWas) {
+    seed(kThree);
+    open_kupdob();
+    // The shown card disappears from the file behind the form's back.
+    ASSERT_EQ(book.read_by_code("000001"), 0);
+    ASSERT_EQ(isam.isam_delete(fkupdob().file_no), 0);
+    book.main().set_text("k_kupdob_cd", "000001");
+    term.type("<C-End>PROMIJENJENO<End> ");
+    book.edit();
+    EXPECT_TRUE(term.ever_showed("GRESKA - DODAVANJE GLAVNOM FILEU 1"));
+    EXPECT_EQ(cards().size(), 2u);
+    EXPECT_EQ(card("000002").text("k_kupdob"), "BETA");
+    EXPECT_EQ(field("k_kupdob"), "ALFA d.o.o.");
+}
+
+TEST_F(KupdobTest, DeleteWithNoCardShownAsksNothing) {
+    seed(kThree);
+    open_kupdob();
+    book.main().clear();
+    screen.clear_screen();
+    book.remove();
+    EXPECT_TRUE(term.seen.empty());
+    EXPECT_EQ(cards().size(), 3u);
+}
+
 TEST_F(KupdobTest, SearchByTypedCodeRewritesItWithLeadingZeros) {
     seed(numbered(9));
     open_kupdob();

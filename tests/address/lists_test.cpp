@@ -2,6 +2,7 @@
 // three lists from a small fixture, the From/To filters, the abort key and
 // the empty and unwritable cases.
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -120,6 +121,16 @@ TEST_F(ListsTest, CityListTakesOnlyCitiesBeginningWithFrom) {
     ASSERT_EQ(r.size(), 1u);
     EXPECT_NE(r[0].find("DELTA INZENJERING GRADITELJS"), std::string::npos);
     EXPECT_NE(out.find("                              RIJ                 \n"), std::string::npos);
+}
+
+TEST_F(ListsTest, CityListWithoutFromTakesEveryCardInCityThenNameOrder) {
+    filters("", "", "", "svi.txt");
+    area->lists().k_abcgrad();
+    const auto r = rows(dir.read("svi.txt"));
+    ASSERT_EQ(r.size(), 7u);
+    // CAKOVEC, RIJEKA, SPLIT (beta, Cvijet, Splitska), SPLITSKA VRATA, ZAGREB.
+    const char* order[] = {"CAKOVEC PROMET", "DELTA", "beta", "Cvijet", "Splitska", "ZETA", "ALFA"};
+    for (std::size_t i = 0; i < r.size(); ++i) EXPECT_EQ(r[i].substr(1, std::strlen(order[i])), order[i]) << i;
 }
 
 TEST_F(ListsTest, StarStopsTheListAtOnceWithoutItsTotal) {

@@ -20,7 +20,7 @@ screen
 fields
 k_kupdob_cd status="Sifra"
 k_kupdob required
-k_adr2
+k_adr2 exit=check_tcard
 - menu init="Preth" ctrl="^prev_tcard"
 - menu init="Sljed" ctrl="^next_tcard"
 - menu init="Trazi" ctrl="^find_tcard"
@@ -112,6 +112,11 @@ protected:
         std::string error;
         ASSERT_TRUE(screen.install_forms(forms, 3, &error)) << error;
         screen.register_screen_func("init_tcard", [this](const std::string&, int) { return reg.init(); });
+        // Whole-form validations of the shown record, by the city they saw.
+        screen.register_field_func("check_tcard", [this](int, const std::string& text, int, int flags) {
+            if ((flags & kReasonMask) == kReasonForm) validated.push_back(text);
+            return 0;
+        });
         seed({{"000001", "ALFA", "", "ZAGREB", "", "", "", "", ""},
               {"000002", "BETA", "", "SPLIT", "", "", "", "", ""},
               {"000003", "BEZ", "", "SPLIT", "", "", "", "", ""},
@@ -120,6 +125,7 @@ protected:
         ASSERT_EQ(screen.sm_form_display("tcard"), 0);
     }
     CardRegister reg{ctx};
+    std::vector<std::string> validated;
 };
 
 TEST_F(RegisterPatternTest, ARecordBeginningWithAFreeSlotByteIsRefused) {
@@ -185,6 +191,28 @@ TEST_F(RegisterPatternTest, SearchByTheSecondCriterionUsesItsKey) {
     EXPECT_EQ(field("k_kupdob"), "BEZ");
 }
 
+// Both ways out of an interactive search validate the record then shown, so
+// that its calculated fields belong to it; a selecting search leaves the
+// form alone.
+TEST_F(RegisterPatternTest, FindValidatesTheShownRecordOnBothPaths) {
+    validated.clear();
+    term.type("<Tab>OSIJEK<End><Enter>");
+    EXPECT_EQ(reg.find("^find_tcard"), 0);
+    EXPECT_EQ(validated, std::vector<std::string>{"OSIJEK"});
+
+    validated.clear();
+    // The list of SPLIT, Esc back, Esc out: the last card read is shown.
+    term.type("<Tab>SPLIT<End><Esc><Esc>");
+    EXPECT_EQ(reg.find("^find_tcard"), -1);
+    EXPECT_EQ(field("k_kupdob"), "BEZ");
+    EXPECT_EQ(validated, std::vector<std::string>{"SPLIT"});
+
+    validated.clear();
+    term.type("<Tab>SPLIT<End><Esc><Esc>");
+    EXPECT_EQ(reg.find(Register::kNoOutput), -1);
+    EXPECT_TRUE(validated.empty());
+}
+
 TEST_F(RegisterPatternTest, NextNumberFollowsTheLastKeyAndRestoresThePosition) {
     std::string out;
     reg.next();  // on 000002
@@ -193,6 +221,23 @@ TEST_F(RegisterPatternTest, NextNumberFollowsTheLastKeyAndRestoresThePosition) {
     EXPECT_EQ(reg.main().text("k_kupdob_cd"), "000002");
     reg.next();
     EXPECT_EQ(field("k_kupdob_cd"), "000003");  // browsing goes on from the card shown
+}
+
+// The numbering of a type-led key: the last record of a key prefix, then
+// the file back on the shown record.
+TEST_F(RegisterPatternTest, LastRecordOfAPrefixAndBackToTheShownRecord) {
+    reg.next();  // on 000002
+    RecordBuffer city(find_record("kupdob"));
+    city.set_text("k_adr2", "SPLIT");
+    EXPECT_EQ(reg.last_record(4, &city, 5), 0);
+    EXPECT_EQ(reg.work().text("k_kupdob"), "BEZ");
+    city.set_text("k_adr2", "PULA");
+    EXPECT_EQ(reg.last_record(4, &city, 4), 101);
+    EXPECT_EQ(reg.last_record(1), 0);
+    EXPECT_EQ(reg.work().text("k_kupdob_cd"), "000004");
+    EXPECT_EQ(reg.restore_position(1), 0);
+    reg.next();
+    EXPECT_EQ(field("k_kupdob_cd"), "000003");
 }
 
 }  // namespace
