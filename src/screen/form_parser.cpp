@@ -100,7 +100,9 @@ bool parse_int(std::string_view s, int lo, int hi, int& out) {
 // One source line, already converted to code page 437.
 struct Line {
     int number;
-    std::string text;
+    std::string text;          // code page 437
+    bool has_tab = false;      // the source line holds a tab
+    bool has_control = false;  // ... or another control character
 };
 
 class Parser {
@@ -202,6 +204,10 @@ private:
             ++number;
             if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
             Line l{number, {}};
+            for (unsigned char c : raw) {
+                if (c == '\t') l.has_tab = true;
+                else if (c < 0x20 || c == 0x7f) l.has_control = true;
+            }
             std::string why;
             if (!utf8_to_cp437_text(raw, l.text, &why)) return fail(number, why);
             lines_.push_back(std::move(l));
@@ -328,6 +334,10 @@ private:
         std::string cells;  // after escapes
         std::vector<bool> literal;
         const std::string& t = l.text;
+        // Control bytes in the cells come only from the PC's drawn symbols
+        // (the arrows of a report foot), never from the source itself.
+        if (l.has_tab) return fail(l, "tab in the drawing (use blanks)");
+        if (l.has_control) return fail(l, "control character in the drawing");
         for (std::size_t i = 1; i < t.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(t[i]);
             if (c == '\\' && i + 1 < t.size() && t[i + 1] == '_') {
@@ -336,8 +346,7 @@ private:
                 ++i;
                 continue;
             }
-            if (c == '\t') return fail(l, "tab in the drawing (use blanks)");
-            if (c < 0x20 || c == 0x7f) return fail(l, "control character in the drawing");
+
             cells.push_back(static_cast<char>(c));
             literal.push_back(false);
         }

@@ -274,6 +274,45 @@ TEST_F(ArticlesTest, TheHighlightedRowShowsItsWholeNameAndALongTextItsLastFortyC
     screen.sm_window_close();
 }
 
+TEST_F(ArticlesTest, MovingInThePickListShowsTheWholeNameOfTheRow) {
+    // Names longer than the 30 columns of the list: only ss_full shows them whole.
+    const std::string first = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789QQ";
+    const std::string second = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789XY";
+    seed({{first, "A1"}, {second, "A2"}});
+    open_sklad();
+    term.type("A<End><Down><Enter>");
+    EXPECT_EQ(arts.find_sklad("^find_sklad"), 0);
+    EXPECT_TRUE(term.ever_showed(first));
+    EXPECT_TRUE(term.ever_showed(second));
+    EXPECT_EQ(arts.main().text("s_artikl"), second);
+}
+
+TEST_F(ArticlesTest, AListRowThatCannotBeReadShowsTheMessageAndTheFirstCard) {
+    // A name stored with a trailing blank (written by another program) is
+    // listed without it, so it is not found by its row's text.
+    seed({{"ABC ", "A1"}, {"BBB", "B1"}});
+    open_sklad();
+    arts.next();
+    ASSERT_EQ(field("s_artikl"), "BBB");
+    term.type("A<End><Enter> ");
+    EXPECT_EQ(arts.find_sklad("^find_sklad"), 0);
+    EXPECT_TRUE(term.ever_showed("Ne mogu naci artikl 101"));
+    EXPECT_EQ(arts.main().text("s_artikl"), "ABC ");
+    EXPECT_EQ(screen.current_form_name(), "sklad");
+}
+
+TEST_F(ArticlesTest, TheOptionsWindowComparesWithThePricesBeingTyped) {
+    seed(kThree);
+    open_sklad();
+    // A new card with highest price 20; in the window last year's 10.
+    term.type("NOVI<Enter>N1<Enter><Enter><Enter><Enter>20<F1><C-End>10<Enter><End><End>");
+    arts.add();
+    EXPECT_TRUE(term.ever_showed("100.00"));  // 20 / 10 * 100 - 100
+    const RecordBuffer r = article("N1");
+    EXPECT_EQ(r.number("s_mcijena"), 20);
+    EXPECT_EQ(r.number("s_pcijenamx"), 10);
+}
+
 TEST_F(ArticlesTest, ThePreviousYearViewShowsTheDeviations) {
     seed(kThree);  // ALFA: highest 12.50 against 10, average 11 against 8
     open_sklad();

@@ -42,8 +42,28 @@ TEST_F(StockFormsTest, EveryFieldOfTheArticleFormIsInItsPlace) {
     EXPECT_EQ(f->find("s_min")->next, "s_promtg");
     EXPECT_EQ(f->find("s_ukmx")->calc, "s_ukmx=s_mcijena*s_kol");
     EXPECT_EQ(f->find("t_ukupno")->calc, "t_ukupno=t_kol*t_cijena");
-    EXPECT_EQ(f->find("s_min")->status,
-              "Minimalno potrebna zaliha na skladistu (za kalkulaciju nabavne liste)");
+    const std::vector<std::pair<const char*, const char*>> status = {
+        {"s_artikl", "Naziv artikla na skladistu"},
+        {"s_artikl_cdl", ""},
+        {"s_jm", "Jedinica mjere artikla"},
+        {"s_date", "Datum otvaranja skladisne kartice"},
+        {"s_proizv", ""},
+        {"s_mcijena", "Cijena artikla - najveca (sa ulaza)"},
+        {"s_scijena", "Cijena artikla - prosjecna (sa ulaza)"},
+        {"s_0cijena", "Cijena artikla - Izlazna (najveca, prosjecna ili proizvoljno)"},
+        {"s_marza", "Trgovacka marza artikla"},
+        {"s_min", "Minimalno potrebna zaliha na skladistu (za kalkulaciju nabavne liste)"},
+        {"s_dcijena", "Devizna cijena artikla"},
+        {"s_promtg", "Promet artikla za tekucu godinu"},
+        {"s_kol", "Stanje artikla na skladistu"},
+    };
+    for (const auto& [name, text] : status) EXPECT_EQ(f->find(name)->status, text) << name;
+    EXPECT_EQ(f->find("s_jm")->edit, CharEdit::AlNum);
+    EXPECT_EQ(f->find("s_valuta")->edit, CharEdit::Alpha);
+    EXPECT_EQ(f->find("s_date")->edit, CharEdit::Digits);
+    for (const char* n : {"s_mcijena", "s_scijena", "s_0cijena", "s_dcijena", "s_marza", "s_min", "s_promtg", "s_kol"})
+        EXPECT_EQ(f->find(n)->edit, CharEdit::Numeric) << n;
+    for (const char* n : {"s_ukmx", "s_uksr", "s_uk0", "s_ukdc"}) EXPECT_TRUE(f->find(n)->protect & kProtEntry) << n;
     for (const char* t : {"t_firma", "t_tip", "t_br", "t_date", "t_kol", "t_valuta", "t_cijena", "t_ukupno"}) {
         const FieldDef* d = f->find(t);
         EXPECT_EQ(d->occurs, 7) << t;
@@ -72,6 +92,20 @@ TEST_F(StockFormsTest, TheMenuBarCallsTheCommandsInOrder) {
     };
     EXPECT_EQ(items, want);
     for (const FieldDef* d : menu_items(*f)) EXPECT_EQ(d->line, 22) << d->init;
+    const std::vector<std::string> status = {
+        "Prethodna skladisna kartica",
+        "Sljedeca skladisna kartica",
+        "Trazenje odredjene skladisne kartice",
+        "Dodavanje nove skladisne kartice, <End> - spremi",
+        "Ispravak skladisne kartice koja je na ekranu, <End> - spremi",
+        "Brisanje skladisne kartice koja je na ekranu",
+        "Promjena tipa racuna koji su izlistani na stavkama (donja polovina ekrana)",
+        "Postavljanje parametara za otvaranje nove poslovne godine",
+        "Povrat u meni materijalnog knjigovodstva",
+    };
+    std::vector<std::string> got;
+    for (const FieldDef* d : menu_items(*f)) got.push_back(d->status);
+    EXPECT_EQ(got, status);
     for (const auto& [label, control] : want) {
         if (control == "^sm_exit") continue;
         EXPECT_TRUE(screen.has_function(control.substr(1))) << control;

@@ -3,6 +3,7 @@
 // for type "X"; and the unit retail price of a line.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "stock/movement_list.h"
 #include "stock_fixture.h"
@@ -34,6 +35,11 @@ TEST_P(UnitPriceTest, FollowsDiscountCostMarginAndTax) {
     EXPECT_NEAR(got, t.want, 1e-9);
 }
 
+std::string price_case_name(const ::testing::TestParamInfo<PriceCase>& info) {
+    static const char* const kNames[] = {"PriceOnly", "EveryPart", "Return", "QuantityZero", "Empty"};
+    return info.index < sizeof kNames / sizeof kNames[0] ? kNames[info.index] : std::to_string(info.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, UnitPriceTest,
     ::testing::Values(PriceCase{2, 10, 0, 0, 0, 0, 0, 10},
@@ -41,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceCase{4, 100, 10, 5, 20, 25, 1, 143.5},
                       PriceCase{-3, 100, 10, 5, 20, 25, 1, 143.5},
                       // Quantity 0: the price of one unit, never a division by zero.
-                      PriceCase{0, 100, 10, 5, 20, 25, 1, 143.5}, PriceCase{0, 0, 0, 0, 0, 0, 0, 0}));
+                      PriceCase{0, 100, 10, 5, 20, 25, 1, 143.5}, PriceCase{0, 0, 0, 0, 0, 0, 0, 0}),
+    price_case_name);
 
 TEST_F(MovementListTest, ShowsTheLinesOfTheArticleAndTypeNewestFirst) {
     seed({{"VIJAK", "V1", 5, 1, 1}, {"VIJAK 2", "V2"}});

@@ -18,9 +18,9 @@ screen
 |  Izlaz na: ____________
 |
 |
-|  <F5> - FILTERI  <-  ->  MENU                             _
+|  <F5> - FILTERI ←→ MENU                                   _
 fields
-p_sys_date  edit=digits clear date="ddmmyy" status="Datum stampanja izvjestaja"
+p_sys_date  edit=digits clear date="ddmmyy" init="@today" status="Datum stampanja izvjestaja"
 -           menu init="a) Lista po nazivu" ctrl="^k_abcnaziv"
 s_artiklod  clear upper status="Pocetni abecedni filter"
 -           menu init="b) Lista po prezim." ctrl="^k_abcprezime"
