@@ -279,7 +279,11 @@ void Register::after_cancel(Entry mode) {
 
 int Register::add() { return run_entry(Entry::Add); }
 
-int Register::edit() { return run_entry(Entry::Edit); }
+int Register::edit() {
+    // Nothing on the screen or nothing on file: nothing to correct.
+    if (!has_record() || ctx_.isam.isam_record_count(data_file()) <= 0) return 0;
+    return run_entry(Entry::Edit);
+}
 
 int Register::run_entry(Entry mode) {
     Screen& s = ctx_.screen;

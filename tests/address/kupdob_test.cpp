@@ -239,14 +239,22 @@ TEST_F(KupdobTest, AFailedRewriteShowsTheCardAsItWas) {
     EXPECT_EQ(field("k_kupdob"), "ALFA d.o.o.");
 }
 
-TEST_F(KupdobTest, DeleteWithNoCardShownAsksNothing) {
+TEST_F(KupdobTest, DeleteOrEditWithNoCardShownDoesNothing) {
     seed(kThree);
     open_kupdob();
     book.main().clear();
     screen.clear_screen();
     book.remove();
-    EXPECT_TRUE(term.seen.empty());
+    book.edit();
+    EXPECT_TRUE(term.seen.empty()) << "no question, no input, no message";
     EXPECT_EQ(cards().size(), 3u);
+}
+
+TEST_F(KupdobTest, EditInAnEmptyFileDoesNothing) {
+    open_kupdob();
+    book.edit();
+    EXPECT_TRUE(term.seen.empty());
+    EXPECT_TRUE(cards().empty());
 }
 
 TEST_F(KupdobTest, SearchByTypedCodeRewritesItWithLeadingZeros) {
