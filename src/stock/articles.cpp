@@ -61,13 +61,7 @@ int Articles::init_sklad() {
     return 0;
 }
 
-int Articles::find_sklad(std::string_view mode) {
-    const int rc = find(mode);
-    // Leaving the search shows the record read last; its totals and
-    // deviations belong to it, not to the article shown before.
-    if (rc != 0 && !is_no_output(mode)) validate_shown();
-    return rc;
-}
+int Articles::find_sklad(std::string_view mode) { return find(mode); }
 
 void Articles::show_s_trans() { fill_movement_list(ctx_, main().text("s_artikl"), faktur_tip_.value()); }
 
