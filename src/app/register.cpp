@@ -225,7 +225,8 @@ int Register::next_number(int k, std::string_view field, int digits, std::string
     const bool fits = last + 1 < limit;
     if (fits && out != nullptr) {
         char buf[24];
-        std::snprintf(buf, sizeof buf, "%0*ld", digits, last + 1);
+        const int width = digits < 0 ? 0 : digits > 9 ? 9 : digits;  // numbers stay below 10^9
+        std::snprintf(buf, sizeof buf, "%0*ld", width, last + 1);
         *out = buf;
     }
     // Back to the record being edited, so that a following rewrite acts on it.
