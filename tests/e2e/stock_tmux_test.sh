@@ -68,6 +68,8 @@ text "VIJ"
 keys End
 wait_for "Trazenje skladisne kartice" 5 || exit 1
 expect "VIJAK M8"
+# The list's frame is closed above the status line.
+expect "└───────────────────────────────────────────────┘"
 keys Enter
 wait_for "Artikl:  VIJAK M8" 5 || exit 1
 

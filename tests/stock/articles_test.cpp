@@ -250,6 +250,29 @@ TEST_F(ArticlesTest, ThePickListHoldsAtMostFiftyRows) {
     EXPECT_EQ(screen.named_values().get("ss_artikl_a", 50), "ART49");
 }
 
+TEST_F(ArticlesTest, ThePickListFitsOnTheScreenAboveTheStatusLine) {
+    seed(kThree);
+    open_sklad();
+    term.type("A<End><Esc><Esc>");
+    EXPECT_EQ(arts.find_sklad("^find_sklad"), -1);
+    // The screen while the user chose a row: the list's frame is closed on
+    // line 23 and the status line below it stays free.
+    std::vector<std::string> rows;
+    for (const std::string& seen : term.seen) {
+        if (seen.find("Trazenje skladisne kartice") == std::string::npos) continue;
+        std::size_t start = 0;
+        for (std::size_t nl; (nl = seen.find('\n', start)) != std::string::npos; start = nl + 1)
+            rows.push_back(seen.substr(start, nl - start));
+        rows.push_back(seen.substr(start));
+        break;
+    }
+    ASSERT_GE(rows.size(), 24u);
+    EXPECT_NE(rows[0].find("\u250c"), std::string::npos) << rows[0];   // top corner
+    EXPECT_NE(rows[22].find("\u2514"), std::string::npos) << rows[22];  // bottom corner
+    EXPECT_NE(rows[22].find("\u2518"), std::string::npos) << rows[22];
+    EXPECT_EQ(rows[23].find("\u2502"), std::string::npos) << rows[23];  // no side of the frame
+}
+
 TEST_F(ArticlesTest, ASelectingSearchLeavesTheFormAlone) {
     seed(kThree);
     open_sklad();

@@ -145,7 +145,7 @@ TEST_F(StockFormsTest, TheWindowsHoldTheirFields) {
 
     const FormDef* c = screen.form_def("sklad_c");
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->lines, 23);
+    EXPECT_EQ(c->lines, 21);  // opened at line 2, it ends above the status line
     EXPECT_EQ(c->cols, 47);
     const FieldDef* names = c->find("ss_artikl_a");
     EXPECT_EQ(names->width, 30);
