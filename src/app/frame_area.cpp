@@ -69,8 +69,14 @@ int FrameArea::set_config() {
     s.sm_field_put("c_font", cfg.c_font());
     const std::string old_graph = cfg.c_graph();
 
+    // Input ends with End (save) or Esc (leave); a function key means
+    // nothing here and must not throw away what was typed.
     s.load_keyset(keyset_entry());
-    const int key = s.sm_form_input();
+    int key = s.sm_form_input();
+    while (key != key::XMIT && key != key::EXIT) {
+        s.sm_beep();
+        key = s.sm_form_input();
+    }
     s.load_keyset(keyset_normal());
 
     if (key == key::XMIT) {
@@ -86,8 +92,9 @@ int FrameArea::set_config() {
         if (cfg.c_graph() != old_graph) s.sm_message(kDisplayChanged);
     }
     s.sm_window_close();
-    // The main menu below shows the saved name at once.
-    if (key == key::XMIT && s.current_form_name() == "cdpmm") init_mm();
+    // The window's c_naziv shares its name with the main menu's field: put
+    // the saved name back there, centred, whether it was saved or not.
+    if (s.current_form_name() == "cdpmm") init_mm();
     return 0;
 }
 

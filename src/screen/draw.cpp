@@ -87,6 +87,9 @@ void Screen::Impl::compose() {
                 // Keep the cursor inside a shifting field.
                 if (f.pos < f.offset) f.offset = f.pos;
                 if (f.pos - f.offset >= d.width) f.offset = f.pos - d.width + 1;
+                // A full field keeps its first characters in view: the cursor
+                // then rests on the last position instead of past it.
+                f.offset = std::min(f.offset, std::max(0, std::max(d.width, d.max_length) - d.width));
                 offset = f.offset;
             }
             std::string cells = field_cells(d, v, offset);

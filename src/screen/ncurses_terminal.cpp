@@ -6,6 +6,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -326,13 +327,25 @@ struct NcursesTerminal::Impl {
         }
     }
 
+    // True when the keyboard is gone for good: the terminal hung up.
+    static bool input_lost() {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        if (poll(&p, 1, 0) < 0) return errno != EINTR;
+        return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
+
     // One byte of input: -1 when none came within timeout_ms (-1 = wait).
+    // A wait that can never end (the terminal hung up) throws TerminalLost
+    // instead of returning at once again and again.
     int read_byte(int timeout_ms) {
         if (suspended) {
             pollfd p{STDIN_FILENO, POLLIN, 0};
             if (poll(&p, 1, timeout_ms) <= 0) return -1;
             unsigned char c = 0;
-            return ::read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
+            const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+            if (n == 1) return c;
+            if (timeout_ms < 0 && (n == 0 || (errno != EINTR && errno != EAGAIN))) throw TerminalLost();
+            return -1;
         }
         wtimeout(stdscr, timeout_ms);
         for (;;) {
@@ -341,7 +354,10 @@ struct NcursesTerminal::Impl {
                 resized = true;
                 return -2;
             }
-            if (c == ERR) return -1;
+            if (c == ERR) {
+                if (timeout_ms < 0 && input_lost()) throw TerminalLost();
+                return -1;
+            }
             if (c >= 0 && c <= 0xFF) return c;
             // any other curses code: ignore
         }

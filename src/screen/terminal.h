@@ -7,6 +7,7 @@
 // Text is single-byte code page 437 throughout; a backend converts to and
 // from UTF-8 at its edge.
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 
 namespace knjiga {
@@ -29,6 +30,14 @@ enum class PKey : std::uint16_t {
 struct KeyEvent {
     PKey key = PKey::None;
     unsigned char ch = 0;  // for PKey::Char
+};
+
+// Thrown by read_key when the keyboard is gone for good (the terminal hung
+// up or was closed): no key will ever come, so waiting for one would spin.
+// The application ends its loop on it and closes its files.
+class TerminalLost : public std::runtime_error {
+public:
+    TerminalLost() : std::runtime_error("the terminal was lost") {}
 };
 
 // Display attribute of a cell: low nibble foreground, bits 4-6 background,
@@ -56,7 +65,8 @@ public:
     virtual void invalidate() = 0;
 
     // Waits for the next key. The in-memory terminal never waits: past the
-    // end of its key script it fails the running test.
+    // end of its key script it fails the running test. A real terminal that
+    // hung up throws TerminalLost.
     virtual KeyEvent read_key() = 0;
     // True when a key is waiting (does not consume it).
     virtual bool key_waiting() = 0;

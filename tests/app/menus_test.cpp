@@ -196,6 +196,33 @@ TEST_F(MenuTest, EscLeavesTheSettingsUnchanged) {
     EXPECT_EQ(app().config().c_naziv(), "");
 }
 
+TEST_F(MenuTest, FunctionKeysInTheSettingsKeepWhatWasTyped) {
+    open_settings();
+    term_.type("Nova");
+    for (PKey k : {PKey::F1, PKey::F5, PKey::F10, PKey::ShiftF10}) term_.key(k);
+    term_.type(" firma").key(PKey::End);
+    leave();
+    const int bells = term_.memory().bell_count();
+    ASSERT_EQ(make().run(), 0);
+    EXPECT_EQ(app().config().c_naziv(), "Nova firma");
+    EXPECT_EQ(term_.memory().bell_count() - bells, 4);
+    EXPECT_EQ(term_.keys_left(), 0u);
+}
+
+TEST_F(MenuTest, EscShowsTheSavedNameOnTheMainMenuAgain) {
+    name_in_config("Stara");
+    open_settings();
+    term_.type("Zaboravi").key(PKey::Esc);
+    leave();
+    ASSERT_EQ(make().run(), 0);
+    // The main menu, waiting for the Esc that leaves it: the saved name,
+    // centred, and nothing of what was typed in the window.
+    const std::string& menu = term_.seen()[term_.seen().size() - 2];
+    const std::string row = menu.substr(20 * 81, 80);
+    EXPECT_EQ(row.find("Zaboravi"), std::string::npos) << row;
+    EXPECT_NE(row.find(std::string(27, ' ') + "Stara"), std::string::npos) << row;
+}
+
 TEST_F(MenuTest, ChangedDisplayLetterIsSavedWithAMessageAndFramesChangeAtOnce) {
     open_settings();
     term_.key(PKey::Enter);             // to c_graph (Enter moves on while typing)

@@ -178,7 +178,8 @@ TEST_F(StartupTest, UnreadableFileEndsWithOpenErrorAndStatusOne) {
     ASSERT_TRUE(std::regex_search(out, m, std::regex("OPEN ERROR: (\\d+)\n")) ) << out;
     const std::string code = m[1];
     EXPECT_NE(code, "14");
-    EXPECT_EQ(out, "OPEN ERROR: " + code + "\n" + Application::kFarewell + "Err: " + code);
+    // After the key, a line feed: the shell's prompt does not run on after the code.
+    EXPECT_EQ(out, "OPEN ERROR: " + code + "\n" + Application::kFarewell + "Err: " + code + "\n");
     EXPECT_EQ(in_->tellg(), 1);  // waited for one character
     EXPECT_TRUE(term_.suspended());  // the screen was restored first
     // The file was left as it was: not rebuilt.
@@ -298,6 +299,41 @@ TEST_F(StartupTest, ShutdownClosesTheFilesCleanly) {
         ASSERT_GT(dat.size(), 16u) << f;
         EXPECT_EQ(dat[16], 0) << f;
     }
+}
+
+// A terminal that hangs up once its keys are used: every further read says
+// the keyboard is gone.
+class HangingUpTerminal : public ScriptTerminal {
+public:
+    KeyEvent read_key() override {
+        if (keys_left() == 0) {
+            ++reads_after_hangup;
+            throw TerminalLost();
+        }
+        return ScriptTerminal::read_key();
+    }
+    int reads_after_hangup = 0;
+};
+
+TEST(TerminalHangup, EndsTheProgramWithTheFilesClosed) {
+    TempDir dir;
+    HangingUpTerminal term;
+    std::ostringstream out;
+    std::istringstream in;
+    term.key(PKey::Enter);  // into the stock menu, then the line drops
+    Application app(term, dir.path(), out, in);
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(term.reads_after_hangup, 1);  // asked once, not again and again
+    EXPECT_NE(out.str().find(Application::kFarewell), std::string::npos) << out.str();
+
+    // The files were let go: a new start, with the first still in memory,
+    // finds them closed and in order.
+    ScriptTerminal term2;
+    std::ostringstream out2;
+    Application second(term2, dir.path(), out2, in);
+    EXPECT_EQ(second.start(), Application::kRunning) << out2.str();
+    EXPECT_EQ(out2.str(), "");
+    second.shutdown();
 }
 
 }  // namespace

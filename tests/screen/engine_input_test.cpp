@@ -81,6 +81,37 @@ TEST_F(EngineTest, ShiftingFieldScrollsWhileTheCursorIsInIt) {
     EXPECT_EQ(term.cursor_col(), 19);
 }
 
+// A field typed full keeps all of its characters in view while the cursor
+// is still in it; the cursor rests on the last position.
+TEST_F(EngineTest, FullFieldShowsAllItsCharactersWhileBeingTyped) {
+    struct Case {
+        const char* field;
+        const char* keys;
+        const char* shown;  // the field's cells, starting at its column
+        int row, col;       // the field's place
+    } cases[] = {
+        {"d_tip", "s", "S", 2, 21},               // one character wide
+        {"d_datum", "221226", "221226", 2, 7},    // a date typed in full
+        {"d_napomena", "abcdefghijklmnopqrstuvwxyz0123", "uvwxyz0123", 3, 10},  // shifting, 30 held
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        Screen fresh(term);
+        std::string error;
+        ASSERT_TRUE(fresh.install_forms(engine_test_forms, engine_test_forms_count, &error));
+        ASSERT_EQ(fresh.sm_form_display("engine_data"), 0);
+        fresh.load_keyset(keyset_entry());
+        fresh.sm_field_goto(c.field);
+        term.type(c.keys);
+        EXPECT_THROW(fresh.sm_form_input(), ScriptEnded);
+        const std::string shown(c.shown);
+        EXPECT_EQ(term.row_text(c.row).substr(static_cast<std::size_t>(c.col), shown.size()), shown)
+            << term.screen_utf8();
+        EXPECT_EQ(term.cursor_row(), c.row);
+        EXPECT_EQ(term.cursor_col(), c.col + static_cast<int>(shown.size()) - 1);
+    }
+}
+
 namespace {
 
 struct MoveCase {

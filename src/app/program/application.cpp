@@ -65,7 +65,11 @@ FrameArea& Application::frame() { return *frame_; }
 int Application::run() {
     const int status = start();
     if (status != kRunning) return status;
-    loop();
+    try {
+        loop();
+    } catch (const TerminalLost&) {
+        // Nobody is left to answer: leave the files closed properly.
+    }
     return shutdown();
 }
 
@@ -104,6 +108,7 @@ int Application::start() {
         console_.write(kFarewell);
         console_.print("Err: %d", rc);
         console_.wait_key();
+        console_.write("\n");  // the shell's prompt starts on a line of its own
         return 1;
     }
     return kRunning;

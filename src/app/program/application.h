@@ -45,7 +45,8 @@ public:
     Application& operator=(const Application&) = delete;
 
     // The whole program: start(), the loop on "cdpmm", shutdown(). Returns
-    // the exit status (0 normal end, 1 start-up failure).
+    // the exit status (0 normal end, 1 start-up failure). A terminal that
+    // hangs up (TerminalLost) ends the loop, and the files are closed.
     int run();
 
     // Start-up up to and including the opening of the data files. Returns
