@@ -89,5 +89,65 @@ fi
 grep -aqF "TMUX PROBA" "$dir/fkupdob.dat" || { say "FAIL: the card is not in fkupdob.dat"; fail=1; }
 grep -aqF "000002" "$dir/fkupdob.dat" || { say "FAIL: code 000002 is not in fkupdob.dat"; fail=1; }
 
+# The next day: the program started again in the same directory shows the
+# cards; a card added and then a run ended by kill -9 comes back after the
+# message about damaged files, with every saved card.
+restart() {  # restart NAME: a new session on the same server and directory
+    session="$1"
+    rm -f "$dir/status"
+    timeout 5 tmux -L "$sock" new-session -d -s "$session" -x 80 -y 24 \
+        "cd '$dir' && LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$bin'; echo \$? > '$dir/status'; sleep 30" \
+        || { say "FAIL: tmux did not start again"; exit 1; }
+}
+restart address2
+wait_for "D) POSLOVNI ADRESAR" 15 || exit 1
+sleep 0.3
+keys D
+wait_for "a) Kartoteka" 10 || exit 1
+keys a
+wait_for "Naziv poduzeca: ALFA PRVI" 10 || exit 1
+keys S
+wait_for "Naziv poduzeca: TMUX PROBA" 5 || exit 1
+keys D
+wait_for "Naziv poduzeca poslovnog partnera" 5 || exit 1
+text "TRECI NAKON PREKIDA"
+keys Enter
+wait_for "Sifra: 000003" 5 || exit 1
+keys End
+wait_for "Dodavanje nove kartice" 5 || exit 1
+# An edit left unsaved when the run is cut off.
+keys I
+text "X"
+sleep 0.3
+pane="$(timeout 5 tmux -L "$sock" display -p -t "$session" '#{pane_pid}')"
+prog="$(pgrep -P "$pane" -x knjiga | head -1)"
+if [ -n "$prog" ]; then
+    kill -9 "$prog"
+    sleep 0.5
+    restart address3
+    wait_for "Datoteke su ostecene" 15 || exit 1
+    sleep 0.3
+    keys Space
+    wait_for "D) POSLOVNI ADRESAR" 15 || exit 1
+    sleep 0.3
+    keys D
+    wait_for "a) Kartoteka" 10 || exit 1
+    keys a
+    wait_for "Naziv poduzeca: ALFA PRVI" 10 || exit 1
+    keys S
+    wait_for "Naziv poduzeca: TMUX PROBA" 5 || exit 1
+    keys S
+    wait_for "Naziv poduzeca: TRECI NAKON PREKIDA" 5 || exit 1
+    expect "Sifra: 000003"
+    keys X
+    wait_for "b) Izvjestaji" 5 || exit 1
+    keys x
+    wait_for "A) MATERIJALNO KNJIGOVODSTVO" 5 || exit 1
+    e2e_quit
+else
+    say "FAIL: the program's process was not found"
+    fail=1
+fi
+
 [ "$fail" = 0 ] && say "address e2e: ok"
 exit "$fail"
