@@ -145,7 +145,7 @@ TEST_F(FormsTest, SearchWindowAndPickList) {
 
     const FormDef* c = screen.form_def("fkupdobc");
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->lines, 22);
+    EXPECT_EQ(c->lines, 20);  // 22 with its frame, above the status line
     EXPECT_EQ(c->cols, 57);
     EXPECT_TRUE(has_text(*c, 0, 16, "Trazenje kupca/dobavljaca"));
     for (const char* head : {"Naziv", "Sifra", "Prezime", "Grad"}) {

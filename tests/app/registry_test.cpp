@@ -160,6 +160,22 @@ TEST_F(RegistryTest, EveryCompiledInFormParsesAndIsInstalled) {
     app().shutdown();
 }
 
+TEST_F(RegistryTest, EveryWindowFitsWithItsFrameAboveTheStatusLine) {
+    // A window is drawn with a frame one cell outside it; one taller than 21
+    // lines or wider than 78 columns would lose part of it under the status
+    // line or past the edge.
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning);
+    for (const std::string& name : app().screen().form_names()) {
+        const FormDef* def = app().screen().form_def(name);
+        ASSERT_NE(def, nullptr);
+        if (def->lines == 24 && def->cols == 80) continue;  // a full screen
+        EXPECT_LE(def->lines, 21) << name;
+        EXPECT_LE(def->cols, 78) << name;
+    }
+    app().shutdown();
+}
+
 TEST_F(RegistryTest, SettingsFormFollowsItsLayout) {
     make_app();
     ASSERT_EQ(app().start(), Application::kRunning);

@@ -1,4 +1,4 @@
-form fkupdobc 22 57
+form fkupdobc 20 57
 attr 0 16 25 title
 screen
 |                Trazenje kupca/dobavljaca
@@ -21,8 +21,6 @@ screen
 |
 |
 | ───────────────────────────────────────────────────────
-|
-|
 fields
 kk_kupdob_a     occ=15 maxocc=50 scroll=rows len=30 menu protect=EC
 kk_kupdob_cd_a  occ=15 maxocc=50 scroll=rows protect
