@@ -83,6 +83,13 @@ struct Isam::Impl {
         *k = no - f->base;
         return f;
     }
+    // The open file and key of a number for an operation on `record`:
+    // 0, or the code for a bad number or a missing buffer.
+    int target(int no, const void* record, OpenFile*& f, int& k) {
+        f = resolve(no, &k);
+        if (!f) return kIsamBadNumber;
+        return record ? kIsamOk : kIsamBadArgument;
+    }
     int key_len(const OpenFile& f, int k) const { return key_value_length(f.def.keys[k - 1]); }
 
     int take_numbers(std::size_t count) {
@@ -482,9 +489,8 @@ int Isam::isam_reread(int file, void* record) {
 
 int Isam::isam_first(int key, void* record) {
     int k;
-    OpenFile* f = impl_->resolve(key, &k);
-    if (!f) return kIsamBadNumber;
-    if (!record) return kIsamBadArgument;
+    OpenFile* f;
+    if (const int rc = impl_->target(key, record, f, k)) return rc;
     if (k == 0) {
         const std::uint32_t pos = f->data.next_active(f->data.header_size());
         return pos ? impl_->deliver(*f, pos, record) : kIsamEnd;
@@ -495,9 +501,8 @@ int Isam::isam_first(int key, void* record) {
 
 int Isam::isam_last(int key, void* record) {
     int k;
-    OpenFile* f = impl_->resolve(key, &k);
-    if (!f) return kIsamBadNumber;
-    if (!record) return kIsamBadArgument;
+    OpenFile* f;
+    if (const int rc = impl_->target(key, record, f, k)) return rc;
     if (k == 0) {
         const std::uint32_t end = f->data.end_in_use();
         const std::uint32_t pos = end >= f->data.header_size() + f->def.reclen
@@ -511,9 +516,8 @@ int Isam::isam_last(int key, void* record) {
 
 int Isam::isam_next(int key, void* record) {
     int k;
-    OpenFile* f = impl_->resolve(key, &k);
-    if (!f) return kIsamBadNumber;
-    if (!record) return kIsamBadArgument;
+    OpenFile* f;
+    if (const int rc = impl_->target(key, record, f, k)) return rc;
     if (f->cur_pos == 0) return kIsamNoCurrent;
     if (k == 0) {
         const std::uint32_t pos = f->data.next_active(f->cur_pos + f->def.reclen);
@@ -525,9 +529,8 @@ int Isam::isam_next(int key, void* record) {
 
 int Isam::isam_prev(int key, void* record) {
     int k;
-    OpenFile* f = impl_->resolve(key, &k);
-    if (!f) return kIsamBadNumber;
-    if (!record) return kIsamBadArgument;
+    OpenFile* f;
+    if (const int rc = impl_->target(key, record, f, k)) return rc;
     if (f->cur_pos == 0) return kIsamNoCurrent;
     if (k == 0) {
         if (f->cur_pos < f->data.header_size() + f->def.reclen) return kIsamEnd;
