@@ -27,6 +27,16 @@ inline std::uint16_t n_count(const std::uint8_t* n) { return get16(n + 2); }
 inline std::uint32_t to_node(std::uint32_t pos) { return pos / kNodeSize; }
 inline std::uint32_t to_pos(std::uint32_t node) { return node * kNodeSize; }
 
+// The cnt entries of node n with `ent` put in before entry at, into out
+// (room for cnt + 1 entries of es bytes): the first step of a split.
+void with_entry_inserted(std::uint8_t* out, const std::uint8_t* n, int cnt, int at,
+                         const std::uint8_t* ent, std::size_t es) {
+    const std::uint8_t* e = n + kNodeHeader;
+    std::memcpy(out, e, static_cast<std::size_t>(at) * es);
+    std::memcpy(out + at * es, ent, es);
+    std::memcpy(out + (at + 1) * es, e + at * es, static_cast<std::size_t>(cnt - at) * es);
+}
+
 }  // namespace
 
 IndexFile::~IndexFile() {
@@ -489,10 +499,7 @@ int IndexFile::insert(int k, const std::uint8_t* key, std::uint32_t pos) {
         put16(r + 2, 1);
     } else {
         std::uint8_t tmp[kNodeSize + kMaxKeyLength + 4];
-        const std::uint8_t* e = p + kNodeHeader;
-        std::memcpy(tmp, e, static_cast<std::size_t>(i) * es);
-        std::memcpy(tmp + i * es, ent, es);
-        std::memcpy(tmp + (i + 1) * es, e + i * es, static_cast<std::size_t>(cnt - i) * es);
+        with_entry_inserted(tmp, p, cnt, i, ent, es);
         const int total = cnt + 1;
         const int s = total / 2;
         std::memcpy(p + kNodeHeader, tmp, static_cast<std::size_t>(s) * es);
@@ -565,10 +572,7 @@ int IndexFile::insert_parent(int k, PathStep* path, int level, const std::uint8_
             put16(r + 2, 0);
         } else {
             std::uint8_t tmp[kNodeSize + kMaxKeyLength + 4];
-            const std::uint8_t* e = p + kNodeHeader;
-            std::memcpy(tmp, e, static_cast<std::size_t>(c) * es);
-            std::memcpy(tmp + c * es, ent, es);
-            std::memcpy(tmp + (c + 1) * es, e + c * es, static_cast<std::size_t>(cnt - c) * es);
+            with_entry_inserted(tmp, p, cnt, c, ent, es);
             const int total = cnt + 1;
             const int mid = total / 2;
             std::memcpy(p + kNodeHeader, tmp, static_cast<std::size_t>(mid) * es);
