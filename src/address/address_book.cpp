@@ -12,8 +12,8 @@ namespace {
 
 constexpr const char* kCodeField = "k_kupdob_cd";
 
-RegisterSpec kupdob_spec() {
-    RegisterSpec s;
+RegisterDef kupdob_def() {
+    RegisterDef s;
     s.file_pos = kFkupdob;
     s.record_name = "kupdob";
     s.unique_key = 1;
@@ -71,7 +71,7 @@ std::string six_digits(const std::string& typed) {
 
 PartnerFields invoice_partner_fields() { return {"f_firma", "f_adr1", "f_adr2", "f_ziro", "dob_pot"}; }
 
-AddressBook::AddressBook(AppContext& ctx) : Register(ctx, kupdob_spec()) {}
+AddressBook::AddressBook(AppContext& ctx) : Register(ctx, kupdob_def()) {}
 
 int AddressBook::update_kupdob_cd(const std::string& field_text, bool force) {
     if (!force && !blank(field_text)) return 0;

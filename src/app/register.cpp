@@ -85,8 +85,8 @@ void RecordBuffer::set_number(std::string_view name, double value) {
 
 namespace {
 
-const RecordDesc* record_of(const RegisterSpec& spec) {
-    const RecordDesc* d = find_record(spec.record_name);
+const RecordDesc* record_of(const RegisterDef& def) {
+    const RecordDesc* d = find_record(def.record_name);
     return d;
 }
 
@@ -113,13 +113,13 @@ bool all_digits(const std::string& s) {
 
 }  // namespace
 
-Register::Register(AppContext& ctx, RegisterSpec spec)
+Register::Register(AppContext& ctx, RegisterDef def)
     : ctx_(ctx),
-      spec_(std::move(spec)),
-      main_(record_of(spec_)),
-      old_(record_of(spec_)),
-      work_(record_of(spec_)),
-      scratch_(record_of(spec_)),
+      def_(std::move(def)),
+      main_(record_of(def_)),
+      old_(record_of(def_)),
+      work_(record_of(def_)),
+      scratch_(record_of(def_)),
       key_(kMaxKeyLength + 4, 0) {}
 
 bool Register::is_no_output(std::string_view mode) {
@@ -130,10 +130,10 @@ bool Register::is_no_output(std::string_view mode) {
 }
 
 int Register::key_no(int k) const {
-    if (spec_.file_pos < 0 || spec_.file_pos >= static_cast<int>(ctx_.file_defs.size())) return -1;
-    const FileDef& def = ctx_.file_defs[static_cast<std::size_t>(spec_.file_pos)];
-    if (def.file_no < 0 || k < 0 || k > static_cast<int>(def.keys.size())) return -1;
-    return def.file_no + k;
+    if (def_.file_pos < 0 || def_.file_pos >= static_cast<int>(ctx_.file_defs.size())) return -1;
+    const FileDef& fd = ctx_.file_defs[static_cast<std::size_t>(def_.file_pos)];
+    if (fd.file_no < 0 || k < 0 || k > static_cast<int>(fd.keys.size())) return -1;
+    return fd.file_no + k;
 }
 
 void Register::show_code(const std::string& text, int code) {
@@ -146,7 +146,7 @@ void Register::show_code(const std::string& text, int code) {
 
 void Register::show() {
     int len = 0;
-    ctx_.screen.sm_record_to_form(main_.data(), spec_.record_name, &len);
+    ctx_.screen.sm_record_to_form(main_.data(), def_.record_name, &len);
     after_show();
 }
 
@@ -177,7 +177,7 @@ int Register::read_equal(int k, const RecordBuffer& value) {
 }
 
 int Register::reposition_on_main() {
-    const int key = key_no(spec_.unique_key);
+    const int key = key_no(def_.unique_key);
     if (key < 0) return kIsamBadNumber;
     std::memset(key_.data(), 0, key_.size());
     if (ctx_.isam.isam_make_key(key, main_.data(), key_.data()) <= 0) return kIsamBadArgument;
@@ -257,7 +257,7 @@ int Register::step(bool forward) {
     if (rc == kIsamOk)
         main_.copy_from(scratch_);
     else if (rc != kIsamEnd)
-        show_code(forward ? spec_.msg_next_error : spec_.msg_prev_error, rc);
+        show_code(forward ? def_.msg_next_error : def_.msg_prev_error, rc);
     show();
     validate_shown();
     if (field > 0) s.sm_field_goto_no(field);
@@ -331,9 +331,9 @@ int Register::save(Entry mode) {
     else
         work_.copy_from(main_);
     int len = 0;
-    s.sm_wrecord(work_.data(), spec_.record_name, &len);
+    s.sm_wrecord(work_.data(), def_.record_name, &len);
     if (len == 0) {
-        s.sm_message(spec_.msg_wrecord);
+        s.sm_message(def_.msg_wrecord);
         return 0;
     }
     if (!before_save(mode, work_)) return 2;
@@ -352,11 +352,11 @@ int Register::save(Entry mode) {
         if (rc == kIsamOk) rc = isam.isam_rewrite(data_file(), work_.data());
     }
     if (rc == kIsamDuplicate) {
-        s.sm_message(mode == Entry::Add ? spec_.msg_duplicate_add : spec_.msg_duplicate_edit);
+        s.sm_message(mode == Entry::Add ? def_.msg_duplicate_add : def_.msg_duplicate_edit);
         return 0;
     }
     if (rc != kIsamOk) {
-        show_code(spec_.msg_save_error, rc);
+        show_code(def_.msg_save_error, rc);
         return -1;
     }
     main_.copy_from(work_);
@@ -384,11 +384,11 @@ int Register::remove() {
     // Nothing on the screen or nothing on file: nothing to delete.
     if (!has_record() || isam.isam_record_count(data_file()) <= 0) return 0;
     const int field = s.sm_field_current();
-    if (s.sm_query(spec_.msg_delete_query) != key::YES) return 0;
+    if (s.sm_query(def_.msg_delete_query) != key::YES) return 0;
     int rc = reposition_on_main();
     if (rc == kIsamOk) rc = isam.isam_delete(data_file());
     if (rc != kIsamOk) {
-        show_code(spec_.msg_delete_error, rc);
+        show_code(def_.msg_delete_error, rc);
     } else {
         old_.copy_from(main_);
         after_delete();
@@ -405,7 +405,7 @@ int Register::remove() {
 
 void Register::build_search_record(RecordBuffer& search) {
     Screen& s = ctx_.screen;
-    for (const SearchField& c : spec_.criteria) {
+    for (const SearchField& c : def_.criteria) {
         std::string value;
         s.sm_field_get(value, c.form_field);
         if (c.digits > 0 && !value.empty()) {
@@ -424,7 +424,7 @@ void Register::build_search_record(RecordBuffer& search) {
 
 void Register::fill_list_row(int row, const RecordBuffer& record) {
     Screen& s = ctx_.screen;
-    for (const ListColumn& c : spec_.columns) {
+    for (const ListColumn& c : def_.columns) {
         const FieldDesc* f = record.desc().find(c.record_field);
         if (f != nullptr && f->type == FieldType::Double)
             s.sm_field_put_double(c.list_field, row, record.number(c.record_field));
@@ -437,7 +437,7 @@ int Register::find(std::string_view mode) {
     Screen& s = ctx_.screen;
     Isam& isam = ctx_.isam;
     const bool silent = is_no_output(mode);
-    if (s.sm_window_open(spec_.criteria_form, spec_.criteria_line, spec_.criteria_col) != 0) return -1;
+    if (s.sm_window_open(def_.criteria_form, def_.criteria_line, def_.criteria_col) != 0) return -1;
     for (;;) {
         s.load_keyset(keyset_entry());
         const int key = s.sm_form_input();
@@ -447,8 +447,8 @@ int Register::find(std::string_view mode) {
         work_.clear();
         build_search_record(work_);
         std::memset(key_.data(), 0, key_.size());
-        const int k = pick_search_key(isam, ctx_.file_defs, spec_.file_pos, work_.data(), key_.data(), 0, 0,
-                                      spec_.search_minimum);
+        const int k = pick_search_key(isam, ctx_.file_defs, def_.file_pos, work_.data(), key_.data(), 0, 0,
+                                      def_.search_minimum);
         if (k == kSearchKeyFailed) {
             s.sm_message(kMsgKeyBuild);
             continue;
@@ -459,7 +459,7 @@ int Register::find(std::string_view mode) {
             continue;
         }
         int rc;
-        if (spec_.prefix_search) {
+        if (def_.prefix_search) {
             int n = 0;
             const int klen = static_cast<int>(key_.size());
             while (n < klen && key_[static_cast<std::size_t>(n)] != 0) ++n;
@@ -471,14 +471,14 @@ int Register::find(std::string_view mode) {
             s.sm_beep();
             continue;
         }
-        if (s.sm_window_open(spec_.list_form, spec_.list_line, spec_.list_col) != 0) continue;
+        if (s.sm_window_open(def_.list_form, def_.list_line, def_.list_col) != 0) continue;
         s.sm_clear_all();
-        int rows = s.sm_max_occ(spec_.choice_column);
+        int rows = s.sm_max_occ(def_.choice_column);
         if (rows <= 0) rows = 50;
         for (int row = 1; row <= rows; ++row) {
             fill_list_row(row, work_);
             if (row == rows) break;
-            rc = spec_.prefix_search ? isam.isam_next_in_set(k, work_.data()) : isam.isam_next(k, work_.data());
+            rc = def_.prefix_search ? isam.isam_next_in_set(k, work_.data()) : isam.isam_next(k, work_.data());
             if (rc != kIsamOk) break;
         }
         if (choose_from_list(silent) != 0) return 0;
@@ -511,12 +511,12 @@ int Register::choose_from_list(bool silent) {
         if (key != key::XMIT) continue;
         const int row = s.sm_occ_current();
         std::string chosen;
-        s.sm_field_get_occ(chosen, spec_.choice_column, row > 0 ? row : 1);
+        s.sm_field_get_occ(chosen, def_.choice_column, row > 0 ? row : 1);
         scratch_.clear();
-        scratch_.set_text(spec_.choice_field, chosen);
-        const int rc = read_equal(spec_.choice_key, scratch_);
+        scratch_.set_text(def_.choice_field, chosen);
+        const int rc = read_equal(def_.choice_key, scratch_);
         if (rc != kIsamOk) {
-            show_code(spec_.msg_not_found, rc);
+            show_code(def_.msg_not_found, rc);
             const int bk = browse_key_ >= 0 ? browse_key_ : key_no(1);
             if (isam.isam_first(bk, scratch_.data()) == kIsamOk) main_.copy_from(scratch_);
         }

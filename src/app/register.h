@@ -5,7 +5,7 @@
 // partners, fixed assets, interest calculations) works the same way; a
 // register states only what differs:
 //
-//   - a RegisterSpec: the data file, the record name of the form transfer,
+//   - a RegisterDef: the data file, the record name of the form transfer,
 //     a unique key, the search windows and the list columns, the messages;
 //   - overrides of the hooks below (lines of a header-and-lines document,
 //     checks before a save, extra keys during input, ...).
@@ -20,7 +20,7 @@
 //
 // The commands return what registered control functions return: 0, and for
 // find -1 when the user leaves the search. Failures are shown as messages
-// (texts of the spec, "%d" receiving the ISAM code); nothing is written
+// (texts of the register definition, "%d" receiving the ISAM code); nothing is written
 // unless a save succeeded, and a failed save leaves the stored record as it
 // was.
 //
@@ -32,12 +32,12 @@
 //
 //   class Accounts : public Register {
 //   public:
-//       explicit Accounts(AppContext& ctx) : Register(ctx, spec()) {}
+//       explicit Accounts(AppContext& ctx) : Register(ctx, accounts_def()) {}
 //   protected:
 //       void after_show() override { fill_rows_by_type(); }
 //   private:
-//       static RegisterSpec spec() {
-//           RegisterSpec s;
+//       static RegisterDef accounts_def() {
+//           RegisterDef s;
 //           s.file_pos = kFsklad;  s.record_name = "fsklad";  s.unique_key = 1;
 //           s.criteria_form = "fsklad_s";  s.list_form = "fsklad_c";
 //           s.criteria = {{"ss_konto", "s_konto"}, {"ss_naziv", "s_naziv"}};
@@ -107,7 +107,7 @@ struct ListColumn {
     std::string record_field;
 };
 
-struct RegisterSpec {
+struct RegisterDef {
     int file_pos = 0;          // position in the file definitions (FilePos)
     std::string record_name;   // record name of sm_record_to_form / sm_wrecord
     int unique_key = 1;        // a key (1-based) without duplicates: the pattern
@@ -156,7 +156,7 @@ public:
 
     enum class Entry { Add, Edit };
 
-    Register(AppContext& ctx, RegisterSpec spec);
+    Register(AppContext& ctx, RegisterDef def);
     virtual ~Register() = default;
     Register(const Register&) = delete;
     Register& operator=(const Register&) = delete;
@@ -201,7 +201,7 @@ public:
     const RecordBuffer& main() const { return main_; }
     int browse_key() const { return browse_key_; }
     void set_browse_key(int key) { browse_key_ = key; }
-    const RegisterSpec& spec() const { return spec_; }
+    const RegisterDef& def() const { return def_; }
 
     // Key number of key k (1-based) of the register's file; the data file
     // number for k = 0. -1 when the file is not open.
@@ -270,9 +270,9 @@ protected:
     // Positions main after a delete: previous along browse_key, else next;
     // none left: main cleared.
     virtual void position_after_delete();
-    // Fills the search record from the criteria window (spec.criteria).
+    // Fills the search record from the criteria window (RegisterDef::criteria).
     virtual void build_search_record(RecordBuffer& search);
-    // One row of the pick list from `record` (spec.columns; doubles with
+    // One row of the pick list from `record` (RegisterDef::columns; doubles with
     // the field's own decimals).
     virtual void fill_list_row(int row, const RecordBuffer& record);
 
@@ -287,7 +287,7 @@ private:
     int reposition_on_main();
     int choose_from_list(bool silent);
 
-    RegisterSpec spec_;
+    RegisterDef def_;
     RecordBuffer main_, old_, work_, scratch_;
     std::vector<unsigned char> key_;
     int browse_key_ = -1;

@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::size_t kFullNameShown = 40;  // characters of ss_full
 
-RegisterSpec sklad_spec() {
-    RegisterSpec s;
+RegisterDef sklad_def() {
+    RegisterDef s;
     s.file_pos = kSklad;
     s.record_name = "sklad";
     s.unique_key = 1;
@@ -48,7 +48,7 @@ RegisterSpec sklad_spec() {
 }  // namespace
 
 Articles::Articles(AppContext& ctx, FakturTip& faktur_tip)
-    : Register(ctx, sklad_spec()), faktur_tip_(faktur_tip) {}
+    : Register(ctx, sklad_def()), faktur_tip_(faktur_tip) {}
 
 // --- the form ----------------------------------------------------------------------
 

@@ -20,7 +20,7 @@ struct KeyField {
     bool upper = false;
 };
 
-struct KeySpec {
+struct KeyLayout {
     bool dup;
     std::initializer_list<KeyField> fields;
 };
@@ -57,17 +57,17 @@ void add_segments(KeyDef& key, const RecordDesc& rec, const KeyField& kf) {
 }
 
 FileDef make_def(std::string_view file, std::string_view record_name,
-                 std::initializer_list<KeySpec> keys) {
+                 std::initializer_list<KeyLayout> keys) {
     const RecordDesc* rec = find_record(record_name);
     if (!rec) throw std::logic_error("no record " + std::string(record_name));
     FileDef def;
     def.name = std::string(file);
     def.reclen = rec->length;
-    for (const KeySpec& spec : keys) {
+    for (const KeyLayout& layout : keys) {
         KeyDef key;
-        key.dup = spec.dup;
-        for (const KeyField& kf : spec.fields) add_segments(key, *rec, kf);
-        std::uint16_t len = spec.dup ? kPositionBytes : 0;
+        key.dup = layout.dup;
+        for (const KeyField& kf : layout.fields) add_segments(key, *rec, kf);
+        std::uint16_t len = layout.dup ? kPositionBytes : 0;
         for (const KeySegment& s : key.segments) len = static_cast<std::uint16_t>(len + s.length);
         key.length = len;
         def.keys.push_back(std::move(key));

@@ -1,4 +1,4 @@
-// The register pattern on its own: a register that states only its spec and
+// The register pattern on its own: a register that states only its definition and
 // a few hooks (here over the partner file, with a form of its own, the shared
 // message texts and the prefix search that the chart of accounts uses).
 #include "address_fixture.h"
@@ -58,8 +58,8 @@ sss_sifra occ=5 maxocc=7 scroll=r protect
 end
 )";
 
-RegisterSpec card_spec() {
-    RegisterSpec s;
+RegisterDef card_def() {
+    RegisterDef s;
     s.file_pos = kFkupdob;
     s.record_name = "kupdob";
     s.unique_key = 1;
@@ -79,7 +79,7 @@ RegisterSpec card_spec() {
 // What a register writes itself: hooks that record what the pattern asked.
 class CardRegister : public Register {
 public:
-    explicit CardRegister(AppContext& ctx) : Register(ctx, card_spec()) {}
+    explicit CardRegister(AppContext& ctx) : Register(ctx, card_def()) {}
     std::vector<std::string> calls;
 
 protected:
@@ -159,7 +159,7 @@ TEST_F(RegisterPatternTest, HooksRunInTheirPlaces) {
     EXPECT_EQ(cards().size(), 4u);
 }
 
-TEST_F(RegisterPatternTest, DuplicateTextsComeFromTheSpec) {
+TEST_F(RegisterPatternTest, DuplicateTextsComeFromTheRegisterDef) {
     term.type("000002<Tab>DRUGI<End> <Esc>");
     reg.add();
     EXPECT_TRUE(term.ever_showed("Sifra vec postoji (dodavanje)"));
