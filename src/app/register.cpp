@@ -150,6 +150,10 @@ void Register::show() {
     after_show();
 }
 
+bool Register::shows_stored_record() {
+    return has_record() && ctx_.isam.isam_record_count(data_file()) > 0;
+}
+
 bool Register::has_record() const {
     for (std::size_t i = 0; i < main_.size(); ++i)
         if (main_.data()[i] != 0) return true;
@@ -281,8 +285,7 @@ void Register::after_cancel(Entry mode) {
 int Register::add() { return run_entry(Entry::Add); }
 
 int Register::edit() {
-    // Nothing on the screen or nothing on file: nothing to correct.
-    if (!has_record() || ctx_.isam.isam_record_count(data_file()) <= 0) return 0;
+    if (!shows_stored_record()) return 0;  // nothing to correct
     return run_entry(Entry::Edit);
 }
 
@@ -381,8 +384,7 @@ void Register::position_after_delete() {
 int Register::remove() {
     Screen& s = ctx_.screen;
     Isam& isam = ctx_.isam;
-    // Nothing on the screen or nothing on file: nothing to delete.
-    if (!has_record() || isam.isam_record_count(data_file()) <= 0) return 0;
+    if (!shows_stored_record()) return 0;  // nothing to delete
     const int field = s.sm_field_current();
     if (s.sm_query(def_.msg_delete_query) != key::YES) return 0;
     int rc = reposition_on_main();

@@ -213,6 +213,9 @@ public:
     void show();
     // True when main holds a record (any byte set).
     bool has_record() const;
+    // True when main holds a record and the file holds any: something the
+    // edit and delete commands can act on.
+    bool shows_stored_record();
     // Validates the form (calculations, field functions) when it shows a
     // record; an empty form is not validated, so that its required fields
     // give no messages.

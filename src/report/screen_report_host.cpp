@@ -1,8 +1,5 @@
 #include "report/screen_report_host.h"
 
-// Built once the screen layer has its keyboard tables.
-#if __has_include("screen/keyset.h")
-
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -46,5 +43,3 @@ int getdsc_n_input(Screen& screen, int line, int col) {
 }
 
 }  // namespace knjiga
-
-#endif  // __has_include("screen/keyset.h")

@@ -1,8 +1,6 @@
 // The engine wired to the screen layer: the destination window, the
 // destination read back after it closed, and a screen report on the
 // in-memory terminal.
-#if __has_include("screen/keyset.h") && __has_include("screen/memory_terminal.h")
-
 #include <gtest/gtest.h>
 
 #include "report/report.h"
@@ -72,5 +70,3 @@ TEST_F(ScreenReportHostTest, StarFromTheKeyboardEndsTheReport) {
 
 }  // namespace
 }  // namespace knjiga
-
-#endif

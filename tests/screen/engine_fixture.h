@@ -49,6 +49,15 @@ protected:
         screen.set_clock(fixed_day);
     }
 
+    // A second screen layer on the same terminal, with the test forms, showing
+    // `form` under the entry keyset: one fresh start per row of a case table.
+    static void start_entry(Screen& fresh, const char* form) {
+        std::string error;
+        ASSERT_TRUE(fresh.install_forms(engine_test_forms, engine_test_forms_count, &error)) << error;
+        ASSERT_EQ(fresh.sm_form_display(form), 0);
+        fresh.load_keyset(keyset_entry());
+    }
+
     // Registers a field function that records its calls and returns result.
     void record_field_func(const std::string& name, int result = 0) {
         screen.register_field_func(name, [this, name, result](int no, const std::string& text, int occ, int flags) {

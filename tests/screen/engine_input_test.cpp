@@ -39,10 +39,7 @@ TEST_F(EngineTest, TypingTable) {
     for (const TypingCase& c : kTyping) {
         SCOPED_TRACE(std::string(c.field) + " <- " + c.keys);
         Screen fresh(term);
-        std::string error;
-        ASSERT_TRUE(fresh.install_forms(engine_test_forms, engine_test_forms_count, &error));
-        ASSERT_EQ(fresh.sm_form_display("engine_data"), 0);
-        fresh.load_keyset(keyset_entry());
+        ASSERT_NO_FATAL_FAILURE(start_entry(fresh, "engine_data"));
         fresh.sm_field_put("d_naziv", std::string(c.field) == "d_naziv" ? "" : "X");
         if (*c.before) fresh.sm_field_put(c.field, c.before);
         fresh.sm_array_unmark();
@@ -97,10 +94,7 @@ TEST_F(EngineTest, FullFieldShowsAllItsCharactersWhileBeingTyped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         Screen fresh(term);
-        std::string error;
-        ASSERT_TRUE(fresh.install_forms(engine_test_forms, engine_test_forms_count, &error));
-        ASSERT_EQ(fresh.sm_form_display("engine_data"), 0);
-        fresh.load_keyset(keyset_entry());
+        ASSERT_NO_FATAL_FAILURE(start_entry(fresh, "engine_data"));
         fresh.sm_field_goto(c.field);
         term.type(c.keys);
         EXPECT_THROW(fresh.sm_form_input(), ScriptEnded);
@@ -146,10 +140,7 @@ TEST_F(EngineTest, MovementTable) {
     for (const MoveCase& c : kMoves) {
         SCOPED_TRACE(std::string(c.from) + " " + c.keys);
         Screen fresh(term);
-        std::string error;
-        ASSERT_TRUE(fresh.install_forms(engine_test_forms, engine_test_forms_count, &error));
-        ASSERT_EQ(fresh.sm_form_display("engine_data"), 0);
-        fresh.load_keyset(keyset_entry());
+        ASSERT_NO_FATAL_FAILURE(start_entry(fresh, "engine_data"));
         fresh.sm_field_put("d_naziv", "X");
         fresh.sm_field_goto(c.from);
         term.type(std::string(c.keys) + "<End>");
@@ -213,10 +204,7 @@ TEST_F(EngineTest, FailedChecksKeepTheCursorAndShowTheMessage) {
     for (const CheckCase& c : kChecks) {
         SCOPED_TRACE(c.field);
         Screen fresh(term);
-        std::string error;
-        ASSERT_TRUE(fresh.install_forms(engine_test_forms, engine_test_forms_count, &error));
-        ASSERT_EQ(fresh.sm_form_display("engine_data"), 0);
-        fresh.load_keyset(keyset_entry());
+        ASSERT_NO_FATAL_FAILURE(start_entry(fresh, "engine_data"));
         if (std::string(c.field) != "d_naziv") fresh.sm_field_put("d_naziv", "X");
         fresh.sm_field_goto(c.field);
         term.type(c.keys);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "store/isam.h"
 #include "store/records.h"
 
@@ -168,10 +169,7 @@ private:
 class SearchKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/knjiga_filedefs_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        isam_ = std::make_unique<Isam>(dir_);
+        isam_ = std::make_unique<Isam>(dir_.path());
         ASSERT_EQ(isam_->isam_init(6, kIsamFileNumbers, 16), 0);
         defs_ = make_file_defs();
         for (FileDef& def : defs_) {
@@ -182,8 +180,6 @@ protected:
     void TearDown() override {
         if (isam_) isam_->isam_close_all();
         isam_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     int file(int pos) const { return defs_[pos].file_no; }
     int key(int pos, int k) const { return defs_[pos].file_no + k; }
@@ -192,7 +188,7 @@ protected:
         return pick_search_key(*isam_, defs_, pos, r.data(), buf_, 0, choice, minimum);
     }
 
-    std::string dir_;
+    test::TempDir dir_;  // declared first: removed after the files are closed
     std::unique_ptr<Isam> isam_;
     std::vector<FileDef> defs_;
     unsigned char buf_[256];
