@@ -66,6 +66,7 @@ struct Isam::Impl {
     SetSlot base_slot;
     std::vector<SetSlot> slots;
     int active_slot = 0;
+    bool in_transaction = false;
     std::uint8_t kbuf[kMaxKeyLength];
     std::uint8_t kbuf2[kMaxKeyLength];
 
@@ -616,5 +617,27 @@ long Isam::isam_record_count(int file) {
     if (!f) return -1;
     return static_cast<long>(f->data.active_count());
 }
+
+// Grouping of writes: not yet journalled; every write still reaches the
+// file at once.
+int Isam::isam_begin() {
+    if (impl_->in_transaction) return kIsamBadArgument;
+    impl_->in_transaction = true;
+    return 0;
+}
+
+int Isam::isam_commit() {
+    if (!impl_->in_transaction) return kIsamBadArgument;
+    impl_->in_transaction = false;
+    return 0;
+}
+
+int Isam::isam_rollback() {
+    if (!impl_->in_transaction) return kIsamBadArgument;
+    impl_->in_transaction = false;
+    return 0;
+}
+
+bool Isam::isam_in_transaction() const { return impl_->in_transaction; }
 
 }  // namespace knjiga

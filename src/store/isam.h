@@ -121,6 +121,18 @@ public:
     int isam_make_key(int key, const void* record, void* key_buf, int zero1 = 0, int zero2 = 0);
     long isam_record_count(int file);  // active records; -1 for a bad number
 
+    // Transactions: every add, rewrite and delete between isam_begin and
+    // isam_commit, on any open file, reaches the disk all together or not
+    // at all. isam_rollback undoes every change since isam_begin, in memory
+    // and on disk. A failed operation inside a transaction changes nothing
+    // itself; the caller decides to roll the whole back. isam_begin while a
+    // transaction is open returns 22; isam_commit and isam_rollback without
+    // one return 22.
+    int isam_begin();
+    int isam_commit();
+    int isam_rollback();
+    bool isam_in_transaction() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
