@@ -14,22 +14,12 @@
 // Both leave the chosen card in main().
 #include <string>
 
+#include "app/lookups.h"
 #include "app/register.h"
 
 namespace knjiga {
 
 struct AppContext;
-
-// The calling form's fields that receive a chosen partner's name, street
-// (k_adr1), city (k_adr2) and giro account (k_racun). name_copy, when not
-// empty, is a named value that receives the name as well.
-struct PartnerFields {
-    std::string name;
-    std::string address1;
-    std::string address2;
-    std::string giro;
-    std::string name_copy;
-};
 
 // The invoice header: f_firma, f_adr1, f_adr2, f_ziro, and the name also
 // under dob_pot (the partner filter of the stock report menu).

@@ -15,6 +15,7 @@ class Isam;      // store/isam.h
 class Screen;    // screen/screen.h
 class Report;    // report/report.h
 struct Config;   // app/config.h: the configuration record, frame_ascii, rate_table
+struct Lookups;  // app/lookups.h
 
 struct AppContext {
     Isam& isam;
@@ -28,6 +29,9 @@ struct AppContext {
     int* menu_toggle_state = nullptr;
     // The working directory: data files, CONFIG.ZUR and description files.
     std::string directory = ".";
+    // The typed look-ups into other areas; filled by the program after every
+    // area is built. Null in a test that builds a bare context.
+    Lookups* lookups = nullptr;
 };
 
 }  // namespace knjiga

@@ -1,0 +1,90 @@
+#pragma once
+// Typed look-ups: the one way a work area reaches another area's records.
+// The area that owns a file implements its look-up; the program hands every
+// area the set of look-ups at start-up (AppContext::lookups). A look-up
+// that is not built yet is null: the caller shows nothing and changes
+// nothing.
+//
+// Record buffers passed in are of the owning file's record ("kupdob",
+// "sklad", "faktur", "fsklad"); the look-up copies the found record into it.
+#include <string>
+#include <string_view>
+
+namespace knjiga {
+
+class RecordBuffer;  // app/register.h
+
+// The calling form's fields that receive a chosen partner's name, street
+// (k_adr1), city (k_adr2) and giro account (k_racun). name_copy, when not
+// empty, is a named value that receives the name as well.
+struct PartnerFields {
+    std::string name;
+    std::string address1;
+    std::string address2;
+    std::string giro;
+    std::string name_copy;
+};
+
+class PartnerLookup {
+public:
+    virtual ~PartnerLookup() = default;
+    // The look-up of another form's company-name field, as a field function
+    // (flags as the screen layer passes them): an empty field opens the
+    // partner search in selecting mode and a chosen card fills `fields`.
+    // Returns 0.
+    virtual int lookup_partner(const PartnerFields& fields, int flags) = 0;
+    // A partner code typed on a form: 0 when the card exists (or was chosen
+    // from the search, *code then replaced), -1 when the user gave up
+    // (*code emptied), another ISAM code otherwise.
+    virtual int check_partner_code(std::string* code) = 0;
+    // The partner search in selecting mode: 0 and the chosen card in *card,
+    // -1 when the user gave up.
+    virtual int choose_partner(RecordBuffer* card) = 0;
+    // The card with that code (six digits) into *card; the ISAM code.
+    virtual int partner_by_code(std::string_view code, RecordBuffer* card) = 0;
+};
+
+class ArticleLookup {
+public:
+    virtual ~ArticleLookup() = default;
+    // The card of that exact name (key 1) into *card; the ISAM code.
+    virtual int article_by_name(std::string_view name, RecordBuffer* card) = 0;
+    // The article pick list in selecting mode: 0 and the chosen card in
+    // *card, -1 when the user gave up.
+    virtual int choose_article(RecordBuffer* card) = 0;
+};
+
+class InvoiceLookup {
+public:
+    virtual ~InvoiceLookup() = default;
+    // The document search in selecting mode: 0 and the chosen header in
+    // *header, -1 when the user gave up.
+    virtual int choose_invoice(RecordBuffer* header) = 0;
+    // The header of that type letter and number (as stored, "%7ld") into
+    // *header; the ISAM code.
+    virtual int invoice_by_number(std::string_view type, std::string_view number, RecordBuffer* header) = 0;
+    // The sum of the values of the document's stored lines, each priced as
+    // a line is priced on the form; 0 when it has none.
+    virtual double doc_total(std::string_view type, std::string_view number) = 0;
+};
+
+class AccountLookup {
+public:
+    virtual ~AccountLookup() = default;
+    // The account with that number into *account; the ISAM code.
+    virtual int account_by_number(std::string_view number, RecordBuffer* account) = 0;
+    // The chart-of-accounts search in selecting mode: 0 and the chosen
+    // account in *account, -1 when the user gave up.
+    virtual int choose_account(RecordBuffer* account) = 0;
+};
+
+// The look-ups the program hands to every area; null until an area that
+// owns the file is built.
+struct Lookups {
+    PartnerLookup* partner = nullptr;
+    ArticleLookup* article = nullptr;
+    InvoiceLookup* invoice = nullptr;
+    AccountLookup* account = nullptr;
+};
+
+}  // namespace knjiga
