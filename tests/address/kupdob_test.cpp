@@ -1,5 +1,6 @@
-// The address book register: browsing, the next free code, add and edit
-// with their duplicate messages, delete, and the search in both modes.
+// The address book register: what only it does (the next free code, codes
+// with leading zeros, its search criteria, its start). What every register
+// does is in register_conformance_test.cpp.
 #include <cstdio>
 
 #include "address_fixture.h"
@@ -41,30 +42,6 @@ TEST_F(KupdobTest, OpeningShowsTheFirstCardInCodeOrderAndAnEmptyFileAnEmptyForm)
     EXPECT_EQ(field("k_kupdob_cd"), "000001");
     EXPECT_EQ(field("k_tel", 1), "01 111");
     EXPECT_EQ(field("k_racun"), "2360000-1");
-}
-
-TEST_F(KupdobTest, BrowsingStopsSilentlyAtBothEnds) {
-    seed(kThree);
-    open_kupdob();
-    book.prev();  // before the first: silent, same card
-    EXPECT_EQ(field("k_kupdob_cd"), "000001");
-    for (const char* want : {"000002", "000003", "000003"}) {
-        book.next();
-        EXPECT_EQ(field("k_kupdob_cd"), want);
-    }
-    book.prev();
-    EXPECT_EQ(field("k_kupdob_cd"), "000002");
-    EXPECT_FALSE(term.ever_showed("GRESKA"));
-    EXPECT_TRUE(term.seen.empty());  // no key was asked for: no message waited
-}
-
-TEST_F(KupdobTest, BrowsingAnEmptyFileShowsNoError) {
-    start();
-    open_kupdob();
-    book.next();
-    book.prev();
-    EXPECT_TRUE(term.seen.empty());
-    EXPECT_EQ(field("k_kupdob"), "");
 }
 
 // Entering the code field of a new card proposes the next code.
@@ -110,20 +87,6 @@ TEST_F(KupdobTest, ATypedShortCodeIsStoredWithLeadingZeros) {
     EXPECT_EQ(field("k_kupdob_cd"), "000007");
 }
 
-TEST_F(KupdobTest, DuplicateCodeOnAddKeepsTheUserInInput) {
-    seed(kThree);
-    open_kupdob();
-    const std::string before = dir.read("fkupdob.dat");
-    // Code 000002 exists: the message, a space, then Esc leaves.
-    term.type("DELTA<Enter><C-End>000002<End> <Esc>");
-    book.add();
-    EXPECT_TRUE(term.ever_showed("Ponavljanje kupcadobavljaca"));
-    EXPECT_EQ(cards().size(), 3u);
-    EXPECT_EQ(card("000002").text("k_kupdob"), "BETA");
-    // Esc showed the current card again.
-    EXPECT_EQ(field("k_kupdob"), "ALFA d.o.o.");
-}
-
 TEST_F(KupdobTest, DuplicateThenCorrectedCodeSavesOnce) {
     seed(kThree);
     open_kupdob();
@@ -131,27 +94,6 @@ TEST_F(KupdobTest, DuplicateThenCorrectedCodeSavesOnce) {
     book.add();
     EXPECT_EQ(cards().size(), 4u);
     EXPECT_EQ(card("000010").text("k_kupdob"), "DELTA");
-}
-
-TEST_F(KupdobTest, EditSavesAndADuplicateShowsTheEditText) {
-    seed(kThree);
-    open_kupdob();
-    // Change the name of card 000001 and save.
-    term.type("<C-End>ALFA NOVA<End>");
-    book.edit();
-    EXPECT_EQ(card("000001").text("k_kupdob"), "ALFA NOVA");
-    EXPECT_EQ(cards().size(), 3u);
-
-    // Now give it the code of card 3: refused with the edit text; Esc shows
-    // the card as stored.
-    term.type("<Tab><C-End>000003<End> <Esc>");
-    book.edit();
-    EXPECT_TRUE(term.ever_showed("Ponavljanje kupca/dobavljaca"));
-    EXPECT_FALSE(term.ever_showed("Ponavljanje kupcadobavljaca"));
-    EXPECT_EQ(card("000003").text("k_kupdob"), "GAMA");
-    EXPECT_EQ(card("000001").text("k_kupdob"), "ALFA NOVA");
-    EXPECT_EQ(field("k_kupdob"), "ALFA NOVA");
-    EXPECT_EQ(field("k_kupdob_cd"), "000001");
 }
 
 // After an edit that changed the code, F5 in a second edit must not move the
@@ -193,34 +135,6 @@ TEST_F(KupdobTest, AWholeFieldNameIsStoredWhole) {
     EXPECT_EQ(r.data()[7 + 30], 0);  // the terminator stays in place
 }
 
-TEST_F(KupdobTest, DeleteAsksAndShowsThePreviousOrTheNextCard) {
-    seed(kThree);
-    open_kupdob();
-    book.next();  // on 000002
-    term.type("n");
-    book.remove();
-    EXPECT_TRUE(term.ever_showed("Da li zaista zelite izbrisati kupca/dobavljaca (da/ne)?"));
-    EXPECT_EQ(cards().size(), 3u);
-
-    term.type("d");
-    book.remove();  // 000002 goes, the previous one shows
-    EXPECT_EQ(cards().size(), 2u);
-    EXPECT_EQ(field("k_kupdob_cd"), "000001");
-
-    term.type("D");
-    book.remove();  // the first goes: the one after it shows
-    EXPECT_EQ(field("k_kupdob_cd"), "000003");
-
-    term.type("d");
-    book.remove();  // the last one: an empty form
-    EXPECT_TRUE(cards().empty());
-    EXPECT_EQ(field("k_kupdob"), "");
-
-    const std::size_t asked = term.seen.size();
-    book.remove();  // nothing to delete: no question
-    EXPECT_EQ(term.seen.size(), asked);
-}
-
 // A save that fails for another reason than a duplicate ends the command
 // and the form shows the stored card again, so that no later edit or delete
 // takes the unsaved input for a card on file.
@@ -248,13 +162,6 @@ TEST_F(KupdobTest, DeleteOrEditWithNoCardShownDoesNothing) {
     book.edit();
     EXPECT_TRUE(term.seen.empty()) << "no question, no input, no message";
     EXPECT_EQ(cards().size(), 3u);
-}
-
-TEST_F(KupdobTest, EditInAnEmptyFileDoesNothing) {
-    open_kupdob();
-    book.edit();
-    EXPECT_TRUE(term.seen.empty());
-    EXPECT_TRUE(cards().empty());
 }
 
 TEST_F(KupdobTest, SearchByTypedCodeRewritesItWithLeadingZeros) {

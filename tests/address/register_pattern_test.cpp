@@ -159,17 +159,6 @@ TEST_F(RegisterPatternTest, HooksRunInTheirPlaces) {
     EXPECT_EQ(cards().size(), 4u);
 }
 
-TEST_F(RegisterPatternTest, DuplicateTextsComeFromTheRegisterDef) {
-    term.type("000002<Tab>DRUGI<End> <Esc>");
-    reg.add();
-    EXPECT_TRUE(term.ever_showed("Sifra vec postoji (dodavanje)"));
-    term.type("<C-End>000003<End> <Esc>");
-    reg.edit();
-    EXPECT_TRUE(term.ever_showed("Sifra vec postoji (ispravak)"));
-    EXPECT_EQ(card("000001").text("k_kupdob"), "ALFA");
-    EXPECT_EQ(card("000003").text("k_kupdob"), "BEZ");
-}
-
 TEST_F(RegisterPatternTest, PrefixSearchListsOnlyTheMatchingRecords) {
     // "BE" lists BETA and BEZ only; Down, Enter chooses BEZ.
     term.type("BE<End><Down><Enter>");

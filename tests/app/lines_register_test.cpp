@@ -3,108 +3,23 @@
 // the table, saving them (add, edit), deleting them with the header, the
 // +1/-1 effect of each line on a third file, a failing effect rolling the
 // whole save back, and a filled row after an empty one.
-#include <cstring>
-
-#include "app/register.h"
 #include "common/area_fixture.h"
-#include "screen/keys.h"
-#include "store/isam_codes.h"
-#include "store/key_value.h"
+#include "interest_register.h"
 
 namespace knjiga::test {
 namespace {
-
-constexpr const char* kForm = R"(form tkam 7 60
-screen
-|Broj: _______  Firma: ______________________________
-|Racun    Osnovica
-|_______  ____________
-|
-|
-|
-|
-fields
-ka_br
-ka_firma
-t_fbr       occ=3 maxocc=5 scroll=lines
-t_osnovica  occ=3 maxocc=5 scroll=lines edit=numeric right currency="n rn2yy"
-end
-)";
-
-// The account whose debit the lines move: each line adds its base.
-constexpr const char* kAccount = "1200";
-
-RegisterDef interest_def() {
-    RegisterDef s;
-    s.file_pos = kKamate;
-    s.record_name = "kamate";
-    s.unique_key = 2;  // ka_br
-    s.msg_duplicate_add = s.msg_duplicate_edit = "Broj vec postoji";
-    s.lines.file_pos = kKtrans;
-    s.lines.record_name = "ktrans";
-    s.lines.link = {{"ka_br", "ka_br"}};
-    s.lines.copied = {{"ka_tip", "ka_tip"}};
-    s.lines.capacity = 5;
-    s.lines.filled_by = "t_fbr";
-    return s;
-}
-
-class Interest : public Register {
-public:
-    explicit Interest(AppContext& ctx) : Register(ctx, interest_def()) {}
-    std::vector<std::string> effects;  // "+F1", "-F1", ...
-    std::string fail_on;               // an invoice whose +1 fails
-
-protected:
-    bool before_save(Entry, RecordBuffer& header) override {
-        header.set_text("ka_tip", "K");
-        return true;
-    }
-    bool check_line(Entry, int row, RecordBuffer& line) override {
-        if (line.text("t_fbr") != "LOSE") return true;
-        ctx_.screen.sm_message("Los racun");
-        ctx_.screen.sm_field_goto_occ("t_fbr", row);
-        return false;
-    }
-    int apply_line(const RecordBuffer& line, int sign) override {
-        effects.push_back((sign > 0 ? "+" : "-") + line.text("t_fbr"));
-        if (sign > 0 && line.text("t_fbr") == fail_on) return kIsamIoError;
-        // The account's debit moves by the line's base.
-        const int file = ctx_.file_defs[kFsklad].file_no;
-        RecordBuffer acc(find_record("fsklad"));
-        acc.set_text("s_konto", kAccount);
-        std::vector<unsigned char> key(kMaxKeyLength + 4, 0);
-        ctx_.isam.isam_make_key(file + 1, acc.data(), key.data());
-        int rc = ctx_.isam.isam_get_eq(file + 1, key.data(), acc.data());
-        if (rc != kIsamOk) return rc;
-        acc.set_number("s_dug", acc.number("s_dug") + sign * line.number("t_osnovica"));
-        return ctx_.isam.isam_rewrite(file, acc.data());
-    }
-};
-
-// No work area of its own: the frame and the test register.
-class NoArea : public WorkArea {
-public:
-    explicit NoArea(AppContext&) {}
-    std::string name() const override { return "none"; }
-    void register_functions(FunctionRegistry&) override {}
-    std::span<const EmbeddedText> forms() const override { return {}; }
-};
 
 struct Line {
     std::string invoice;
     double base;
 };
 
-class LinesRegisterTest : public AreaFixture<NoArea> {
+class LinesRegisterTest : public AreaFixture<InterestArea> {
 protected:
     void SetUp() override {
-        AreaFixture<NoArea>::SetUp();
-        const EmbeddedText forms[] = {{"tkam", kForm, std::strlen(kForm)}};
-        std::string error;
-        ASSERT_TRUE(screen.install_forms(forms, 1, &error)) << error;
+        AreaFixture<InterestArea>::SetUp();
         RecordBuffer acc(find_record("fsklad"));
-        acc.set_text("s_konto", kAccount);
+        acc.set_text("s_konto", kInterestAccount);
         ASSERT_EQ(isam.isam_add(defs[kFsklad].file_no, acc.data()), 0);
         ASSERT_EQ(screen.sm_form_display("tkam"), 0);
     }
@@ -129,7 +44,7 @@ protected:
         }
     }
     // The register as at start-up: the last calculation by firm.
-    void start_register() { reg.position_at_start("kamate"); }
+    void start_register() { start(); }
     // The stored lines of a calculation as "invoice base/number", in key order.
     std::vector<std::string> stored(const std::string& number) {
         std::vector<std::string> out;
@@ -156,7 +71,7 @@ protected:
         return all_records("nalog", defs[kNalog].file_no + 1).empty();
     }
 
-    Interest reg{ctx};
+    Interest& reg = area->reg();
 };
 
 TEST_F(LinesRegisterTest, AddWritesTheHeaderAndEveryFilledRowWithItsNumberAndEffect) {
@@ -248,6 +163,24 @@ TEST_F(LinesRegisterTest, AFailingEffectRollsTheWholeSaveBack) {
     // The files as before, and the form shows the stored calculation again.
     EXPECT_EQ(field("t_fbr", 2), "A2");
     EXPECT_EQ(stored("0000001"), (std::vector<std::string>{"A1 10/1", "A2 20/2"}));
+    EXPECT_DOUBLE_EQ(debit(), 0);
+}
+
+TEST_F(LinesRegisterTest, AFailedAddShowsTheRecordShownBefore) {
+    seed("0000001", {{"A1", 10}});
+    start_register();
+    reg.init();
+    reg.fail_on = "R2";
+    term.type("0000002<Tab>BETA<Tab>R1<Tab>1<Tab>R2<Tab>2<End> ");
+    reg.add();
+    EXPECT_TRUE(term.ever_showed("GRESKA - DODAVANJE GLAVNOM FILEU, (5)"));
+    EXPECT_EQ(field("ka_br"), "0000001");
+    EXPECT_EQ(field("t_fbr", 1), "A1");
+    EXPECT_EQ(field("t_fbr", 2), "");
+    EXPECT_FALSE(isam.isam_in_transaction());
+    if (!store_rolls_back()) GTEST_SKIP() << "the store does not roll back yet";
+    EXPECT_TRUE(stored("0000002").empty());
+    EXPECT_EQ(all_records("kamate", defs[kKamate].file_no + 2).size(), 1u);
     EXPECT_DOUBLE_EQ(debit(), 0);
 }
 

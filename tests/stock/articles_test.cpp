@@ -1,6 +1,7 @@
-// The article register: browsing, add and edit with the duplicate message
-// and the previous-year values, delete, the search in both modes, the
-// options and previous-year windows, and the choice of the listed type.
+// The article register: add and edit with the previous-year values, names
+// that differ only in case, delete keeping the lines, the search and the
+// pick list, the options and previous-year windows, and the choice of the
+// listed type. What every register does is in register_conformance_test.cpp.
 #include <cstdio>
 
 #include "screen/keys.h"
@@ -32,20 +33,6 @@ TEST_F(ArticlesTest, OpeningShowsTheFirstArticleByNameAndAnEmptyFileAnEmptyForm)
     // The calculations are filled when the form opens.
     EXPECT_EQ(field("s_ukmx"), "125.00");
     EXPECT_EQ(field("s_uksr"), "110.00");
-}
-
-TEST_F(ArticlesTest, BrowsingStopsSilentlyAtBothEnds) {
-    seed(kThree);
-    open_sklad();
-    arts.prev();
-    EXPECT_EQ(field("s_artikl"), "ALFA");
-    for (const char* want : {"BETA", "GAMA", "GAMA"}) {
-        arts.next();
-        EXPECT_EQ(field("s_artikl"), want);
-    }
-    arts.prev();
-    EXPECT_EQ(field("s_artikl"), "BETA");
-    EXPECT_TRUE(term.seen.empty());  // no message waited for a key
 }
 
 TEST_F(ArticlesTest, AddStoresTodayAndNoPreviousYearOrAverages) {
