@@ -115,26 +115,29 @@ void each_field(const RecordDesc& rd, std::size_t size, F&& f) {
     }
 }
 
-}  // namespace
-
-int record_to_form(Screen& screen, const RecordBuffer& record) {
+// Every occurrence of every field of the whole record: f(field, name,
+// occurrence, its bytes, their count). Returns the record's length, or 0
+// for a buffer without a record.
+template <class Record, class F>
+int each_occurrence(Record& record, F&& f) {
     const RecordDesc& rd = record.desc();
     if (rd.field_count == 0 || record.size() < rd.length) return 0;
     each_field(rd, record.size(), [&](const FieldDesc& fd, const std::string& name, int occs, std::size_t one) {
-        for (int o = 1; o <= occs; ++o)
-            put_occurrence(screen, fd, name, o, record.data() + fd.offset + one * static_cast<std::size_t>(o - 1), one);
+        for (int o = 1; o <= occs; ++o) f(fd, name, o, record.data() + fd.offset + one * static_cast<std::size_t>(o - 1), one);
     });
     return rd.length;
 }
 
+}  // namespace
+
+int record_to_form(Screen& screen, const RecordBuffer& record) {
+    return each_occurrence(record, [&](const FieldDesc& fd, const std::string& name, int o, const unsigned char* p,
+                                       std::size_t one) { put_occurrence(screen, fd, name, o, p, one); });
+}
+
 int form_to_record(Screen& screen, RecordBuffer& record) {
-    const RecordDesc& rd = record.desc();
-    if (rd.field_count == 0 || record.size() < rd.length) return 0;
-    each_field(rd, record.size(), [&](const FieldDesc& fd, const std::string& name, int occs, std::size_t one) {
-        for (int o = 1; o <= occs; ++o)
-            get_occurrence(screen, fd, name, o, record.data() + fd.offset + one * static_cast<std::size_t>(o - 1), one);
-    });
-    return rd.length;
+    return each_occurrence(record, [&](const FieldDesc& fd, const std::string& name, int o, unsigned char* p,
+                                       std::size_t one) { get_occurrence(screen, fd, name, o, p, one); });
 }
 
 void row_to_form(Screen& screen, const RecordBuffer& line, int row, std::span<const std::string> skip) {

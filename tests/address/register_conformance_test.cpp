@@ -7,19 +7,16 @@ namespace {
 
 const char* const kNames[] = {"", "ALFA", "BETA", "GAMA", "DELTA"};
 
-struct KupdobTraits {
+struct KupdobTraits : ConformanceTraits {
     using Area = AddressArea;
     static Register& reg(Area& a) { return a.book(); }
     static void add_functions(FunctionRegistry& r) {
         r.add_control("dsc_adr", [](const std::string&) { return 0; });  // the payment orders' list row
     }
-    static void prepare(Isam&, std::vector<FileDef>&) {}
     static constexpr const char* kForm = "kupdob";
     static constexpr const char* kFind = "^find_kupdob";
-    static constexpr bool kStartsAtLast = false;
     static constexpr const char* kKeyField = "k_kupdob_cd";
     static constexpr const char* kEditField = "k_kupdob";
-    static constexpr const char* kEditValue = "IZMJENA";
     static std::string key(int n) { return "00000" + std::to_string(n); }
     static RecordBuffer record(int n) {
         RecordBuffer r(find_record("kupdob"));

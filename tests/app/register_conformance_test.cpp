@@ -9,10 +9,9 @@ namespace {
 
 const char* const kFirms[] = {"", "FIRMA A", "FIRMA B", "FIRMA C", "FIRMA D"};
 
-struct InterestTraits {
+struct InterestTraits : ConformanceTraits {
     using Area = InterestArea;
     static Register& reg(Area& a) { return a.reg(); }
-    static void add_functions(FunctionRegistry&) {}
     // The account the lines move.
     static void prepare(Isam& isam, std::vector<FileDef>& defs) {
         RecordBuffer acc(find_record("fsklad"));
@@ -24,7 +23,6 @@ struct InterestTraits {
     static constexpr bool kStartsAtLast = true;
     static constexpr const char* kKeyField = "ka_br";
     static constexpr const char* kEditField = "ka_firma";
-    static constexpr const char* kEditValue = "IZMJENA";
     static std::string key(int n) { return "000000" + std::to_string(n); }
     static RecordBuffer record(int n) {
         RecordBuffer r(find_record("kamate"));

@@ -4,17 +4,13 @@
 // delete, an empty file), run against one register described by a traits
 // class. Each area's tests instantiate it for their registers:
 //
-//   struct KupdobTraits {
+//   struct KupdobTraits : ConformanceTraits {
 //       using Area = AddressArea;                   // the work area that owns it
 //       static Register& reg(Area& a) { return a.book(); }
-//       static void add_functions(FunctionRegistry&) {}  // what the forms call besides
-//       static void prepare(Isam&, std::vector<FileDef>&) {}  // other files' records it needs
 //       static constexpr const char* kForm = "kupdob";    // its full form
 //       static constexpr const char* kFind = "^find_kupdob";
-//       static constexpr bool kStartsAtLast = false;  // start-up record: last or first
 //       static constexpr const char* kKeyField = "k_kupdob_cd";  // names a record (form and record)
-//       static constexpr const char* kEditField = "k_kupdob";    // edit_keys() changes it ...
-//       static constexpr const char* kEditValue = "IZMJENA";     // ... to this
+//       static constexpr const char* kEditField = "k_kupdob";    // edit_keys() changes it to kEditValue
 //       // Sample records 1..3 (seeded, in browse order) and 4 (typed by add_keys).
 //       static RecordBuffer record(int n);
 //       static std::string key(int n);               // record n's kKeyField text
@@ -25,6 +21,10 @@
 //       static std::string find_keys(int n);         // criteria choosing record n, End, Enter
 //   };
 //   INSTANTIATE_TYPED_TEST_SUITE_P(Kupdob, RegisterConformance, KupdobTraits);
+//
+// ConformanceTraits gives the defaults a traits class may hide: no further
+// functions, no records in other files, the start-up record the first one,
+// the edited value "IZMJENA".
 //
 // Whatever is particular to a register (its order, its messages, its
 // hooks) stays in that register's own tests.
@@ -38,6 +38,15 @@
 #include "store/isam.h"
 
 namespace knjiga::test {
+
+struct ConformanceTraits {
+    // What the register's forms call besides the area's own functions.
+    static void add_functions(FunctionRegistry&) {}
+    // Records of other files the register needs (after the files are open).
+    static void prepare(Isam&, std::vector<FileDef>&) {}
+    static constexpr bool kStartsAtLast = false;  // start-up record: last or first
+    static constexpr const char* kEditValue = "IZMJENA";
+};
 
 template <class T>
 class RegisterConformance : public AreaFixture<typename T::Area> {

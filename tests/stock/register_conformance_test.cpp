@@ -8,17 +8,13 @@ namespace {
 const char* const kNames[] = {"", "ALFA", "BETA", "GAMA", "DELTA"};
 const char* const kCodes[] = {"", "A1", "B1", "G1", "D1"};
 
-struct SkladTraits {
+struct SkladTraits : ConformanceTraits {
     using Area = StockArea;
     static Register& reg(Area& a) { return a.articles(); }
-    static void add_functions(FunctionRegistry&) {}
-    static void prepare(Isam&, std::vector<FileDef>&) {}
     static constexpr const char* kForm = "sklad";
     static constexpr const char* kFind = "^find_sklad";
-    static constexpr bool kStartsAtLast = false;
     static constexpr const char* kKeyField = "s_artikl_cdl";
     static constexpr const char* kEditField = "s_artikl";
-    static constexpr const char* kEditValue = "IZMJENA";
     static std::string key(int n) { return kCodes[n]; }
     static RecordBuffer record(int n) {
         RecordBuffer r(find_record("sklad"));
