@@ -6,7 +6,7 @@
 // constructed from the AppContext (app/context.h). The module owns the
 // record buffers of its files and their browse keys, and the state of its
 // forms. The application keeps one object per area, created in
-// program/areas.cpp (one line per area), and calls, in this order:
+// src/program/areas.cpp (one line per area), and calls, in this order:
 //
 //   1. register_functions(registry)  once, before the screen layer gets the
 //      lists: add every field, control and screen function of the area

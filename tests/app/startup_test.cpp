@@ -79,6 +79,16 @@ TEST_F(StartupTest, BrowseKeysFollowTheStartTable) {
     app().shutdown();
 }
 
+// Every area is built before any uses another: the program hands them the
+// look-ups the address book and the articles offer.
+TEST_F(StartupTest, TheAreasFindEachOtherThroughTheLookUps) {
+    make_app();
+    const Lookups* l = app().context().lookups;
+    ASSERT_EQ(l, &app().lookups());
+    EXPECT_NE(l->partner, nullptr);
+    EXPECT_NE(l->article, nullptr);
+}
+
 TEST_F(StartupTest, FakturStartsOnTheLastEnteredInPhysicalOrder) {
     first_start();
     {
