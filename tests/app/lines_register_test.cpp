@@ -219,5 +219,64 @@ TEST_F(LinesRegisterTest, AWrongDeclarationIsRefusedAtConstruction) {
     EXPECT_NO_THROW(Register(ctx, interest_def()));
 }
 
+// The four line files of the system as their registers declare them.
+TEST_F(LinesRegisterTest, TheLineFilesOfTheSystemCanBeDeclared) {
+    struct Case {
+        int file;
+        const char* record;
+        std::vector<LinkField> link;
+        int capacity;
+        const char* filled_by;
+    };
+    const Case cases[] = {
+        {kTrans, "trans", {{"f_tip", "t_tip"}, {"f_br", "t_br"}}, 60, "t_artikl"},
+        {kFtrans, "ftrans", {{"n_tip", "t_ntip"}, {"n_nalog", "t_nalog"}}, 250, "t_konto"},
+        {kOtrans, "otrans", {{"os_osred_cd", "os_osred_cd"}}, 50, "t_opis"},
+        {kKtrans, "ktrans", {{"ka_br", "ka_br"}}, 24, "t_fbr"},
+    };
+    for (const Case& c : cases) {
+        LinesDef d;
+        d.file_pos = c.file;
+        d.record_name = c.record;
+        d.link = c.link;
+        d.capacity = c.capacity;
+        d.filled_by = c.filled_by;
+        EXPECT_NO_THROW(LineSet(ctx, d)) << c.record;
+    }
+}
+
+// A link of two fields: the lines of one document type and number only.
+TEST_F(LinesRegisterTest, TheLinesOfAHeaderAreThoseOfItsWholeKey) {
+    LinesDef d;
+    d.file_pos = kTrans;
+    d.record_name = "trans";
+    d.link = {{"f_tip", "t_tip"}, {"f_br", "t_br"}};
+    d.capacity = 60;
+    d.filled_by = "t_artikl";
+    LineSet lines(ctx, d);
+    auto add = [&](const char* tip, const char* br, int rbr, const char* artikl) {
+        RecordBuffer t(find_record("trans"));
+        t.set_text("t_tip", tip);
+        t.set_text("t_br", br);
+        t.set_integer("t_rbr", rbr);
+        t.set_text("t_artikl", artikl);
+        ASSERT_EQ(isam.isam_add(defs[kTrans].file_no, t.data()), 0);
+    };
+    add("U", "      1", 2, "DRUGI");
+    add("U", "      1", 1, "PRVI");
+    add("U", "     12", 1, "OSTALI");
+    add("I", "      1", 1, "IZLAZ");
+    RecordBuffer header(find_record("faktur"));
+    header.set_text("f_tip", "U");
+    header.set_text("f_br", "      1");
+    std::vector<RecordBuffer> got;
+    ASSERT_EQ(lines.read(header, &got), 0);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].text("t_artikl"), "PRVI");
+    EXPECT_EQ(got[1].text("t_artikl"), "DRUGI");
+    ASSERT_EQ(lines.take_back(header, nullptr), 0);
+    EXPECT_EQ(isam.isam_record_count(defs[kTrans].file_no), 2);
+}
+
 }  // namespace
 }  // namespace knjiga::test
