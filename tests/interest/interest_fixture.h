@@ -5,6 +5,7 @@
 // few partners. Disk-file reports land in the test's directory.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
