@@ -1,24 +1,20 @@
 #pragma once
 // The default-interest calculations: one header per calculation in the data
 // file kamate (197 bytes) and up to 24 lines in ktrans (132 bytes), kept on
-// the form "kamate" ("ZATEZNE KAMATE") with the register pattern
-// (app/register.h). Each line takes one invoice of the header's type with
-// its date, due date, payment date and amount, and shows the days of delay
-// and the interest for them (interest_period.h).
+// the form "kamate" ("ZATEZNE KAMATE") with the header-and-lines register
+// pattern (app/register.h, app/lines.h): every save and delete is one store
+// transaction. Each line takes one invoice of the header's type with its
+// date, due date, payment date and amount, and shows the days of delay and
+// the interest for them (interest_period.h).
 //
 // Keys of kamate: 1 partner name (duplicates allowed), 2 number ("%07ld",
-// unique). Keys of ktrans: 1 number + line number, 2 type + invoice number +
-// number + line number. The total ka_ukupno is not stored: the form sums
-// the rows.
+// unique). Keys of ktrans: 1 number + line number, 2 type + invoice number
+// ("%7s") + number + line number. A line repeats its header's number and
+// type. The total ka_ukupno is not stored: the form sums the rows.
 //
 // Invoices come through InvoiceLookup, partners through PartnerLookup
-// (app/lookups.h); while a look-up is not built the field functions that
-// need it do nothing.
-//
-// Lines: the rows of the form up to the first empty invoice number are the
-// calculation's lines; a save takes the stored lines of the calculation as
-// it was (old()) away and writes the rows anew under the saved number, so
-// a renumbered calculation keeps its lines.
+// (app/lookups.h); while a look-up is not built, the field functions that
+// need it do nothing and rows are saved as typed.
 #include <string>
 
 #include "app/register.h"
@@ -34,7 +30,7 @@ public:
     static constexpr const char* kMsgWrongType = "Izabran je racun pogresnog tipa";
     static constexpr const char* kMsgInvoiceError = "Greska pri pronalazenju racuna %d";
     // A typed invoice number that names no invoice, and the search left.
-    static constexpr const char* kMsgNoInvoice = "Nema racuna tog broja; izaberite racun ili obrisite broj.";
+    static constexpr const char* kMsgNoInvoice = "Nema racuna tog broja: izaberite racun ili obrisite broj.";
     // A row whose number names no invoice of the type, found at saving.
     static constexpr const char* kMsgRowInvoice = "Na stavci %d je broj racuna kojeg nema.";
     static constexpr const char* kMsgNoFreeNumber = "Nema slobodnog broja obracuna.";
@@ -44,8 +40,9 @@ public:
     explicit Calculations(AppContext& ctx);
 
     // Entry function of the form: the current calculation again, with its
-    // lines; none clears the form. Returns 0.
-    int init_kamate();
+    // lines and total; none clears the form (the total shows 0.00).
+    // Returns 0.
+    int init() override;
     // Exit function of ka_firma: an empty name opens the partner search and
     // the chosen card fills name, address and giro account. Returns 0.
     int attach_k_kupdob(int flags);
@@ -53,40 +50,34 @@ public:
     // ("0000001" for an empty file). Returns 0.
     int attach_k_br(const std::string& text);
     // Exit function of t_fbr in row `occ`. A number that names an invoice of
-    // the header's type is taken as it is. Otherwise (an empty field too)
-    // the document search opens: an invoice of the right type fills the
-    // row; one of another type shows kMsgWrongType. When the field still
-    // holds a number that names no invoice the validation fails with a
-    // message, so such a row cannot be saved. Nothing during whole-form
-    // validation. Returns 0, or 1 to keep the cursor in the field.
+    // the header's type is taken as it is, the row unchanged. Otherwise (an
+    // empty field too) the document search opens: an invoice of the right
+    // type fills the row; one of another type shows kMsgWrongType and
+    // changes nothing. When the field then still holds a number that names
+    // no invoice, the validation fails with kMsgNoInvoice, so the cursor
+    // stays until the number is mended or erased. Nothing during
+    // whole-form validation. Returns 0, or 1 to keep the cursor in the
+    // field.
     int attach_k_fbr(int occ, int flags);
 
     // Fills row `row` from an invoice header (a faktur record): its date,
     // due date and payment date, the document total as base, and the days
-    // and interest of the delay (0 and 0.00 when there is no delay or no
-    // rate for it). The total is summed again.
+    // and interest of the delay - 0 and nothing when there is no delay or
+    // no rate for it, never the figures the row held before. The total is
+    // summed again.
     void fill_kamate_line(int row, const RecordBuffer& invoice);
-    // The stored lines of the calculation in main() into the rows, and the
-    // total summed.
-    void load_kamate_lines();
-    // Deletes the stored lines of old() and writes the form's rows under
-    // main()'s number and type. Returns 0, or the ISAM code that stopped it
-    // (after its message).
-    int save_kamate_lines();
-    // Deletes the stored lines of the calculation numbered as old().
-    int delete_kamate_lines();
 
 protected:
     void after_show() override;
     void prepare_add() override;
-    bool before_save(Entry mode, RecordBuffer& record) override;
-    void after_save(Entry mode) override;
+    // Every line's invoice number is stored right-justified in 7 ("%7s"),
+    // and, while the documents are reachable, must name an invoice of the
+    // header's type: otherwise kMsgRowInvoice and the cursor on that row.
+    bool check_line(Entry mode, int row, RecordBuffer& line) override;
     void after_cancel(Entry mode) override;
-    void after_delete() override;
 
 private:
-    int ktrans_key(int k) const;
-    void clear_rows();
+    void sum_rows();
 };
 
 }  // namespace knjiga

@@ -47,7 +47,6 @@ public:
     Calculations& calculations() { return calculations_; }
 
 private:
-    AppContext& ctx_;
     RateTableForm rate_form_;
     InterestStatement statement_;
     Calculations calculations_;

@@ -113,7 +113,6 @@ protected:
         partners.screen = &screen;
         lookups.invoice = &invoices;
         lookups.partner = &partners;
-        ctx.lookups = &lookups;
         AreaFixture::SetUp();
     }
 
@@ -138,7 +137,6 @@ protected:
 
     FakeInvoices invoices;
     FakePartners partners;
-    Lookups lookups;
 };
 
 }  // namespace knjiga::test
