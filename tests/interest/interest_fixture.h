@@ -41,11 +41,14 @@ struct Invoice {
 class FakeInvoices final : public InvoiceLookup {
 public:
     std::vector<Invoice> invoices;
-    int choice = -1;  // index the search chooses; -1: the user leaves it
+    // The invoice each search chooses in turn (an index of `invoices`); -1,
+    // or no choice left: the user leaves the search.
+    std::vector<int> choices;
     int searches = 0;
 
     int choose_invoice(RecordBuffer* header) override {
-        ++searches;
+        const std::size_t n = static_cast<std::size_t>(searches++);
+        const int choice = n < choices.size() ? choices[n] : -1;
         if (choice < 0 || choice >= static_cast<int>(invoices.size())) return -1;
         fill(invoices[static_cast<std::size_t>(choice)], header);
         return 0;
