@@ -118,20 +118,16 @@ int Calculations::attach_k_fbr(int occ, int flags) {
     if (rc == kIsamOk) return 0;
     if (rc != kIsamEnd) {
         show_msgf(s, kMsgInvoiceError, rc);
-        return blank(typed) ? 0 : 1;
+        return 0;
     }
-    if (invoices->choose_invoice(&invoice) == 0) {
-        if (invoice.text("f_tip") == type) {
-            s.sm_field_put_occ("t_fbr", occ, number7(invoice.text("f_br")));
-            fill_kamate_line(occ, invoice);
-            return 0;
-        }
+    if (invoices->choose_invoice(&invoice) != 0) return 0;
+    if (invoice.text("f_tip") != type) {
         s.sm_message(kMsgWrongType);
-        return blank(typed) ? 0 : 1;
+        return 0;
     }
-    if (blank(typed)) return 0;
-    s.sm_message(kMsgNoInvoice);
-    return 1;
+    s.sm_field_put_occ("t_fbr", occ, number7(invoice.text("f_br")));
+    fill_kamate_line(occ, invoice);
+    return 0;
 }
 
 void Calculations::fill_kamate_line(int row, const RecordBuffer& invoice) {
@@ -154,7 +150,7 @@ void Calculations::fill_kamate_line(int row, const RecordBuffer& invoice) {
 bool Calculations::check_line(Entry, int row, RecordBuffer& line) {
     line.set_text("t_fbr", number7(line.text("t_fbr")));
     InvoiceLookup* invoices = invoices_of(ctx_);
-    if (invoices == nullptr) return true;
+    if (invoices == nullptr || !line.text("t_dospjece").empty()) return true;
     RecordBuffer invoice(find_record("faktur"));
     if (invoices->invoice_by_number(line.text("ka_tip"), line.text("t_fbr"), &invoice) == kIsamOk) return true;
     show_msgf(ctx_.screen, kMsgRowInvoice, row);

@@ -29,9 +29,8 @@ public:
     static constexpr const char* kMsgDuplicateEdit = "Ponavljanje rednog broja obracuna!";
     static constexpr const char* kMsgWrongType = "Izabran je racun pogresnog tipa";
     static constexpr const char* kMsgInvoiceError = "Greska pri pronalazenju racuna %d";
-    // A typed invoice number that names no invoice, and the search left.
-    static constexpr const char* kMsgNoInvoice = "Nema racuna tog broja: izaberite racun ili obrisite broj.";
-    // A row whose number names no invoice of the type, found at saving.
+    // A row at saving that names no invoice of the type and holds no due
+    // date: nothing of it could be charged.
     static constexpr const char* kMsgRowInvoice = "Na stavci %d je broj racuna kojeg nema.";
     static constexpr const char* kMsgNoFreeNumber = "Nema slobodnog broja obracuna.";
     static constexpr int kNumberDigits = 7;
@@ -53,11 +52,8 @@ public:
     // the header's type is taken as it is, the row unchanged. Otherwise (an
     // empty field too) the document search opens: an invoice of the right
     // type fills the row; one of another type shows kMsgWrongType and
-    // changes nothing. When the field then still holds a number that names
-    // no invoice, the validation fails with kMsgNoInvoice, so the cursor
-    // stays until the number is mended or erased. Nothing during
-    // whole-form validation. Returns 0, or 1 to keep the cursor in the
-    // field.
+    // changes nothing; leaving the search changes nothing (the row may be
+    // filled by hand). Nothing during whole-form validation. Returns 0.
     int attach_k_fbr(int occ, int flags);
 
     // Fills row `row` from an invoice header (a faktur record): its date,
@@ -70,9 +66,11 @@ public:
 protected:
     void after_show() override;
     void prepare_add() override;
-    // Every line's invoice number is stored right-justified in 7 ("%7s"),
-    // and, while the documents are reachable, must name an invoice of the
-    // header's type: otherwise kMsgRowInvoice and the cursor on that row.
+    // Every line's invoice number is stored right-justified in 7 ("%7s"). A
+    // row without a due date must name an invoice of the header's type
+    // (while the documents are reachable): a number that matches nothing,
+    // left without dates, is refused with kMsgRowInvoice and the cursor on
+    // that row, never saved as an empty line.
     bool check_line(Entry mode, int row, RecordBuffer& line) override;
     void after_cancel(Entry mode) override;
 

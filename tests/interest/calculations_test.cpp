@@ -105,27 +105,37 @@ TEST_F(CalculationsTest, ATypedNumberOfAnInvoiceIsTakenAsItIsWithoutSearch) {
     EXPECT_EQ(field("t_dvo", 1), "");  // nothing filled
 }
 
-TEST_F(CalculationsTest, ATypedNumberThatNamesNoInvoiceCannotBeLeftWhenTheSearchIsLeft) {
+TEST_F(CalculationsTest, ANumberThatNamesNoInvoiceIsNeverSavedAsAnEmptyLine) {
     start();
     open_kamate();
+    // The search opens for the unknown number and is left; End refuses the
+    // row, which holds nothing else; Esc gives up.
     invoices.choices = {-1};
-    term.type(std::string(kToFirstRow) + "4444<Enter> ");
-    EXPECT_THROW(calc().add(), ScriptEnded);
-    EXPECT_EQ(invoices.searches, 1);
-    EXPECT_TRUE(term.ever_showed(Calculations::kMsgNoInvoice));
-    EXPECT_EQ(screen.sm_field_current(), screen.sm_field_no_occ("t_fbr", 1));  // the cursor stayed
-    EXPECT_TRUE(headers().empty());
-}
-
-TEST_F(CalculationsTest, SavingARowWhoseNumberNamesNoInvoiceIsRefused) {
-    start();
-    open_kamate();
-    // The number is typed and End pressed at once: no field validation ran.
-    term.type(std::string(kToFirstRow) + "4444<End> <Esc>");
+    term.type(std::string(kToFirstRow) + "4444<Enter><End> <Esc>");
     calc().add();
+    EXPECT_EQ(invoices.searches, 1);
     EXPECT_TRUE(term.ever_showed("Na stavci 1 je broj racuna kojeg nema."));
     EXPECT_TRUE(headers().empty());
     EXPECT_TRUE(lines().empty());
+
+    // Typed with End at once (no field validation ran): refused the same way.
+    term.type(std::string(kToFirstRow) + "4444<End> <Esc>");
+    calc().add();
+    EXPECT_TRUE(headers().empty());
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(CalculationsTest, AnInvoiceNotInTheDocumentsMayBeFilledInByHand) {
+    start();
+    open_kamate();
+    invoices.choices = {-1};
+    term.type(std::string(kToFirstRow) + "4444<Enter>010397<Enter>100397<Enter>200397<Enter>10<Enter>1000<Enter>5.91<End>");
+    calc().add();
+    const auto l = lines();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].text("t_fbr"), "   4444");
+    EXPECT_EQ(l[0].text("t_dospjece"), "100397");
+    EXPECT_NEAR(l[0].number("t_iznos"), 5.91, 1e-9);
 }
 
 TEST_F(CalculationsTest, TheNumberFollowsTheLastCalculation) {
