@@ -3,6 +3,7 @@
 #include "address/address_area.h"
 #include "app/frame_area.h"
 #include "app/program/application.h"
+#include "payment/payment_area.h"
 #include "stock/stock_area.h"
 
 namespace knjiga {
@@ -12,6 +13,7 @@ std::vector<std::unique_ptr<WorkArea>> make_work_areas(AppContext& ctx) {
     areas.push_back(std::make_unique<FrameArea>(ctx));
     areas.push_back(std::make_unique<AddressArea>(ctx));
     areas.push_back(std::make_unique<StockArea>(ctx));
+    areas.push_back(std::make_unique<PaymentArea>(ctx));
     return areas;
 }
 
