@@ -61,6 +61,8 @@ for ((i = 0; i < 30; i++)); do
     sleep 0.1
 done
 if screen_text | grep -qF "Unos polja za trazenje"; then
+    keys Tab
+    text "BETA"
     keys End
     wait_for "Trazenje kupca/dobavljaca" 5 || exit 1
     keys Enter
