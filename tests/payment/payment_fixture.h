@@ -8,24 +8,11 @@
 
 #include "app/lookups.h"
 #include "common/area_fixture.h"
+#include "common/directory_report_host.h"
 #include "payment/payment_area.h"
 #include "payment/virman_template.h"
 
 namespace knjiga::test {
-
-// Disk-file reports land in the test's directory.
-class PaymentReportHost final : public ScreenReportHost {
-public:
-    PaymentReportHost(Screen& screen, std::string dir) : ScreenReportHost(screen), dir_(std::move(dir)) {}
-    std::string destination() override {
-        std::string d = ScreenReportHost::destination();
-        if (d.empty() || d[0] == 'E' || d[0] == 'e') return d;
-        return dir_ + "/" + d;
-    }
-
-private:
-    std::string dir_;
-};
 
 // The address book as the payment form sees it: one card, or a search the
 // user gives up.
@@ -76,7 +63,7 @@ public:
     }
 };
 
-class PaymentFixture : public AreaFixture<PaymentArea, PaymentReportHost> {
+class PaymentFixture : public AreaFixture<PaymentArea, DirectoryReportHost> {
 protected:
     void SetUp() override {
         AreaFixture::SetUp();
