@@ -55,6 +55,8 @@ void AssetCards::after_show() {
     if (ctx_.screen.sm_num_occ("t_date") > 0) columns_.recompute();
 }
 
+void AssetCards::after_save(Entry) { show(); }
+
 bool AssetCards::before_save(Entry, RecordBuffer& card) {
     Screen& s = ctx_.screen;
     // A movement without a date would not be stored: refuse it.

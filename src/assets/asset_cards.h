@@ -39,6 +39,8 @@ protected:
     // without lines keeps the totals stored on it.
     void after_show() override;
     bool before_save(Entry mode, RecordBuffer& card) override;
+    // The saved card is shown as stored: its date, its lines, its totals.
+    void after_save(Entry mode) override;
 
 private:
     AssetColumns columns_;

@@ -40,14 +40,14 @@ t_date       occ=10 maxocc=50 scroll=otrans edit=digits date="ddmmyy"
 t_opis       occ=10 maxocc=50 scroll=otrans len=30
 t_ulaz       occ=10 maxocc=50 scroll=otrans edit=digits right currency="n rn0yn" exit=attach_o_kol
 t_izlaz      occ=10 maxocc=50 scroll=otrans edit=digits right currency="n rn0yn" exit=attach_o_kol
-t_kol        occ=10 maxocc=50 scroll=otrans edit=digits right currency="n rn0nn" protect=ET
+t_kol        occ=10 maxocc=50 scroll=otrans edit=digits right currency="n rn0nn" len=16 protect=ET
 t_dug        occ=10 maxocc=50 scroll=otrans edit=numeric right currency="n rn2yn" exit=attach_o_saldo
 t_pot        occ=10 maxocc=50 scroll=otrans edit=numeric right currency="n rn2yn" exit=attach_o_saldo
-t_saldo      occ=10 maxocc=50 scroll=otrans edit=numeric right currency="n rn2yn" protect=ET
-os_kol       right currency="n rn0yn" protect=ET
-os_uk_dug    right currency="n rn2yn" protect=ET
-os_uk_pot    right currency="n rn2yn" protect=ET
-os_uk_saldo  right currency="n rn2yn" protect=ET
+t_saldo      occ=10 maxocc=50 scroll=otrans edit=numeric right currency="n rn2yn" len=16 protect=ET
+os_kol       right currency="n rn0yn" len=16 protect=ET
+os_uk_dug    right currency="n rn2yn" len=16 protect=ET
+os_uk_pot    right currency="n rn2yn" len=16 protect=ET
+os_uk_saldo  right currency="n rn2yn" len=16 protect=ET
 -            menu init="Prethodni" ctrl="^prev_osred" status="Prethodna kartica"
 -            menu init="Sljedeci" ctrl="^next_osred" status="Sljedeca kartica"
 -            menu init="Trazi" ctrl="^find_osred" status="Trazenje odredjene kartice"
