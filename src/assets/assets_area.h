@@ -11,7 +11,8 @@
 //            attach_o_saldo  exit function of t_dug and t_pot
 //
 // The module owns the osred buffers and browse key (key 1, the last card
-// by name, at start).
+// by name, at start). Its forms include the report engine's destination
+// window getdsc_n, which its reports open.
 #include <span>
 #include <string>
 #include <vector>
@@ -33,10 +34,15 @@ public:
     std::vector<std::string> owned_files() const override { return {"osred"}; }
     void on_files_opened() override;
 
+    // The list by account; afterwards the form shows the file's current
+    // card (the last one the list read).
+    int izv_osred();
+
     AssetCards& cards() { return cards_; }
     AssetReports& reports() { return reports_; }
 
 private:
+    std::vector<EmbeddedText> forms_;  // the area's forms and the destination window
     AssetCards cards_;
     AssetReports reports_;
 };
