@@ -190,6 +190,9 @@ TEST_P(DuplicateTest, IsRefusedAndNeitherCardNorLinesAreWritten) {
     EXPECT_TRUE(term.ever_showed(error_texts[kErrDuplicate]));
     ASSERT_EQ(cards().size(), 1u);
     EXPECT_EQ(cards()[0].text("os_osred"), "AUTO");
+    // No key of the refused card is left behind either.
+    EXPECT_EQ(all_records("osred", file(kOsred) + 1).size(), 1u);
+    EXPECT_EQ(all_records("osred", file(kOsred) + 3).size(), 1u);
     const auto lines = lines_of("A1");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text("t_opis"), "Nabava");
