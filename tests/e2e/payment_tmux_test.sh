@@ -3,8 +3,6 @@
 # in the address book, then "E) ISPIS VIRMANA": the items typed, the
 # beneficiary taken from the address book, and the order printed to a disk
 # file with the example template the new data directory received.
-# Exits 77 (skipped) after printing when this build has no address-book
-# look-up to take the beneficiary from; the beneficiary is then typed.
 #   payment_tmux_test.sh <path to knjiga>
 set -u
 . "$(dirname "$0")/tmux_lib.sh"
@@ -55,32 +53,16 @@ keys Enter Enter
 keys Enter
 wait_for "Podatak je iz:" 5 || exit 1
 keys Enter
-lookup=1
-for ((i = 0; i < 30; i++)); do
-    screen_text | grep -qF "Unos polja za trazenje" && break
-    sleep 0.1
-done
-if screen_text | grep -qF "Unos polja za trazenje"; then
-    keys Tab
-    text "BETA"
-    keys End
-    wait_for "Trazenje kupca/dobavljaca" 5 || exit 1
-    keys Enter
-    wait_for "BETA PRIMATELJ" 5 || exit 1
-    expect "Riva 2"
-    keys Enter Enter Enter
-else
-    lookup=0
-    say "the address book look-up is not in this build: the beneficiary is typed"
-    sleep 0.3
-    keys BTab
-    text "BETA PRIMATELJ"
-    keys Enter
-    text "Riva 2"
-    keys Enter
-    text "SPLIT"
-    keys Enter Enter
-fi
+wait_for "Unos polja za trazenje" 5 || exit 1
+keys Tab
+text "BETA"
+keys End
+wait_for "Trazenje kupca/dobavljaca" 5 || exit 1
+keys Enter
+wait_for "BETA PRIMATELJ" 5 || exit 1
+expect "Riva 2"
+expect "SPLIT"
+keys Enter Enter Enter
 # v_dvo carries today's date; the amount, place, reference, destination.
 keys Enter
 text "1500"
@@ -110,7 +92,5 @@ if [ -s "$dir/nalog.txt" ]; then
     grep -aq "TERET\|KORIST\|NOVAC" "$dir/nalog.txt" && { say "FAIL: a keyword was left in nalog.txt"; fail=1; }
 fi
 
-[ "$fail" = 0 ] || exit 1
-[ "$lookup" = 1 ] || { say "payment e2e: printed; beneficiary look-up skipped"; exit 77; }
-say "payment e2e: ok"
-exit 0
+[ "$fail" = 0 ] && say "payment e2e: ok"
+exit "$fail"
