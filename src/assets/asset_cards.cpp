@@ -44,8 +44,15 @@ RegisterDef osred_def() {
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-// The row's movement fields other than the date.
-constexpr const char* kMovementFields[] = {"t_opis", "t_ulaz", "t_izlaz", "t_dug", "t_pot"};
+// True when the row holds a description or a nonzero quantity or amount.
+bool holds_movement(Screen& s, int row) {
+    std::string opis;
+    s.sm_field_get_occ(opis, "t_opis", row);
+    if (!blank(opis)) return true;
+    for (const char* f : {"t_ulaz", "t_izlaz", "t_dug", "t_pot"})
+        if (s.sm_field_double(f, row) != 0) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -64,15 +71,10 @@ bool AssetCards::before_save(Entry, RecordBuffer& card) {
     for (int row = 1; row <= rows; ++row) {
         std::string date;
         s.sm_field_get_occ(date, "t_date", row);
-        if (!blank(date)) continue;
-        for (const char* f : kMovementFields) {
-            std::string v;
-            s.sm_field_get_occ(v, f, row);
-            if (blank(v) || (f != kMovementFields[0] && s.sm_field_double(f, row) == 0)) continue;
-            show_code(kMsgNoDate, row);
-            s.sm_field_goto_occ("t_date", row);
-            return false;
-        }
+        if (!blank(date) || !holds_movement(s, row)) continue;
+        show_code(kMsgNoDate, row);
+        s.sm_field_goto_occ("t_date", row);
+        return false;
     }
 
     std::vector<RecordBuffer> rows_saved;
