@@ -108,6 +108,17 @@ TEST_F(ReportsTest, ListByAccountMatchesTheGoldenFileAndLeavesTheLastCardShown) 
     EXPECT_EQ(field("os_osred"), "STROJ ZA OBRADU METALA I DRVETA");
 }
 
+TEST_F(ReportsTest, StarStopsTheListWithoutItsTotals) {
+    seed({kStroj, kAuto, kKamion});
+    open_osred();
+    term.type("stop.txt<End>*");
+    area->izv_osred();
+    const std::string out = dir.read("stop.txt");
+    EXPECT_NE(out.find(" KAMION "), std::string::npos);
+    EXPECT_EQ(out.find(" AUTO "), std::string::npos);
+    EXPECT_EQ(out.find("SVEUKUPNO:"), std::string::npos);
+}
+
 TEST_F(ReportsTest, EmptyFileListsNothing) {
     start();
     open_osred();
