@@ -484,6 +484,9 @@ bool NcursesTerminal::open(std::string* error) {
     Impl& m = *impl_;
     if (m.open) return true;
     std::setlocale(LC_ALL, "");
+    // Numbers in reports, fields and files are written and read with a
+    // decimal point whatever the user's locale says (hr_HR has a comma).
+    std::setlocale(LC_NUMERIC, "C");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
         // The screen shows frames and accented letters: UTF-8 it must be.
         if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
