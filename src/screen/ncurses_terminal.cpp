@@ -483,7 +483,9 @@ NcursesTerminal::~NcursesTerminal() { close(); }
 bool NcursesTerminal::open(std::string* error) {
     Impl& m = *impl_;
     if (m.open) return true;
-    std::setlocale(LC_ALL, "");
+    // Only the character set comes from the environment: numbers stay
+    // with the decimal point of the C locale under every language.
+    std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
         // The screen shows frames and accented letters: UTF-8 it must be.
         if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/comma_locale.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -317,6 +319,25 @@ TEST(FieldFormat, ReadsFieldNumbers) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(read_field_double(c.text), c.want) << c.text;
     EXPECT_FALSE(std::signbit(read_field_double("-0")));
     EXPECT_EQ(read_field_double(std::string(400, '9')), 0);  // beyond any double
+}
+
+}  // namespace
+}  // namespace knjiga
+
+namespace knjiga {
+namespace {
+
+using testing::CommaLocale;
+
+TEST_F(CommaLocale, FieldNumbersKeepTheirPoint) {
+    FieldDef plain = field(CharEdit::Numeric);
+    EXPECT_EQ(field_double_text(plain, 12.5), "12.50");
+    EXPECT_EQ(fixed_text(-1234.5678, 3), "-1234.568");
+    FieldDef amount = plain;
+    amount.currency = "n ry2ny";
+    EXPECT_EQ(field_double_text(amount, 1234.5), "1,234.50");
+    // What a field shows reads back as the same number.
+    EXPECT_DOUBLE_EQ(read_field_double(field_double_text(plain, 12.5)), 12.5);
 }
 
 }  // namespace
