@@ -108,10 +108,11 @@ bool Screen::Impl::validate_occ(FormRt& f, int fi, int occ, int reason) {
     if (d.hidden || d.menu_item || (fr.prot & kProtValidate)) return true;
     if (occ < 1 || occ > static_cast<int>(fr.val.size())) return true;
     std::size_t i = static_cast<std::size_t>(occ - 1);
+    const std::uint64_t serial = f.serial;
     // During whole-form validation the cursor goes to the faulty field
     // before its message shows.
     auto focus = [&]() {
-        if (reason != kReasonForm || top() != &f) return;
+        if (reason != kReasonForm || !is_top(serial)) return;
         int elem = occ - 1 - fr.top;
         if (elem < 0 || elem >= static_cast<int>(fr.nos.size())) {
             scroll_group(f, fi, occ - 1);
@@ -141,6 +142,7 @@ bool Screen::Impl::validate_occ(FormRt& f, int fi, int occ, int reason) {
         focus();
         return false;
     }
+    if (!is_open(serial)) return false;
     if (!d.exit_func.empty()) {
         auto it = field_funcs.find(d.exit_func);
         if (it != field_funcs.end()) {
@@ -158,15 +160,14 @@ bool Screen::Impl::validate_occ(FormRt& f, int fi, int occ, int reason) {
             }
         }
     }
-    // The function may have closed the form.
-    bool alive = false;
-    for (auto& p : stack)
-        if (p.get() == &f) alive = true;
-    if (alive) fr.flags[i] = static_cast<std::uint8_t>(fr.flags[i] | kFlagValidated);
+    // The function may have closed the form: then it is not validated.
+    if (!is_open(serial)) return false;
+    fr.flags[i] = static_cast<std::uint8_t>(fr.flags[i] | kFlagValidated);
     return true;
 }
 
 int Screen::Impl::validate_form(FormRt& f) {
+    // A field function may close the form (and free it): stop there.
     for (std::size_t fi = 0; fi < f.fields.size(); ++fi) {
         FieldRt& fr = f.fields[fi];
         if (fr.def->hidden || fr.def->menu_item || (fr.prot & kProtValidate)) continue;
@@ -256,6 +257,7 @@ int Screen::Impl::run_input(InputMode mode) {
         FormRt* fp = top();
         if (!fp) return key::EXIT;
         FormRt& f = *fp;
+        const std::uint64_t serial = f.serial;
         bool menu_side = f.cur ? is_menu_slot(f, f.cur) : (mode != InputMode::Form);
         if (!f.cur || f.field_of_no(f.cur)->def->hidden) {
             Mover mv{*this, f, menu_side, mode};
@@ -268,7 +270,7 @@ int Screen::Impl::run_input(InputMode mode) {
             menu_side = f.cur ? is_menu_slot(f, f.cur) : menu_side;
         }
         run_entry(f);
-        if (top() != &f) continue;
+        if (!is_top(serial)) continue;
         if (mode == InputMode::App && quit) return 0;
 
         int k = read_logical();
@@ -277,7 +279,7 @@ int Screen::Impl::run_input(InputMode mode) {
             owner->sm_refresh();
             continue;
         }
-        if (top() != &f) continue;
+        if (!is_top(serial)) continue;
 
         // Key bindings of the form.
         const KeyBinding* bound = nullptr;
@@ -372,7 +374,7 @@ int Screen::Impl::run_input(InputMode mode) {
                 move_to(hf.nos[static_cast<std::size_t>(elem)]);
                 if (hits.size() == 1) {
                     run_entry(f);
-                    if (top() != &f) continue;
+                    if (!is_top(serial)) continue;
                     if (int r = choose()) return r;
                 } else {
                     f.menu_typed = typed;
@@ -421,7 +423,7 @@ int Screen::Impl::run_input(InputMode mode) {
         // --- the data side ---
         if (k == key::XMIT) {
             int r = validate_form(f);
-            if (top() != &f) continue;
+            if (!is_top(serial)) continue;
             if (r == 0 && mode != InputMode::App) return key::XMIT;
             continue;
         }
@@ -442,7 +444,7 @@ int Screen::Impl::run_input(InputMode mode) {
         auto leave_to = [&](int no) {
             if (!no || no == f.cur) return;
             if (!leave_current(f)) return;
-            if (top() != &f) return;
+            if (!is_top(serial)) return;
             go_to(f, no);
         };
         const int group_rows = std::max(1, d.occurs);
@@ -453,7 +455,7 @@ int Screen::Impl::run_input(InputMode mode) {
             int limit = static_cast<int>(fr.val.size()) - group_rows;
             int nt = std::clamp(fr.top + delta, 0, limit);
             if (nt == fr.top) return false;
-            if (!leave_current(f) || top() != &f) return true;
+            if (!leave_current(f) || !is_top(serial)) return true;
             scroll_group(f, s.field, nt);
             f.pos = 0;
             f.offset = 0;
@@ -607,7 +609,7 @@ int Screen::Impl::run_input(InputMode mode) {
                     int edge_elem = dir > 0 ? group_rows - 1 : 0;
                     if (s.elem == edge_elem && !in_row(no, edge_elem) &&
                         (dir > 0 ? fr.top + group_rows < static_cast<int>(fr.val.size()) : fr.top > 0)) {
-                        if (!leave_current(f) || top() != &f) break;
+                        if (!leave_current(f) || !is_top(serial)) break;
                         scroll_group(f, s.field, fr.top + dir);
                         int target = 0;
                         for (int n = 1; n <= static_cast<int>(f.slots.size()); ++n)

@@ -36,6 +36,9 @@ struct Slot {
 
 // An open form or window.
 struct FormRt {
+    // Identity of this opening: a form closed and another opened may get the
+    // same address, never the same serial.
+    std::uint64_t serial = 0;
     const FormDef* def = nullptr;
     std::vector<FieldRt> fields;
     std::vector<Slot> slots;
@@ -103,7 +106,14 @@ struct Screen::Impl {
     std::array<Cell, Terminal::kRows * Terminal::kCols> frame{};
     bool shown_valid = false;
 
+    std::uint64_t next_serial = 1;
+
     FormRt* top() { return stack.empty() ? nullptr : stack.back().get(); }
+    // True while the form opened as `serial` is on top / still open. Code
+    // that called a function which may close forms asks this before it
+    // touches the form again.
+    bool is_top(std::uint64_t serial) { return top() && top()->serial == serial; }
+    bool is_open(std::uint64_t serial) const;
 
     // --- forms (screen.cpp) ---
     std::unique_ptr<FormRt> make_form(const FormDef& def, bool window, int line, int col);
