@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "screen/croatian.h"
 #include "screen/date_text.h"
 
 namespace knjiga {
@@ -34,15 +35,19 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+bool is_letter(unsigned char c, bool croatian) {
+    return is_cp437_letter(c) || (croatian && croatian_letter(c) != 0);
+}
+
 // The character edit alone, without context (Numeric: any of its characters).
-bool edit_char_ok(const FieldDef& f, unsigned char c) {
+bool edit_char_ok(const FieldDef& f, unsigned char c, bool croatian) {
     switch (f.edit) {
     case CharEdit::Any: return c >= 0x20;
     case CharEdit::Digits: return is_digit(c);
     case CharEdit::YesNo: return c == 'd' || c == 'D' || c == 'n' || c == 'N';
-    case CharEdit::Alpha: return c == ' ' || is_cp437_letter(c);
+    case CharEdit::Alpha: return c == ' ' || is_letter(c, croatian);
     case CharEdit::Numeric: return is_digit(c) || c == '-' || c == '+' || c == '.';
-    case CharEdit::AlNum: return c == ' ' || is_digit(c) || is_cp437_letter(c);
+    case CharEdit::AlNum: return c == ' ' || is_digit(c) || is_letter(c, croatian);
     case CharEdit::CharSet: return c != 0 && f.char_set.find(static_cast<char>(c)) != std::string::npos;
     }
     return false;
@@ -72,9 +77,10 @@ bool is_cp437_letter(unsigned char c) {
     return (c >= 0x80 && c <= 0x9A) || (c >= 0xA0 && c <= 0xA5) || c == 0xE1;
 }
 
-unsigned char fold_case(CaseFold fold, unsigned char c) {
+unsigned char fold_case(CaseFold fold, unsigned char c, bool croatian) {
     if (fold == CaseFold::None) return c;
     bool up = fold == CaseFold::Upper;
+    if (croatian && croatian_letter(c)) return up ? croatian_upper(c) : croatian_lower(c);
     if (c >= 'a' && c <= 'z') return up ? static_cast<unsigned char>(c - 'a' + 'A') : c;
     if (c >= 'A' && c <= 'Z') return up ? c : static_cast<unsigned char>(c - 'A' + 'a');
     for (const CasePair& p : kCasePairs) {
@@ -84,9 +90,10 @@ unsigned char fold_case(CaseFold fold, unsigned char c) {
     return c;
 }
 
-bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsigned char c, bool replacing) {
-    c = fold_case(f.case_fold, c);
-    if (!edit_char_ok(f, c)) return false;
+bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsigned char c, bool replacing,
+                 bool croatian) {
+    c = fold_case(f.case_fold, c, croatian);
+    if (!edit_char_ok(f, c, croatian)) return false;
     if (f.edit != CharEdit::Numeric) return true;
     // Numeric: one sign, as the first character; one decimal point.
     if (pos > text.size()) pos = text.size();
@@ -107,7 +114,7 @@ bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsi
     return signs <= 1 && points <= 1;
 }
 
-FieldCheck check_field_text(const FieldDef& f, std::string_view text) {
+FieldCheck check_field_text(const FieldDef& f, std::string_view text, bool croatian) {
     std::string_view t = trim(text);
     if (t.empty()) return f.required ? FieldCheck::Required : FieldCheck::Ok;
     if (f.must_fill && static_cast<int>(t.size()) < std::max(f.width, f.max_length)) return FieldCheck::MustFill;
@@ -118,14 +125,14 @@ FieldCheck check_field_text(const FieldDef& f, std::string_view text) {
         if (currency && cf.symbol && n.substr(0, 2) == "kn") n = trim(n.substr(2));
         if (!is_number_text(n, currency && cf.thousands)) {
             for (char c : n)
-                if (!edit_char_ok(f, static_cast<unsigned char>(c)) && c != ',' && c != ' ') return FieldCheck::BadChar;
+                if (!edit_char_ok(f, static_cast<unsigned char>(c), croatian) && c != ',' && c != ' ') return FieldCheck::BadChar;
             return FieldCheck::BadInput;
         }
     } else {
         for (char c : t) {
             unsigned char u = static_cast<unsigned char>(c);
             if (f.edit == CharEdit::CharSet && u == ' ') return FieldCheck::BadInput;
-            if (!edit_char_ok(f, u)) return f.edit == CharEdit::CharSet ? FieldCheck::BadInput : FieldCheck::BadChar;
+            if (!edit_char_ok(f, u, croatian)) return f.edit == CharEdit::CharSet ? FieldCheck::BadInput : FieldCheck::BadChar;
         }
     }
     if (f.date_format == kDatePictureShort) {

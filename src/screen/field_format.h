@@ -34,12 +34,15 @@ bool is_cp437_letter(unsigned char c);
 // decimal point; YesNo takes d, D, n, N (the letters of the yes/no
 // question); Alpha letters and blanks; AlNum letters, digits and blanks;
 // CharSet one character of the field's set. Case conversion is applied to c
-// before the test.
-bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsigned char c, bool replacing);
+// before the test. With croatian, the Croatian letter codes (croatian.h)
+// are letters too.
+bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsigned char c, bool replacing,
+                 bool croatian = false);
 
-// The character as the field's case conversion makes it (ASCII and the
-// accented pairs of code page 437); other characters unchanged.
-unsigned char fold_case(CaseFold fold, unsigned char c);
+// The character as the field's case conversion makes it (ASCII, the
+// accented pairs of code page 437 and, with croatian, the Croatian letter
+// codes); other characters unchanged.
+unsigned char fold_case(CaseFold fold, unsigned char c, bool croatian = false);
 
 // --- validation -----------------------------------------------------------------
 
@@ -60,7 +63,8 @@ enum class FieldCheck {
 // text, a numeric edit or currency format (a number: sign, digits with
 // optional thousands separators, one point) and a "ddmmyy" date. An empty
 // field passes every check but "required".
-FieldCheck check_field_text(const FieldDef& f, std::string_view text);
+// With croatian, the Croatian letter codes count as letters.
+FieldCheck check_field_text(const FieldDef& f, std::string_view text, bool croatian = false);
 
 // The screen layer's message for a failed check; "" for Ok.
 std::string field_check_message(FieldCheck check);

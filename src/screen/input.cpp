@@ -23,7 +23,7 @@ bool is_function_key(int k) {
 
 int max_len(const FieldDef& d) { return std::max(d.width, d.max_length); }
 
-unsigned char lower(unsigned char c) { return fold_case(CaseFold::Lower, c); }
+unsigned char lower(unsigned char c, bool croatian) { return fold_case(CaseFold::Lower, c, croatian); }
 
 std::string label_of(const std::string& v) {
     std::size_t b = v.find_first_not_of(' ');
@@ -121,7 +121,7 @@ bool Screen::Impl::validate_occ(FormRt& f, int fi, int occ, int reason) {
         elem = std::clamp(elem, 0, static_cast<int>(fr.nos.size()) - 1);
         go_to(f, fr.nos[static_cast<std::size_t>(elem)]);
     };
-    FieldCheck chk = check_field_text(d, fr.val[i]);
+    FieldCheck chk = check_field_text(d, fr.val[i], term.croatian_letters());
     if (chk != FieldCheck::Ok) {
         focus();
         owner->sm_message(field_check_message(chk));
@@ -356,7 +356,8 @@ int Screen::Impl::run_input(InputMode mode) {
                         if (lab.size() < typed.size()) continue;
                         bool match = true;
                         for (std::size_t c = 0; c < typed.size() && match; ++c)
-                            match = lower(static_cast<unsigned char>(lab[c])) == lower(static_cast<unsigned char>(typed[c]));
+                            match = lower(static_cast<unsigned char>(lab[c]), term.croatian_letters()) ==
+                                    lower(static_cast<unsigned char>(typed[c]), term.croatian_letters());
                         if (match) hits.push_back({static_cast<int>(fi), o});
                     }
                 }
@@ -464,7 +465,8 @@ int Screen::Impl::run_input(InputMode mode) {
         };
 
         if (k >= 1 && k <= 255) {
-            unsigned char c = fold_case(d.case_fold, static_cast<unsigned char>(k));
+            const bool croatian = term.croatian_letters();
+            unsigned char c = fold_case(d.case_fold, static_cast<unsigned char>(k), croatian);
             if (fr.prot & kProtEntry) {
                 term.beep();
                 continue;
@@ -474,7 +476,7 @@ int Screen::Impl::run_input(InputMode mode) {
             if (d.clear_on_input && !f.typed && pos == 0) t.clear();
             pos = std::min<int>(pos, static_cast<int>(t.size()));
             bool replacing = !insert_mode && pos < static_cast<int>(t.size());
-            if (!edit_allows(d, t, static_cast<std::size_t>(pos), c, replacing)) {
+            if (!edit_allows(d, t, static_cast<std::size_t>(pos), c, replacing, croatian)) {
                 term.beep();
                 continue;
             }

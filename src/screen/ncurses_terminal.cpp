@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "screen/cp437.h"
+#include "screen/croatian.h"
 
 // term.h defines macros named after terminfo capabilities; the few that
 // clash with ordinary words go.
@@ -174,7 +175,7 @@ Result decode_ss3(std::string_view b, bool more) {
     return complete(combine(base, mods), len);
 }
 
-Result decode_utf8_char(std::string_view b, bool more) {
+Result decode_utf8_char(std::string_view b, bool more, bool croatian) {
     unsigned char lead = static_cast<unsigned char>(b[0]);
     std::size_t need = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
     if (need == 0) return complete(PKey::Refused, 1);
@@ -185,7 +186,7 @@ Result decode_utf8_char(std::string_view b, bool more) {
     std::size_t pos = 0;
     long cp = decode_utf8(b.substr(0, need), pos);
     if (cp < 0) return complete(PKey::Refused, need);
-    int byte = unicode_to_cp437(static_cast<char32_t>(cp));
+    int byte = typed_byte(static_cast<char32_t>(cp), croatian);
     if (byte < 0x20 || byte == 0x7F) return complete(PKey::Refused, need);
     return complete(PKey::Char, need, static_cast<unsigned char>(byte));
 }
@@ -219,7 +220,7 @@ KeyDecoder::Result KeyDecoder::decode(std::string_view b, bool more) const {
         }
         if (b0 < 0x20) return complete(PKey::Refused, 1);
         if (b0 < 0x80) return complete(PKey::Char, 1, b0);
-        return decode_utf8_char(b, more);
+        return decode_utf8_char(b, more, croatian_);
     }
 
     // Exact sequences of the terminal's own description come first.
@@ -392,6 +393,7 @@ struct NcursesTerminal::Impl {
     KeyDecoder decoder;
     std::string pending;  // bytes read but not yet decoded
     bool resized = false;  // a change of size not yet answered
+    bool croatian = true;  // letters for their 7-bit codes
 
     bool size_ok() const { return LINES >= kRows && COLS >= kCols; }
 
@@ -493,7 +495,7 @@ struct NcursesTerminal::Impl {
     void write_cell(int r, int c, const Cell& cell) {
         short pair = 0;
         attr_t a = attrs_of(cell.attr, pair);
-        wchar_t wc[2] = {static_cast<wchar_t>(cp437_glyph(cell.ch)), 0};
+        wchar_t wc[2] = {static_cast<wchar_t>(screen_glyph(cell.ch, croatian)), 0};
         cchar_t cc;
         setcchar(&cc, wc, a, pair, nullptr);
         mvwadd_wch(stdscr, r, c, &cc);
@@ -625,6 +627,8 @@ bool NcursesTerminal::open(std::string* error) {
                 }
     }
     m.add_terminfo_keys();
+    const char* ascii = std::getenv(kAsciiSwitch);
+    set_croatian_letters(ascii == nullptr || ascii[0] == '\0' || std::strcmp(ascii, "0") == 0);
     install_signals(have_modes ? &shell_modes : nullptr);
     m.open = true;
     m.suspended = false;
@@ -722,6 +726,16 @@ void NcursesTerminal::set_colour(bool colour) {
     }
 }
 
+void NcursesTerminal::set_croatian_letters(bool on) {
+    Terminal::set_croatian_letters(on);
+    Impl& m = *impl_;
+    m.decoder.set_croatian_letters(on);
+    if (m.croatian != on) {
+        m.croatian = on;
+        m.shown_valid = false;
+    }
+}
+
 void NcursesTerminal::suspend() {
     Impl& m = *impl_;
     if (!m.open || m.suspended) return;
@@ -733,7 +747,7 @@ void NcursesTerminal::suspend() {
 }
 
 void NcursesTerminal::console_write(std::string_view cp437) {
-    std::string out = to_utf8(cp437);
+    std::string out = screen_utf8(cp437, croatian_letters());
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
 }
