@@ -117,7 +117,8 @@ bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsi
 FieldCheck check_field_text(const FieldDef& f, std::string_view text, bool croatian) {
     std::string_view t = trim(text);
     if (t.empty()) return f.required ? FieldCheck::Required : FieldCheck::Ok;
-    if (f.must_fill && static_cast<int>(t.size()) < std::max(f.width, f.max_length)) return FieldCheck::MustFill;
+    if (f.must_fill && static_cast<int>(t.size()) < std::max(f.width, f.max_length))
+        return f.edit == CharEdit::Digits ? FieldCheck::TooFewDigits : FieldCheck::MustFill;
     CurrencyFormat cf;
     bool currency = !f.currency.empty() && parse_currency_format(f.currency, &cf);
     if (currency || f.edit == CharEdit::Numeric) {
@@ -128,6 +129,7 @@ FieldCheck check_field_text(const FieldDef& f, std::string_view text, bool croat
                 if (!edit_char_ok(f, static_cast<unsigned char>(c), croatian) && c != ',' && c != ' ') return FieldCheck::BadChar;
             return FieldCheck::BadInput;
         }
+        if (!field_number_in_range(n)) return FieldCheck::OutOfRange;
     } else {
         for (char c : t) {
             unsigned char u = static_cast<unsigned char>(c);
@@ -138,7 +140,9 @@ FieldCheck check_field_text(const FieldDef& f, std::string_view text, bool croat
     if (f.date_format == kDatePictureShort) {
         switch (check_ddmmyy(t)) {
         case DateCheck::Ok: break;
-        case DateCheck::Format: return FieldCheck::DateFormat;
+        case DateCheck::Format:
+            return t.size() < 6 && t.find_first_not_of("0123456789") == std::string_view::npos ? FieldCheck::Incomplete
+                                                                                              : FieldCheck::DateFormat;
         case DateCheck::Impossible: return FieldCheck::BadDate;
         }
     }
@@ -155,6 +159,9 @@ std::string field_check_message(FieldCheck check) {
     case FieldCheck::DateFormat: return std::string("Inkorektan format; unesite datum u formatu: ") + kDatePictureShort;
     case FieldCheck::BadDate: return "Inkorektan datum; unesite ispravan datum.";
     case FieldCheck::TooLarge: return "Iznos polja prevelik.";
+    case FieldCheck::TooFewDigits: return "Premalo znamenaka.";
+    case FieldCheck::Incomplete: return "Nepotpun unos.";
+    case FieldCheck::OutOfRange: return "Izvan ranga.";
     }
     return "";
 }
@@ -271,7 +278,12 @@ std::string field_double_text(const FieldDef& f, double value) {
     return fixed_text(value, 2);
 }
 
-double read_field_double(std::string_view text) {
+namespace {
+
+// The number of a field's text as read_field_double reads it; false when it
+// lies beyond the range of a double.
+bool read_number(std::string_view text, double& out) {
+    out = 0;
     std::string kept;
     bool negative = false, point = false;
     for (char ch : text) {
@@ -285,11 +297,24 @@ double read_field_double(std::string_view text) {
             negative = true;
         }
     }
-    if (kept.empty() || kept == ".") return 0;
+    if (kept.empty() || kept == ".") return true;
     double v = 0;
     auto r = std::from_chars(kept.data(), kept.data() + kept.size(), v);
-    if (r.ec != std::errc() || !std::isfinite(v)) return 0;
-    return negative && v != 0 ? -v : v;
+    if (r.ec != std::errc() || !std::isfinite(v)) return false;
+    out = negative && v != 0 ? -v : v;
+    return true;
+}
+
+}  // namespace
+
+double read_field_double(std::string_view text) {
+    double v = 0;
+    return read_number(text, v) ? v : 0;
+}
+
+bool field_number_in_range(std::string_view text) {
+    double v = 0;
+    return read_number(text, v);
 }
 
 }  // namespace knjiga

@@ -55,11 +55,15 @@ enum class FieldCheck {
     DateFormat,  // "Inkorektan format; unesite datum u formatu: ddmmyy"
     BadDate,     // "Inkorektan datum; unesite ispravan datum."
     TooLarge,    // "Iznos polja prevelik." (the formatted number does not fit)
+    TooFewDigits,  // "Premalo znamenaka." (a must-fill field of digits not full)
+    Incomplete,    // "Nepotpun unos." (a date of fewer than six digits)
+    OutOfRange,    // "Izvan ranga." (a number beyond the range of the machine)
 };
 
 // Checks a field's text as validation does: required (empty fails), must
 // fill (a non-empty text must fill every position the field holds; an
-// empty one is left to "required"), the character edit over the whole
+// empty one is left to "required"; a field of digits has too few digits),
+// the character edit over the whole
 // text, a numeric edit or currency format (a number: sign, digits with
 // optional thousands separators, one point) and a "ddmmyy" date. An empty
 // field passes every check but "required".
@@ -131,5 +135,7 @@ std::string fixed_text(double value, int decimals);
 // else is dropped. An empty text, one without digits, or a number beyond
 // the range of a double is 0.
 double read_field_double(std::string_view text);
+// False when the number of the text lies beyond the range of a double.
+bool field_number_in_range(std::string_view text);
 
 }  // namespace knjiga

@@ -362,7 +362,17 @@ int Screen::Impl::run_control(const std::string& raw) {
         if (w.empty()) return -1;
         const std::string& name = w[0];
         auto it = control_funcs.find(name);
-        if (it != control_funcs.end()) return it->second(s);
+        if (it != control_funcs.end()) {
+            // The status line says so while the function works; what it
+            // draws itself replaces the word.
+            if (message.empty() && note.empty()) {
+                note = kStatusBusy;
+                draw();
+                note.clear();
+            }
+            ControlFunc fn = it->second;  // the function may register others
+            return fn(s);
+        }
         if (name == "sm_exit") return self.sm_exit();
         if (name == "sm_gotop") {
             while (stack.size() > 1) close_top(true);

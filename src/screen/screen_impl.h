@@ -72,6 +72,11 @@ struct Cell {
 
 enum class InputMode { Form, List, App };
 
+// The status line's own words: the layer waits for a key ("Spreman"), a
+// function of the program runs ("Cekanje").
+inline constexpr const char* kStatusReady = "Spreman";
+inline constexpr const char* kStatusBusy = "Cekanje";
+
 struct Screen::Impl {
     Impl(Terminal& t, Screen& s) : term(t), owner(&s) {}
 
