@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -156,6 +157,9 @@ struct Screen::Impl {
 
     // --- input (input.cpp) ---
     int run_input(InputMode mode);
+    // What common_key answers for a key it took that does not end input.
+    static constexpr int kHandled = -1;
+    std::optional<int> common_key(FormRt& f, InputMode mode, int k);
     int read_logical();
     bool validate_occ(FormRt& f, int fi, int occ, int reason);
     int validate_form(FormRt& f);
