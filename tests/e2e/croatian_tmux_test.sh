@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end on the real binary in tmux: Croatian letters typed into the
-# address book are stored as their 7-bit codes and read back as letters; the
+# address book are stored as their 7-bit codes and read back as letters (on
+# the card and in the search's pick list); the
 # run then ends with SIGTERM, which closes the files as a lost terminal does,
 # so the next start finds them whole; with KNJIGA_ASCII=1 the same card
 # shows the stored signs.
@@ -60,6 +61,17 @@ open_cards
 wait_for "Naziv poduzeca: ČAČAK ĆUPRIJA ŽUPA ĐAKOVO" 10 || exit 1
 expect "Šubićeva 5, žđčćš"
 if screen_text | grep -qF "ostecene"; then say "FAIL: the files were left damaged"; fail=1; fi
+# Found by the start of its name typed with the letters; the pick list
+# shows them too.
+keys T
+wait_for "Unos polja za trazenje" 5 || exit 1
+keys Tab
+text "ČAČ"
+keys End
+wait_for "Trazenje kupca/dobavljaca" 5 || exit 1
+expect "ČAČAK ĆUPRIJA ŽUPA Đ 000001"
+keys Enter
+wait_for "Naziv poduzeca: ČAČAK ĆUPRIJA ŽUPA ĐAKOVO" 5 || exit 1
 keys X
 wait_for "b) Izvjestaji" 5 || exit 1
 keys x
