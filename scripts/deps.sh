@@ -16,4 +16,5 @@ knjiga_install() {
 }
 
 KNJIGA_BUILD_PACKAGES=(cmake ninja-build g++ libncurses-dev)
-KNJIGA_TEST_PACKAGES=(libgtest-dev clang libclang-rt-dev libsqlite3-dev tmux)
+# locales: localedef, with which ./test makes its comma-decimal locale.
+KNJIGA_TEST_PACKAGES=(libgtest-dev clang libclang-rt-dev libsqlite3-dev tmux locales)

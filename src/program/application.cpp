@@ -126,7 +126,7 @@ void Application::add_stand_ins() {
         name = name.substr(0, name.find(' '));
         if (name.empty() || screen_.has_function(name)) return;
         screen_.register_control_func(name, [this](const std::string&) {
-            screen_.sm_message("Ne mogu pronaci formu.");
+            screen_.sm_message("Ova funkcija jos nije ugradjena.");
             return 0;
         });
         stand_ins_.push_back(name);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "report/spooler.h"
+#include "screen/classic_numbers.h"
 
 namespace knjiga {
 
@@ -30,6 +31,7 @@ std::string trim_blanks(std::string s) {
 std::string text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 std::string text(const char* fmt, ...) {
+    const ClassicNumbers point;
     char buf[256];
     va_list ap;
     va_start(ap, fmt);
@@ -167,6 +169,7 @@ void Report::report_write(std::string_view bytes) {
 
 int Report::report_out(const char* format, ...) {
     if (!is_open() || format == nullptr) return 0;
+    const ClassicNumbers point;
     char small[512];
     va_list ap;
     va_start(ap, format);

@@ -111,3 +111,26 @@ TEST_F(MessageTest, RefreshRewritesEveryCell) {
 }
 
 }  // namespace knjiga::test
+
+namespace knjiga::test {
+
+// The status line's own words: "Spreman" while nothing else is to be said,
+// "Cekanje" while a function of the program works.
+TEST_F(EngineTest, StatusLineSaysReadyAndWaiting) {
+    open_for_entry("engine_data", "t_artikl");  // a field without a status text
+    screen.sm_refresh();
+    EXPECT_EQ(status_line().substr(0, 8), "Spreman ");
+    screen.sm_field_goto("d_naziv");
+    screen.sm_refresh();
+    EXPECT_TRUE(status_line().starts_with("Naziv")) << status_line();
+
+    std::string seen;
+    screen.register_control_func("busy", [&](const std::string&) {
+        seen = status_line();
+        return 0;
+    });
+    EXPECT_EQ(screen.sm_control("^busy"), 0);
+    EXPECT_EQ(seen.substr(0, 8), "Cekanje ") << seen;
+}
+
+}  // namespace knjiga::test
