@@ -169,5 +169,49 @@ TEST_F(ReportPrinterTest, KeptInTheWorkingDirectoryIsNamedShort) {
     EXPECT_EQ(read_file(keep + "/ispis_001.prn"), "a");
 }
 
+TEST_F(ReportPrinterTest, PdfSettingSendsTheDrawnPagesToLp) {
+    install_lp(0);
+    write_file(keep + "/ISPIS.CFG", "ispis = pdf\nprinter = ured-2\n");
+    Report r(host, ReportSettings{"L", "", 0});
+    r.set_keep_dir(keep);
+    host.dest = "";
+    ASSERT_EQ(r.report_open(), 0);
+    EXPECT_EQ(r.format(), ReportFormat::Pdf);
+    r.prn_bold(1);
+    r.report_out("Naziv\n");
+    r.report_close();
+    const std::string received = read_file(dir / "received");
+    EXPECT_EQ(received.rfind("%PDF-", 0), 0u) << "a PDF, not the LaserJet's codes";
+    EXPECT_EQ(read_file(dir / "args"), "-d\nured-2\n") << "no -o raw for a PDF";
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(spool_empty());
+}
+
+TEST_F(ReportPrinterTest, PdfNotPrintedIsKeptAsPdf) {
+    write_file(keep + "/ISPIS.CFG", "ispis = pdf\n");
+    Report r(host, ReportSettings{"E", "", 0});
+    r.set_keep_dir(keep);
+    host.dest = "";
+    ASSERT_EQ(r.report_open(), 0);
+    r.report_out("Red\n");
+    r.report_close();
+    EXPECT_EQ(read_file(keep + "/ispis_001.pdf").rfind("%PDF-", 0), 0u);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("ispis_001.pdf"), std::string::npos) << host.messages[0];
+}
+
+TEST_F(ReportPrinterTest, RawSettingAndNamedPrinter) {
+    install_lp(0);
+    write_file(keep + "/ISPIS.CFG", "ispis = raw\nprinter = matricni\n");
+    Report r(host, ReportSettings{"E", "", 0});
+    r.set_keep_dir(keep);
+    host.dest = "";
+    ASSERT_EQ(r.report_open(), 0);
+    r.prn_bold(1);
+    r.report_close_nofeed();
+    EXPECT_EQ(read_file(dir / "received"), esc("E"));
+    EXPECT_EQ(read_file(dir / "args"), "-d\nmatricni\n-o\nraw\n");
+}
+
 }  // namespace
 }  // namespace knjiga
