@@ -5,9 +5,12 @@
 #include <string>
 
 #include "app/program/application.h"
+#include "export/csv_export.h"
 #include "screen/ncurses_terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // "knjiga export [DIR]": the data files as CSV, without the screen.
+    if (argc > 1 && std::string(argv[1]) == "export") return knjiga::export_main(argc - 1, argv + 1);
     try {
         knjiga::NcursesTerminal terminal;
         std::string error;
