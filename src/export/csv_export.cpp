@@ -43,30 +43,23 @@ void append_text_byte(std::string& out, unsigned char b) {
     append_utf8(out, cp437_glyph(b));
 }
 
-// A field as CSV: quoted when it holds a comma, a quote or a line break.
-void append_field(std::string& out, std::string_view utf8) {
-    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out.append(utf8);
-        return;
-    }
-    out.push_back('"');
-    for (char c : utf8) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
 std::string_view stored_text(const unsigned char* p, std::size_t size) {
     const void* nul = std::memchr(p, 0, size);
     const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - p) : size;
     return {reinterpret_cast<const char*>(p), n};
 }
 
+// A text field as CSV: in double quotes (its quotes doubled) when it holds
+// a comma or a quote. Control bytes become the PC's symbols, so a stored
+// line break never breaks the CSV line.
 void append_text(std::string& out, std::string_view bytes) {
-    std::string utf8;
-    for (char c : bytes) append_text_byte(utf8, static_cast<unsigned char>(c));
-    append_field(out, utf8);
+    const bool quote = bytes.find_first_of(",\"") != std::string_view::npos;
+    if (quote) out.push_back('"');
+    for (char c : bytes) {
+        if (c == '"') out.push_back('"');
+        append_text_byte(out, static_cast<unsigned char>(c));
+    }
+    if (quote) out.push_back('"');
 }
 
 void append_double(std::string& out, double v) {

@@ -12,14 +12,14 @@
 //                          is made when it is missing. Exit status 0, or 1
 //                          after a message on standard error.
 //
-// CSV: fields separated by commas, lines ended by a line feed, a field in
-// double quotes (and its quotes doubled) when it holds a comma, a quote or
-// a line break. The first line names the fields as the record layouts do
+// CSV: fields separated by commas, lines ended by a line feed, a text in
+// double quotes (and its quotes doubled) when it holds a comma or a quote. The first line names the fields as the record layouts do
 // (store/records.h); array fields get one column per occurrence (k_tel_1,
 // k_tel_2). One line per record in the order of the data file; deleted
 // records are left out, and so are the areas no operation reads.
 //   texts    UTF-8: code page 437 above 0x7F, the Croatian letters of the
-//            7-bit Yugoslav variant (screen/yu646.h, "|" included as đ)
+//            7-bit Yugoslav variant (screen/yu646.h, "|" included as đ),
+//            control bytes as the PC's symbols (no stored byte breaks a line)
 //   dates    YYYY-MM-DD; two-digit years 80-99 are 1980-1999, 00-79 are
 //            2000-2079; an empty date stays empty and a text that is not a
 //            date is written as it is
