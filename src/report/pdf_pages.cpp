@@ -70,6 +70,14 @@ cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int 
 
 }  // namespace
 
+// Fontconfig 2.14 loses a few hundred bytes while it parses its own
+// configuration files (once per process, in FcInitLoadConfigAndFonts).
+// Its frames carry no frame pointers, so the leak checker of sanitizer
+// builds can only be told the library.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 struct PdfPages::Impl {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
