@@ -172,6 +172,27 @@ TEST(IsoDate, TwoDigitYearWindow) {
     }
 }
 
+TEST(CsvText, QuotesLettersAndControlBytes) {
+    const struct {
+        const char* stored;
+        const char* csv;
+    } cases[] = {
+        {"a,b", "\"a,b\""},
+        {"rekao \"da\"", "\"rekao \"\"da\"\"\""},
+        {"red\nred", "red◙red"},
+        {"\xb3 ~a|ak", "│ čađak"},
+        {"  uvuceno  ", "  uvuceno  "},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        Rec r("nalog");
+        r.text("n_tip", "A").text("n_nalog", "1").text("n_date", "x1").text("n_napomena", c.stored);
+        std::string line;
+        csv_record(*find_record("nalog"), r.data(), line);
+        EXPECT_EQ(line, std::string("A,1,x1,") + c.csv + "\n") << c.stored;
+    }
+}
+
 TEST(CsvNumbers, DecimalPointUnderACommaLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";

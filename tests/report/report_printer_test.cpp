@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "fake_report_host.h"
 #include "report/report.h"
@@ -69,6 +70,17 @@ protected:
     }
 
     bool spool_empty() const { return std::filesystem::is_empty(spool); }
+
+    // A printer report opened with these print settings (ISPIS.CFG) in the
+    // keep directory.
+    std::unique_ptr<Report> open_with_settings(const std::string& print_settings, const char* printer) {
+        write_file(keep + "/ISPIS.CFG", print_settings);
+        auto r = std::make_unique<Report>(host, ReportSettings{printer, "", 0});
+        r->set_keep_dir(keep);
+        host.dest = "";
+        EXPECT_EQ(r->report_open(), 0);
+        return r;
+    }
 };
 
 TEST_F(ReportPrinterTest, EpsonReportReachesLpUnchanged) {
@@ -171,15 +183,11 @@ TEST_F(ReportPrinterTest, KeptInTheWorkingDirectoryIsNamedShort) {
 
 TEST_F(ReportPrinterTest, PdfSettingSendsTheDrawnPagesToLp) {
     install_lp(0);
-    write_file(keep + "/ISPIS.CFG", "ispis = pdf\nprinter = ured-2\n");
-    Report r(host, ReportSettings{"L", "", 0});
-    r.set_keep_dir(keep);
-    host.dest = "";
-    ASSERT_EQ(r.report_open(), 0);
-    EXPECT_EQ(r.format(), ReportFormat::Pdf);
-    r.prn_bold(1);
-    r.report_out("Naziv\n");
-    r.report_close();
+    auto r = open_with_settings("ispis = pdf\nprinter = ured-2\n", "L");
+    EXPECT_EQ(r->format(), ReportFormat::Pdf);
+    r->prn_bold(1);
+    r->report_out("Naziv\n");
+    r->report_close();
     const std::string received = read_file(dir / "received");
     EXPECT_EQ(received.rfind("%PDF-", 0), 0u) << "a PDF, not the LaserJet's codes";
     EXPECT_EQ(read_file(dir / "args"), "-d\nured-2\n") << "no -o raw for a PDF";
@@ -188,13 +196,9 @@ TEST_F(ReportPrinterTest, PdfSettingSendsTheDrawnPagesToLp) {
 }
 
 TEST_F(ReportPrinterTest, PdfNotPrintedIsKeptAsPdf) {
-    write_file(keep + "/ISPIS.CFG", "ispis = pdf\n");
-    Report r(host, ReportSettings{"E", "", 0});
-    r.set_keep_dir(keep);
-    host.dest = "";
-    ASSERT_EQ(r.report_open(), 0);
-    r.report_out("Red\n");
-    r.report_close();
+    auto r = open_with_settings("ispis = pdf\n", "E");
+    r->report_out("Red\n");
+    r->report_close();
     EXPECT_EQ(read_file(keep + "/ispis_001.pdf").rfind("%PDF-", 0), 0u);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].find("ispis_001.pdf"), std::string::npos) << host.messages[0];
@@ -202,13 +206,9 @@ TEST_F(ReportPrinterTest, PdfNotPrintedIsKeptAsPdf) {
 
 TEST_F(ReportPrinterTest, RawSettingAndNamedPrinter) {
     install_lp(0);
-    write_file(keep + "/ISPIS.CFG", "ispis = raw\nprinter = matricni\n");
-    Report r(host, ReportSettings{"E", "", 0});
-    r.set_keep_dir(keep);
-    host.dest = "";
-    ASSERT_EQ(r.report_open(), 0);
-    r.prn_bold(1);
-    r.report_close_nofeed();
+    auto r = open_with_settings("ispis = raw\nprinter = matricni\n", "E");
+    r->prn_bold(1);
+    r->report_close_nofeed();
     EXPECT_EQ(read_file(dir / "received"), esc("E"));
     EXPECT_EQ(read_file(dir / "args"), "-d\nmatricni\n-o\nraw\n");
 }
