@@ -105,7 +105,10 @@ bool write_csv(const RecordDesc& desc, const unsigned char* data, std::size_t si
         *error = std::string("cannot create ") + path + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = true;
+    // As any file the user makes: the mode the umask leaves of 0666.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
     std::string buf = csv_header(desc);
     buf.reserve(kFlushBytes + 4096);
     auto flush = [&] {
@@ -230,7 +233,7 @@ int export_data(const std::string& data_dir, const std::string& out_dir, std::os
     int found = 0;
     for (std::size_t i = 0; i < defs.size(); ++i) {
         const std::string path = join(data_dir, defs[i].name + ".dat");
-        files[i].fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        files[i].fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (files[i].fd < 0) {
             if (errno == ENOENT) continue;
             log << "knjiga export: cannot open " << path << ": " << std::strerror(errno) << "\n";

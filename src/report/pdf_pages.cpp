@@ -160,7 +160,7 @@ std::unique_ptr<PdfPages> PdfPages::create(std::FILE* out, std::string* error) {
     m->regular = report_face(FC_WEIGHT_REGULAR);
     m->bold = report_face(FC_WEIGHT_BOLD);
     if (m->regular == nullptr || m->bold == nullptr) {
-        if (error) *error = "no monospaced font with frame characters and Croatian letters";
+        if (error) *error = "nema fonta s okvirima i hrvatskim slovima";
         return nullptr;
     }
     m->surface = cairo_pdf_surface_create_for_stream(write_out, out, kA4Width, kA4Height);

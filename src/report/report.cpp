@@ -205,7 +205,7 @@ bool Report::start_pages() {
         std::string error;
         std::unique_ptr<PdfPages> pdf = PdfPages::create(file_, &error);
         if (!pdf) {
-            host_.message(text("Ne mogu napraviti PDF: %s", error.c_str()));
+            host_.message(text("Ne mogu napraviti PDF (%s).", error.c_str()));
             return false;
         }
         pdf_ = pdf.get();

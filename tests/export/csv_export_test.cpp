@@ -147,6 +147,34 @@ TEST_F(ExportTest, DataFilesAreLeftAsTheyWere) {
     ASSERT_EQ(isam->isam_close_all(), 0);
 }
 
+TEST_F(ExportTest, FileLeftOpenIsExportedWithANote) {
+    fixture();
+    std::string sklad = dir.read("sklad.dat");
+    sklad[16] = '\xff';  // the update flag of a run that did not end
+    {
+        std::ofstream out(dir / "sklad.dat", std::ios::binary | std::ios::trunc);
+        out << sklad;
+    }
+    std::ostringstream log;
+    ASSERT_EQ(export_data(dir.path(), dir / "csv", log), 0) << log.str();
+    EXPECT_NE(log.str().find("sklad.dat: not closed properly"), std::string::npos) << log.str();
+    EXPECT_EQ(dir.read("csv/sklad.csv"), golden("sklad.csv"));
+    EXPECT_EQ(dir.read("sklad.dat"), sklad) << "left for the program to repair";
+}
+
+TEST_F(ExportTest, ForeignFileIsRefusedAndTheRestWritten) {
+    fixture();
+    {
+        std::ofstream out(dir / "nalog.dat", std::ios::binary | std::ios::trunc);
+        out << std::string(200, 'x');
+    }
+    std::ostringstream log;
+    EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
+    EXPECT_NE(log.str().find("nalog.dat: not a data file of this program"), std::string::npos) << log.str();
+    EXPECT_FALSE(dir.exists("csv/nalog.csv"));
+    EXPECT_EQ(dir.read("csv/ftrans.csv"), golden("ftrans.csv"));
+}
+
 TEST_F(ExportTest, EmptyDirectoryIsAnError) {
     std::ostringstream log;
     EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
