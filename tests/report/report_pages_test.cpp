@@ -59,11 +59,12 @@ std::string golden_path(const std::string& name) {
     return std::string(KNJIGA_SOURCE_DIR) + "/tests/report/golden/" + name;
 }
 
-// Runs a program with arguments; its exit status, or -1.
-int run(const std::vector<std::string>& args) {
+// Runs a program with arguments (the test's own paths, without quotes),
+// its output into `out`; its exit status, or -1.
+int run(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
     std::string cmd;
     for (const std::string& a : args) cmd += "'" + a + "' ";
-    const int rc = std::system((cmd + ">/dev/null 2>&1").c_str());
+    const int rc = std::system((cmd + ">'" + out + "' 2>/dev/null").c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
@@ -114,6 +115,12 @@ TEST_F(ReportPagesTest, PdfShowsLinesFramesAndCroatianLetters) {
                              "│ ŽITO ĆORAVO", "Ukupno: 1.134,55"}) {
         EXPECT_NE(text.find(want), std::string::npos) << "missing \"" << want << "\" in:\n" << text;
     }
+    // Bold in the bold face, the rest in the regular one, both embedded.
+    const std::string fonts_out = path + ".fonts";
+    EXPECT_EQ(run({"pdffonts", path}, fonts_out), 0);
+    const std::string fonts = read_file(fonts_out);
+    EXPECT_NE(fonts.find("DejaVuSansMono-Bold"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("DejaVuSansMono "), std::string::npos) << fonts;
     // Two pages: pdftotext ends each with a form feed.
     EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2) << text;
     EXPECT_LT(text.find("ČEVAPČIĆI"), text.find('\f'));
