@@ -24,8 +24,10 @@ std::vector<std::string> viewer_lines(std::string_view text) {
     bool open = false;
     for (char c : text) {
         switch (c) {
-        case '\n':
         case '\f':
+            if (!open) break;  // a new page after a whole line: nothing to show
+            [[fallthrough]];
+        case '\n':
             lines.push_back(std::move(line));
             line.clear();
             open = false;

@@ -21,9 +21,10 @@ struct ViewerStyle {
 };
 
 // The lines of console output: a line feed ends a line, so does a form
-// feed; a carriage return is dropped; a tab moves to the next multiple of
-// eight. A last line without a line feed counts; other bytes stay as they
-// are (control bytes show as the PC's symbols).
+// feed in the middle of one (after a whole line it shows nothing); a
+// carriage return is dropped; a tab moves to the next multiple of eight. A
+// last line without a line feed counts; other bytes stay as they are
+// (control bytes show as the PC's symbols).
 std::vector<std::string> viewer_lines(std::string_view text);
 
 // The status-line text at the right: "Red 24-46 od 140" (first and last

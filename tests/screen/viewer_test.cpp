@@ -17,7 +17,8 @@ TEST(ViewerLines, SplitsConsoleOutput) {
         {"a\nb\n", {"a", "b"}},
         {"a\nb", {"a", "b"}},
         {"\n\na", {"", "", "a"}},
-        {"a\r\nb\fc\n\f", {"a", "b", "c", ""}},
+        {"a\r\nb\fc\n\f", {"a", "b", "c"}},
+        {"a\n\f\fb\n", {"a", "b"}},
         {"ab\tc\t\td", {"ab      c               d"}},
         {"\x1b" "E\xb3\n", {"\x1b" "E\xb3"}},
     };
