@@ -24,7 +24,10 @@
 #include "app/work_area.h"
 #include "stock/article_runs.h"
 #include "stock/articles.h"
+#include "stock/documents.h"
 #include "stock/faktur_tip.h"
+#include "stock/posting.h"
+#include "stock/pricing.h"
 
 namespace knjiga {
 
@@ -35,11 +38,16 @@ public:
     std::string name() const override { return "stock"; }
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
-    std::vector<std::string> owned_files() const override { return {"sklad"}; }
+    std::vector<std::string> owned_files() const override { return {"sklad", "faktur"}; }
     void on_files_opened() override;
 
     Articles& articles() { return articles_; }
     ArticleRuns& runs() { return runs_; }
+    LinePricing& pricing() { return pricing_; }
+    StockPosting& posting() { return posting_; }
+    Documents& documents() { return documents_; }
+    // The document look-up other areas are handed (app/lookups.h).
+    InvoiceLookup& invoice_lookup() { return documents_; }
     FakturTip& faktur_tip() { return faktur_tip_; }
 
     // The article search as other areas call it: `caller` "NO_OUTPUT"
@@ -52,6 +60,9 @@ private:
     FakturTip faktur_tip_;
     Articles articles_;
     ArticleRuns runs_;
+    LinePricing pricing_;
+    StockPosting posting_;
+    Documents documents_;
 };
 
 }  // namespace knjiga
