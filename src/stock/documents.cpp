@@ -22,14 +22,12 @@ namespace {
 
 constexpr int kNumberKey = 3;     // type + number (unique)
 constexpr int kTypePrefix = 1;    // the set of one document type on key 3
-constexpr int kDocPrefix = 8;     // type + number on trans key 1
 constexpr int kSearchMinimum = 1; // the type letter alone does not count
 constexpr int kListRows = 50;
 
-// Line figures on the form and among the details, as trans names them.
+// Line figures in the form's columns, and the line details kept by name.
 constexpr const char* kFormNumbers[] = {"t_kol", "t_cijena", "t_marza", "t_porez"};
-constexpr const char* kDetailNumbers[] = {"t_malcij", "t_tbr", "t_rabat", "t_zt", "t_pp"};
-constexpr const char* kDetailTexts[] = {"t_date", "t_jm"};
+constexpr const char* kDetails[] = {"t_malcij", "t_tbr", "t_rabat", "t_zt", "t_pp", "t_date", "t_jm"};
 // The fields of the detail window.
 constexpr const char* kDetailFields[] = {"t_artikl", "t_jm", "t_rabat", "t_zt", "t_tbr", "t_pp", "t_malcij"};
 
@@ -43,6 +41,14 @@ RegisterDef faktur_def() {
     s.search_minimum = kSearchMinimum;
     s.msg_duplicate_add = Documents::kMsgDuplicateAdd;
     s.msg_duplicate_edit = Documents::kMsgDuplicateEdit;
+    s.lines.file_pos = kTrans;
+    s.lines.record_name = "trans";
+    s.lines.link = {{"f_tip", "t_tip"}, {"f_br", "t_br"}};
+    s.lines.copied = {{"f_valuta", "t_valuta"}, {"f_firma", "t_firma"}};
+    s.lines.number_field = "t_rbr";
+    s.lines.capacity = Documents::kLines;
+    s.lines.filled_by = "t_artikl";
+    s.lines.key = 1;
     return s;
 }
 
@@ -70,47 +76,20 @@ Documents::Documents(AppContext& ctx, FakturTip& faktur_tip, LinePricing& pricin
 // --- showing ----------------------------------------------------------------------
 
 void Documents::clear_f_trans() {
-    Screen& s = ctx_.screen;
-    for (const char* f : kDetailNumbers) s.sm_field_clear(f);
-    for (const char* f : kDetailTexts) s.sm_field_clear(f);
-}
-
-void Documents::load_f_trans() {
-    Screen& s = ctx_.screen;
-    Isam& isam = ctx_.isam;
-    s.sm_field_clear("t_artikl");
-    clear_f_trans();
-    const int file = ctx_.file_defs[static_cast<std::size_t>(kTrans)].file_no;
-    if (file >= 0 && has_record()) {
-        const int key = file + 1;
-        RecordBuffer line(find_record("trans"));
-        line.set_text("t_tip", main().text("f_tip"));
-        line.set_text("t_br", main().text("f_br"));
-        std::fill(key_value_.begin(), key_value_.end(), 0);
-        int rc = isam.isam_make_key(key, line.data(), key_value_.data()) > 0
-                     ? isam.isam_get_ge_prefix(key, key_value_.data(), line.data(), kDocPrefix)
-                     : kIsamBadArgument;
-        for (int occ = 1; occ <= kLines && rc == kIsamOk; ++occ) {
-            s.sm_field_put_occ("t_artikl", occ, line.text("t_artikl"));
-            for (const char* f : kFormNumbers) s.sm_field_put_double(f, occ, line.number(f));
-            for (const char* f : kDetailNumbers) s.sm_field_put_double(f, occ, line.number(f));
-            for (const char* f : kDetailTexts) s.sm_field_put_occ(f, occ, line.text(f));
-            rc = isam.isam_next_in_set(key, line.data());
-        }
-    }
-    pricing_.calc_faktur();
+    for (const char* f : kDetails) ctx_.screen.sm_field_clear(f);
 }
 
 void Documents::after_show() {
     faktur_tip_.set(main().text("f_tip"));
-    load_f_trans();
+    pricing_.calc_faktur();
 }
 
-int Documents::init_faktur() {
+int Documents::init() {
+    Screen& s = ctx_.screen;
     clear_f_trans();
-    init();
+    Register::init();
     if (!has_record()) {
-        ctx_.screen.sm_field_clear("t_artikl");
+        s.sm_field_clear("t_artikl");
         pricing_.calc_faktur();
     }
     set_faktur_tip();
@@ -153,123 +132,10 @@ int Documents::update_fak_num(const std::string& text, bool forced) {
     return 0;
 }
 
-// --- add, edit, copy --------------------------------------------------------------
+// --- add, edit, copy, delete --------------------------------------------------------
 
-int Documents::reposition_main() {
-    const int key = key_no(kNumberKey);
-    if (key < 0) return kIsamBadNumber;
-    std::fill(key_value_.begin(), key_value_.end(), 0);
-    if (ctx_.isam.isam_make_key(key, main().data(), key_value_.data()) <= 0) return kIsamBadArgument;
-    return ctx_.isam.isam_get_eq(key, key_value_.data(), probe_.data());
-}
-
-int Documents::save(Mode mode) {
+void Documents::prepare_add() {
     Screen& s = ctx_.screen;
-    Isam& isam = ctx_.isam;
-    std::string type;
-    s.sm_field_get(type, "f_tip");
-    faktur_tip_.set(type);
-    RecordBuffer record(find_record("faktur"));
-    int len = 0;
-    s.sm_wrecord(record.data(), "faktur", &len);
-    if (len == 0) {
-        s.sm_message(def().msg_wrecord);
-        return 0;
-    }
-    record.set_text("f_tip", faktur_tip_.value());
-    record.set_text("f_br", right7(record.text("f_br")));
-    s.sm_field_put("f_br", record.text("f_br"));
-    if (record.data()[0] == 0xFF) {
-        s.sm_message(kMsgFreeSlotByte);
-        return 0;
-    }
-    int unnamed = 0;
-    const std::vector<RecordBuffer> lines = posting_.form_lines(record, &unnamed);
-    if (unnamed > 0) {
-        char msg[64];
-        std::snprintf(msg, sizeof msg, kMsgUnnamedRow, unnamed);
-        s.sm_message(msg);
-        s.sm_field_goto_occ("t_artikl", unnamed);
-        return 0;
-    }
-
-    int rc = isam.isam_begin();
-    if (rc != kIsamOk) {
-        show_code(def().msg_save_error, rc);
-        return -1;
-    }
-    if (mode == Mode::Add) {
-        rc = isam.isam_add(data_file(), record.data());
-    } else {
-        rc = reposition_main();
-        if (rc == kIsamOk) rc = isam.isam_rewrite(data_file(), record.data());
-    }
-    if (rc != kIsamOk) {
-        isam.isam_rollback();
-        if (rc == kIsamDuplicate) {
-            s.sm_message(mode == Mode::Add ? def().msg_duplicate_add : def().msg_duplicate_edit);
-            if (mode == Mode::Edit) s.sm_field_goto("f_br");
-            return 0;
-        }
-        show_code(def().msg_save_error, rc);
-        return -1;
-    }
-    // The lines to take back are those of the header as it was stored.
-    if (mode == Mode::Add)
-        old().copy_from(record);
-    else
-        old().copy_from(main());
-    rc = posting_.post_f_trans(old(), record, lines);
-    if (rc == kIsamOk) rc = isam.isam_commit();
-    else isam.isam_rollback();
-    if (rc != kIsamOk) {
-        // Nothing of the save is stored; the user may try again or leave.
-        if (rc > 0) show_code(def().msg_save_error, rc);
-        return 0;
-    }
-    main().copy_from(record);
-    reposition_main();  // the saved header is the file's current record
-    show();
-    validate_shown();
-    return 1;
-}
-
-void Documents::run_input(Mode mode) {
-    Screen& s = ctx_.screen;
-    s.load_keyset(keyset_entry());
-    s.sm_field_goto_no(1);
-    for (;;) {
-        const int key = s.sm_form_input();
-        if (key == key::XMIT) {
-            const int r = save(mode);
-            if (r == 1) break;
-            if (r == -1) {
-                // Nothing was stored: the stored document again.
-                if (mode == Mode::Add) init_faktur();
-                else show();
-                break;
-            }
-        } else if (key == key::EXIT) {
-            if (mode == Mode::Add) {
-                init_faktur();
-            } else {
-                show();
-                validate_shown();
-            }
-            break;
-        } else if (key == key::PF2) {
-            details_window(false);
-        } else if (key == key::PF5) {
-            std::string number;
-            s.sm_field_get(number, "f_br");
-            update_fak_num(number, true);
-        }
-    }
-}
-
-int Documents::add_faktur() {
-    Screen& s = ctx_.screen;
-    const int field = s.sm_field_current();
     s.sm_field_put("f_tip", "");
     s.sm_field_put("f_br", "");
     if (!copy_mode_) {
@@ -279,66 +145,68 @@ int Documents::add_faktur() {
         s.sm_field_put("f_date", s.sm_date_today("ddmmyy"));
     }
     copy_mode_ = false;
-    run_input(Mode::Add);
-    if (field > 0) s.sm_field_goto_no(field);
-    s.load_keyset(keyset_normal());
-    return 0;
 }
 
 int Documents::copy_faktur() {
     copy_mode_ = true;
-    return add_faktur();
-}
-
-int Documents::edit_faktur() {
-    Screen& s = ctx_.screen;
-    if (!shows_stored_record()) return 0;
-    const int field = s.sm_field_current();
-    run_input(Mode::Edit);
-    if (field > 0) s.sm_field_goto_no(field);
-    s.load_keyset(keyset_normal());
+    add();
+    copy_mode_ = false;
     return 0;
 }
 
-// --- delete -------------------------------------------------------------------------
+void Documents::on_input_key(Entry, int key) {
+    if (key == key::PF2) {
+        details_window(false);
+    } else if (key == key::PF5) {
+        update_fak_num("", true);
+    }
+}
 
-int Documents::delete_faktur() {
+bool Documents::before_save(Entry, RecordBuffer& record) {
     Screen& s = ctx_.screen;
-    Isam& isam = ctx_.isam;
-    if (!shows_stored_record()) return 0;
-    const int field = s.sm_field_current();
-    if (s.sm_query(def().msg_delete_query) != key::YES) {
-        if (field > 0) s.sm_field_goto_no(field);
-        return 0;
+    std::string type;
+    s.sm_field_get(type, "f_tip");
+    faktur_tip_.set(type);
+    record.set_text("f_tip", faktur_tip_.value());
+    record.set_text("f_br", right7(record.text("f_br")));
+    // Figures typed on a row without an article would not be stored.
+    const int rows = s.sm_max_occ("t_artikl");
+    for (int row = 1; row <= rows; ++row) {
+        std::string name;
+        s.sm_field_get_occ(name, "t_artikl", row);
+        if (!blank(name)) continue;
+        for (const char* f : kFormNumbers) {
+            if (s.sm_field_double(f, row) == 0.0) continue;
+            char msg[64];
+            std::snprintf(msg, sizeof msg, kMsgUnnamedRow, row);
+            s.sm_message(msg);
+            s.sm_field_goto_occ("t_artikl", row);
+            return false;
+        }
     }
-    s.sm_field_clear("t_artikl");
-    clear_f_trans();
-    old().copy_from(main());
-    int rc = isam.isam_begin();
-    if (rc == kIsamOk) {
-        rc = posting_.post_f_trans(old(), main(), {});
-        if (rc == kIsamOk) rc = reposition_main();
-        if (rc == kIsamOk) rc = isam.isam_delete(data_file());
-        if (rc == kIsamOk) rc = isam.isam_commit();
-        else isam.isam_rollback();
-    }
-    if (rc != kIsamOk) {
-        // The document and its lines are all still there.
-        if (rc > 0) show_code(def().msg_delete_error, rc);
-        reposition_main();
-        show();
-        validate_shown();
-    } else {
-        if (isam.isam_last(data_file(), probe_.data()) == kIsamOk)
-            main().copy_from(probe_);
-        else
-            main().clear();
-        init_faktur();
-        validate_shown();
-    }
-    s.sm_array_unmark();
-    if (field > 0) s.sm_field_goto_no(field);
-    return 0;
+    return true;
+}
+
+bool Documents::check_line(Entry, int, RecordBuffer& line) {
+    // A line without a date of its own takes the document's date.
+    if (line.text("t_date").empty()) line.set_text("t_date", work().text("f_date"));
+    return true;
+}
+
+int Documents::apply_line(const RecordBuffer& line, int sign) { return posting_.post_f_trans(line, sign); }
+
+void Documents::after_save(Entry) {
+    // The form shows the document as stored.
+    show();
+    validate_shown();
+}
+
+void Documents::position_after_delete() {
+    // The physically last header, as at start-up.
+    if (ctx_.isam.isam_last(data_file(), probe_.data()) == kIsamOk)
+        main().copy_from(probe_);
+    else
+        main().clear();
 }
 
 // --- line details -------------------------------------------------------------------

@@ -20,13 +20,14 @@
 // (t_jm, t_rabat, t_zt, t_tbr, t_pp, t_malcij and the line date t_date)
 // are named values of the same occurrences, shown in the window faktur_t.
 //
-// A save is one store transaction: the header added or rewritten, the old
-// lines taken out of their stock cards and deleted, the form's lines
-// written and posted (posting.h). Any failed write rolls the whole back,
-// so the document and every stock card stay as they were. Deleting a
-// document takes its lines back and deletes the header in one transaction
-// too. Every row with an article name is a line; a row with figures but
-// no article is refused before anything is written.
+// A save is one store transaction (the register pattern, app/register.h):
+// the header added or rewritten, the old lines taken out of their stock
+// cards and deleted, the form's lines written and posted (post_f_trans,
+// posting.h). Any failed write rolls the whole back, so the document and
+// every stock card stay as they were; a delete is one transaction too.
+// A row is a line when its article name is filled; an empty row between
+// lines, and a row with figures but no article, are refused before
+// anything is written, so no typed line is lost.
 //
 // Commands (registered control functions return 0; find -1 when the user
 // leaves it): prev/next, find (NO_OUTPUT only selects into main()), add
@@ -56,30 +57,30 @@ public:
 
     Documents(AppContext& ctx, FakturTip& faktur_tip, LinePricing& pricing, StockPosting& posting);
 
-    // Entry function of the form: the current header again with its lines;
-    // none: an empty form. Sets the document type. Returns 0.
-    int init_faktur();
+    // Entry function of the form (init_faktur): the current header again
+    // with its lines and total; none: an empty form. Sets the document
+    // type. Returns 0.
+    int init() override;
     // Exit function of the form: the document type from f_tip. Returns 0.
     int set_faktur_tip();
-    int prev_faktur() { return prev(); }
-    int next_faktur() { return next(); }
+    // The search: criteria faktur_s (partner, date, type, number), the
+    // list faktur_c; the index is the first of key 1, 2, 3 that the
+    // criteria fill beyond the type letter. Returns 0 chosen, -1 left.
     int find_faktur(std::string_view mode);
-    int add_faktur();
-    int edit_faktur();
-    int delete_faktur();
+    // Add starting from the displayed document: header and lines stay, the
+    // user gives a new type and number. Returns 0.
     int copy_faktur();
+    // F2 outside input: the line details, read only. Returns 0.
     int show_f_trans();
     // The next number of the document type into f_br ("%7ld"): one above
     // the highest number of the type, 1 for the first. As the entry
     // function of f_br (forced false) a number already there is kept.
+    // Returns 0.
     int update_fak_num(const std::string& text, bool forced);
     // Entry function of the pick list's names: the whole name into sf_full.
     int copy_sf_full(int occ);
 
-    // The stored lines of the displayed document onto the form, and the
-    // totals. Clears the lines first.
-    void load_f_trans();
-    // Empties the line details.
+    // Empties the line details (the named values beside the form's rows).
     void clear_f_trans();
 
     // InvoiceLookup.
@@ -89,20 +90,21 @@ public:
 
 protected:
     void after_show() override;
+    void prepare_add() override;
+    void on_input_key(Entry mode, int key) override;
+    bool before_save(Entry mode, RecordBuffer& record) override;
+    bool check_line(Entry mode, int row, RecordBuffer& line) override;
+    int apply_line(const RecordBuffer& line, int sign) override;
+    void after_save(Entry mode) override;
+    void position_after_delete() override;
 
 private:
-    enum class Mode { Add, Edit };
-    // Input on the form until saved or left.
-    void run_input(Mode mode);
-    // 1 saved; 0 stay in input; -1 leave (nothing stored).
-    int save(Mode mode);
     // The line details during input (F2), or read only (view).
     void details_window(bool view);
     // The first occurrence the form's line rows show.
     int first_shown_line();
-    // Reads the header by key 3 into main, as the chosen row names it.
+    // Reads the header the list row names by key 3 into main.
     bool read_chosen(int row);
-    int reposition_main();
 
     FakturTip& faktur_tip_;
     LinePricing& pricing_;

@@ -20,11 +20,11 @@
 // A foreign document (f_valuta not empty) never changes a price, and a
 // line of quantity 0 has no unit price, so its price steps are skipped.
 //
-// post_f_trans does no transaction of its own: the caller wraps the whole
-// save (the header and the lines) in one and rolls everything back when it
-// reports a failed write.
+// post_f_trans is the line hook of the document register: the register
+// writes the header and the lines and calls it for every line taken back
+// and written, all in one transaction, which a failed card rewrite rolls
+// back whole.
 #include <string>
-#include <vector>
 
 #include "app/register.h"
 #include "stock/pricing.h"
@@ -39,8 +39,6 @@ inline constexpr const char* kMsgBadType = "Nekorektan tip racuna!";
 inline constexpr const char* kMsgNoArticle = "Ne mogu naci %s";
 inline constexpr const char* kMsgCardWrite = "Ne mogu azurirati karticu!";
 inline constexpr const char* kMsgGoesMinus = "Artikl: %-30.30s ide u minus.";
-inline constexpr const char* kMsgLineAdd = "GRESKA (%d) PRI DODAVANJU STAVKE (%d).";
-inline constexpr const char* kMsgLineDelete = "GRESKA - BRISANJE ZAPISA, (%d)";
 
 // Applies one line to a stock card. cls: +1 input, -1 output, 0 none.
 // direction: +1 posts the line, -1 takes it back. Returns true when an
@@ -54,36 +52,22 @@ class StockPosting {
 public:
     StockPosting(AppContext& ctx, FakturTip& faktur_tip);
 
-    // Takes the stored lines of `old_header` (type, number, currency) out
-    // of their cards and deletes them, then writes `lines` (trans records,
-    // filled by the caller) under `header` and posts them. Returns 0, -1
-    // for a type that is not a letter (nothing done), or the ISAM code of
-    // the first write that failed (a card rewrite, a line delete or add);
-    // posting stops there and the caller rolls the transaction back. A
-    // missing article is reported and its line is kept without posting.
-    int post_f_trans(const RecordBuffer& old_header, const RecordBuffer& header,
-                     const std::vector<RecordBuffer>& lines);
-
-    // The lines of the document currently on the form, as trans records
-    // under `header` (type, number, currency, partner; the header's date
-    // where a line has none). Every row with an article name is a line,
-    // numbered from 1 in form order; *unnamed_row receives the first row
-    // that holds figures but no article name (0 when none).
-    std::vector<RecordBuffer> form_lines(const RecordBuffer& header, int* unnamed_row);
+    // The line hook of the document register, inside the save's
+    // transaction: sign +1 after the line was written (it goes into its
+    // card), -1 before a stored line is deleted (it comes out again). The
+    // class and the currency are the line's own (t_tip, t_valuta: those of
+    // its header when it was saved). Returns 0; -1 for a type that is not
+    // a letter; the ISAM code of a card rewrite that failed. A missing
+    // article is reported and the line moves no card.
+    int post_f_trans(const RecordBuffer& line, int sign);
 
 private:
-    int undo_lines(const RecordBuffer& old_header);
-    int write_lines(const RecordBuffer& header, const std::vector<RecordBuffer>& lines);
     // Reads the card of that article name into card_; the ISAM code.
     int read_card(const std::string& name);
-    int card_key() const;
-    int card_file() const;
-    int trans_file() const;
 
     AppContext& ctx_;
     FakturTip& faktur_tip_;
     RecordBuffer card_;
-    RecordBuffer line_;
 };
 
 }  // namespace knjiga

@@ -38,7 +38,7 @@ protected:
     void add_document(const std::string& firma, const std::string& type, const std::vector<Typed>& lines,
                       const std::string& after = "") {
         term.type(header_keys(firma, type) + line_keys(lines) + "<End>" + after);
-        docs.add_faktur();
+        docs.add();
     }
 
     int faktur_no() { return defs[kFaktur].file_no; }

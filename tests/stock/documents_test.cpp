@@ -68,7 +68,7 @@ TEST_F(DocumentsTest, TheAveragePriceFollowsTwoReceiptsAndTheDeleteOfTheSecond) 
 
     // The second document is on the form: delete it.
     term.type("d");
-    docs.delete_faktur();
+    docs.remove();
     a = article("A1");
     EXPECT_DOUBLE_EQ(a.number("s_kol"), 10);
     EXPECT_DOUBLE_EQ(a.number("s_scijena"), 5);
@@ -101,7 +101,7 @@ TEST_F(DocumentsTest, EditingAnOutputFromFiveToThreeGivesTwoBack) {
     std::string keys;
     for (int i = 0; i < 14; ++i) keys += "<Enter>";
     term.type(keys + "<C-End>3<End>");
-    docs.edit_faktur();
+    docs.edit();
     const RecordBuffer b = article("B1");
     EXPECT_DOUBLE_EQ(b.number("s_kol"), 7);
     EXPECT_DOUBLE_EQ(b.number("s_promtg"), 3);
@@ -145,7 +145,7 @@ TEST_F(DocumentsTest, AForeignReceiptChangesTheQuantityButNoPrice) {
     // Partner, type, address, then the currency.
     term.type("DOB<Enter>U<Enter><Enter>EUR<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>" +
               line_keys({{"ALFA", "10", "5"}}) + "<End>");
-    docs.add_faktur();
+    docs.add();
     EXPECT_EQ(header("U", 1).text("f_valuta"), "EUR");
     const RecordBuffer a = article("A1");
     EXPECT_DOUBLE_EQ(a.number("s_kol"), 10);
@@ -163,21 +163,24 @@ TEST_F(DocumentsTest, ALineWithoutQuantityAddsNothingAndChangesNoPrice) {
     EXPECT_DOUBLE_EQ(a.number("s_mcijena"), 6);
 }
 
-TEST_F(DocumentsTest, NoTypedLineIsLostAfterAnEmptyRow) {
+TEST_F(DocumentsTest, AnEmptyRowBetweenLinesIsRefusedAndNoLineIsLost) {
     seed(kCards);
     open_faktur();
     // Line 1, an empty line 2 passed with Enter (its pick list left with
-    // Esc), then line 3.
+    // Esc), then line 3: the save is refused with the gap's row; the row
+    // deleted (Alt-D), the save stores both lines.
     term.type(header_keys("DOB", "U") + line_keys({{"ALFA", "1", "2"}}) + "<Enter><Esc><Enter><Enter><Enter><Enter>" +
-              line_keys({{"BETA", "3", "4"}}) + "<End>");
-    docs.add_faktur();
+              line_keys({{"BETA", "3", "4"}}) + "<End> <M-D><End>");
+    docs.add();
+    char msg[96];
+    std::snprintf(msg, sizeof msg, docs.def().msg_line_gap.c_str(), 2);
+    EXPECT_TRUE(term.ever_showed(msg));
     const auto lines = lines_of("U", 1);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text("t_artikl"), "ALFA");
     EXPECT_EQ(lines[1].text("t_artikl"), "BETA");
-    EXPECT_EQ(lines[1].data()[171], 2);  // numbered without the gap
+    EXPECT_EQ(lines[1].data()[171], 2);
     EXPECT_DOUBLE_EQ(article("B1").number("s_kol"), 13);
-    // The form shows what was stored.
     EXPECT_EQ(field("t_artikl", 2), "BETA");
 }
 
@@ -186,7 +189,7 @@ TEST_F(DocumentsTest, ARowWithFiguresButNoArticleIsRefusedBeforeAnythingIsWritte
     open_faktur();
     // The quantity typed on a line whose article was left empty.
     term.type(header_keys("DOB", "U") + "<Enter><Esc><Enter>5<Enter><End> <Esc>");
-    docs.add_faktur();
+    docs.add();
     char msg[64];
     std::snprintf(msg, sizeof msg, Documents::kMsgUnnamedRow, 1);
     EXPECT_TRUE(term.ever_showed(msg));
@@ -201,7 +204,7 @@ TEST_F(DocumentsTest, ADuplicateNumberKeepsTheUserInInput) {
     // The same number typed again: the message, then a new number (F5).
     std::string keys = "DOB<Enter>U<Enter><Enter><Enter><Enter><Enter><C-End>1<End> <F5><End>";
     term.type(keys);
-    docs.add_faktur();
+    docs.add();
     EXPECT_TRUE(term.ever_showed(Documents::kMsgDuplicateAdd));
     EXPECT_EQ(headers().size(), 2u);
     EXPECT_EQ(header("U", 2).text("f_firma"), "DOB");
@@ -212,7 +215,7 @@ TEST_F(DocumentsTest, EscDuringAddShowsTheStoredDocumentAgain) {
     open_faktur();
     add_document("DOB", "U", {{"ALFA", "2", "1"}});
     term.type("NOVI<Enter>I<Esc>");
-    docs.add_faktur();
+    docs.add();
     EXPECT_EQ(headers().size(), 1u);
     EXPECT_EQ(field("f_firma"), "DOB");
     EXPECT_EQ(field("t_artikl", 1), "ALFA");
@@ -229,14 +232,14 @@ TEST_F(DocumentsTest, BrowsingStartsOnTheLastEnteredAndWalksThePhysicalOrder) {
     open_faktur();
     EXPECT_EQ(field("f_firma"), "TRECI");
     EXPECT_EQ(field("f_ukupno"), "0.00");
-    docs.prev_faktur();
+    docs.prev();
     EXPECT_EQ(field("f_firma"), "DRUGI");
     EXPECT_EQ(field("t_artikl", 1), "ALFA");
     EXPECT_EQ(area->faktur_tip().value(), "I");
-    docs.prev_faktur();
-    docs.prev_faktur();  // the first stays, silently
+    docs.prev();
+    docs.prev();  // the first stays, silently
     EXPECT_EQ(field("f_firma"), "PRVI");
-    docs.next_faktur();
+    docs.next();
     EXPECT_EQ(field("f_firma"), "DRUGI");
 }
 

@@ -2,7 +2,7 @@
 // comes first; every area's module is built from the shared context.
 #include "address/address_area.h"
 #include "app/frame_area.h"
-#include "app/program/application.h"
+#include "program/application.h"
 #include "stock/stock_area.h"
 
 namespace knjiga {
