@@ -280,3 +280,57 @@ TEST_F(DocumentsTest, TheSearchByNumberRightAlignsIt) {
 
 }  // namespace
 }  // namespace knjiga::test
+
+namespace knjiga::test {
+namespace {
+
+using DetailsTest = DocumentsFixture;
+
+TEST_F(DetailsTest, F2DuringInputTakesTheLineDetailsAndTheValueFollows) {
+    seed(kCards);
+    open_faktur();
+    // Line 1, then F2 on its quantity: the window on the same line, the
+    // discount typed (Enter moves from the name past the unit), End back.
+    term.type(header_keys("DOB", "U") + "ALFA<Enter>2<Enter>10<Enter><F2><Enter><Enter>50<Enter><End><End>");
+    docs.add();
+    const auto lines = lines_of("U", 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(lines[0].number("t_rabat"), 50);
+    EXPECT_EQ(lines[0].text("t_date"), "150326");  // the document's date
+    EXPECT_EQ(field("f_ukupno"), "10.00");
+    EXPECT_DOUBLE_EQ(article("A1").number("s_scijena"), 5);  // 2 at 10 less 50 %
+}
+
+TEST_F(DetailsTest, TheDetailViewShowsTheShownRowsAndChangesNothing) {
+    std::vector<Article> cards;
+    std::vector<Typed> eight;
+    for (int i = 1; i <= 8; ++i) {
+        cards.push_back({"ART" + std::to_string(i), "C" + std::to_string(i), 0, 0, 0, 0, 0, 0, 0, 0});
+        eight.push_back({"ART" + std::to_string(i), std::to_string(i), "1"});
+    }
+    seed(cards);
+    open_faktur();
+    add_document("DOB", "C", eight);
+    ASSERT_EQ(lines_of("C", 1).size(), 8u);
+    // The eighth line brought into view: the form shows lines 3 to 8, and
+    // so does the window over it.
+    screen.sm_field_goto_occ("t_kol", 8);
+    term.type("9<Esc>");
+    docs.show_f_trans();
+    ASSERT_FALSE(term.seen.empty());
+    std::vector<std::string> rows;
+    std::string shown = term.seen.back();  // at the Esc
+    for (std::size_t at; (at = shown.find('\n')) != std::string::npos; shown.erase(0, at + 1))
+        rows.push_back(shown.substr(0, at));
+    ASSERT_GE(rows.size(), 19u);
+    EXPECT_NE(rows[11].find("MPC"), std::string::npos);
+    EXPECT_NE(rows[13].find("ART3"), std::string::npos) << rows[13];
+    EXPECT_NE(rows[18].find("ART8"), std::string::npos) << rows[18];
+    // Protected: the "9" typed changed nothing.
+    EXPECT_EQ(field("t_artikl", 8), "ART8");
+    EXPECT_EQ(lines_of("C", 1)[7].text("t_artikl"), "ART8");
+    EXPECT_EQ(screen.current_form_name(), "faktur");
+}
+
+}  // namespace
+}  // namespace knjiga::test

@@ -275,6 +275,18 @@ TEST_F(PricingTest, ARetailPriceWithoutCostLeavesTheMarginAndSaysWhy) {
     EXPECT_EQ(field("t_marza", 1), "7.00");
 }
 
+TEST_F(PricingTest, TheReportFilterTakesTheChosenArticle) {
+    seed(kStock);
+    open_document("U");
+    term.type("B<End><Enter> ");
+    EXPECT_EQ(pricing.fsi(), 0);
+    EXPECT_EQ(field("s_artiklod"), "BETA");
+    EXPECT_TRUE(term.ever_showed(kMsgFsiDone));
+    term.type("<Esc>");
+    EXPECT_EQ(pricing.fsi(), 1);
+    EXPECT_EQ(arts.main().text("s_artikl"), "");
+}
+
 TEST_F(PricingTest, TheStoredTotalAddsTheLinesOfOneDocument) {
     seed(kStock);
     add_lines({{"ALFA", "U", "      7", "X", 2, 10}, {"BETA", "U", "      7", "X", 1, 3},
