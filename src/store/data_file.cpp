@@ -162,6 +162,7 @@ int DataFile::begin_tx() {
     tx_blocks_.clear();
     tx_mark_.clear();
     tx_ = true;
+    write_span(0, 64);  // the header changes with every commit
     return kIsamOk;
 }
 

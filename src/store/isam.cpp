@@ -463,6 +463,7 @@ int Isam::isam_close_all() {
         const int rc = impl_->close_file(impl_->files.back().get());
         if (first_rc == kIsamOk) first_rc = rc;
     }
+    impl_->journal.reset();  // an empty journal file goes with it
     return first_rc;
 }
 
