@@ -375,6 +375,12 @@ int IndexFile::tx_rollback() {
     return rc;
 }
 
+bool IndexFile::room_for_inserts() const {
+    std::uint32_t want = 0;
+    for (const Tree& t : trees_) want += static_cast<std::uint32_t>(t.height) + 1;
+    return room_for(want);
+}
+
 bool IndexFile::room_for(std::uint32_t want) const {
     if (nodes_ <= node_limit_ && node_limit_ - nodes_ >= want) return true;
     std::uint32_t have = nodes_ < node_limit_ ? node_limit_ - nodes_ : 0;

@@ -141,8 +141,12 @@ public:
     std::uint32_t count(int k) const { return trees_[k].count; }
     // True when key k holds exactly this key value (its full length).
     bool contains(int k, const std::uint8_t* key) const;
-    // 0, or 2 when the key value is there already.
+    // 0, or 2 when the key value is there already, 28 when a node it
+    // needs would pass the position limit (nothing changed).
     int insert(int k, const std::uint8_t* key, std::uint32_t pos);
+    // Whether one insert into each of the keys can get the nodes it may
+    // need.
+    bool room_for_inserts() const;
     // 0, or 14 when that entry is not there.
     int erase(int k, const std::uint8_t* key, std::uint32_t pos);
 

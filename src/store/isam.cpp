@@ -606,6 +606,7 @@ int Isam::isam_add(int file, const void* record) {
         build_key_value(kd, rec, 0, impl_->kbuf);
         if (f->index.contains(static_cast<int>(i), impl_->kbuf)) return kIsamDuplicate;
     }
+    if (!f->index.room_for_inserts()) return kIsamDiskFull;
     int rc = impl_->ensure_changed(*f);
     if (rc != kIsamOk) return rc;
     std::uint32_t pos = 0;
@@ -640,6 +641,7 @@ int Isam::isam_rewrite(int file, const void* record) {
             return kIsamDuplicate;
         }
     }
+    if (!f->index.room_for_inserts()) return kIsamDiskFull;
     int rc = impl_->ensure_changed(*f);
     if (rc != kIsamOk) return rc;
     rc = f->data.rewrite(pos, rec);

@@ -193,11 +193,22 @@ int Journal::open_file() {
 }
 
 int Journal::write(bool sync) {
-    int rc = open_file();
-    if (rc != kIsamOk) return rc;
-    if (!locked_) {
+    int rc = kIsamOk;
+    // Under the lock the name must still be this file: another opener of
+    // the directory removes an empty journal (under the same lock).
+    for (int tries = 0; !locked_; ++tries) {
+        rc = open_file();
+        if (rc != kIsamOk) return rc;
         if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
-        locked_ = true;
+        struct stat by_fd {}, by_name {};
+        if (::fstat(fd_, &by_fd) == 0 && ::stat(path_.c_str(), &by_name) == 0 &&
+            by_fd.st_ino == by_name.st_ino && by_fd.st_dev == by_name.st_dev) {
+            locked_ = true;
+        } else {
+            ::close(fd_);
+            fd_ = -1;
+            if (tries > 3) return kIsamIoError;
+        }
     }
     const std::size_t at = buf_.size();
     buf_.resize(at + kTrailer);

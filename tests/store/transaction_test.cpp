@@ -323,7 +323,7 @@ TEST(TransactionCrash, KilledAtRandomInstantsEverySaveIsWholeOrAbsent) {
     int committed = 0;
     int undone = 0;
     for (int round = 0; round < 40; ++round) {
-        Child c = start_saver(dir.path(), committed + 1, nullptr, false);
+        Child c = start_saver(dir.path(), committed + 1, nullptr, true);
         ::usleep(2000 + rng() % 30000);
         ::kill(c.pid, SIGKILL);
         int status = 0;

@@ -143,7 +143,6 @@ inline int check_state(const std::string& dir, int lo, int hi) {
     TxFiles f;
     const int rc = f.open(isam);
     EXPECT_EQ(rc, 0) << "the files need a rebuild";
-    if (rc && getenv("DBG")) (void)!system(("rm -rf /tmp/dbg; cp -r " + dir + " /tmp/dbg").c_str());
     if (rc != 0) return -1;
     const auto headers = walk(isam, f.hdr.file_no + 1, 64);
     const int t = static_cast<int>(headers.size());
