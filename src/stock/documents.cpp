@@ -139,6 +139,9 @@ void Documents::prepare_add() {
     s.sm_field_put("f_tip", "");
     s.sm_field_put("f_br", "");
     if (!copy_mode_) {
+        // A new document starts empty, with today's date: only a copy
+        // starts from the document shown.
+        s.clear_screen();
         clear_f_trans();
         s.sm_field_clear("t_artikl");
         s.sm_field_clear("f_ukupno");

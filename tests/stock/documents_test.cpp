@@ -31,6 +31,10 @@ TEST_F(DocumentsTest, NumbersCountPerTypeRightAlignedInSevenCharacters) {
     EXPECT_EQ(header("I", 1).text("f_firma"), "KUP");
     EXPECT_EQ(field("f_br"), "1");  // read without its fill blanks
     EXPECT_EQ(header("U", 1).text("f_date"), "150326");  // today
+    // A new document does not inherit the partner of the one shown.
+    add_document("", "U", {{"ALFA", "1", "1"}});
+    EXPECT_EQ(header("U", 3).text("f_firma"), "");
+    EXPECT_EQ(header("U", 3).text("f_br"), "      3");
 }
 
 TEST_F(DocumentsTest, ANumberTypedIsKeptAndF5ProposesANewOne) {

@@ -184,8 +184,9 @@ TEST_P(ArticleChoiceTest, AnUnknownNameOpensThePickListAndTheChoiceResetsTheLine
     EXPECT_TRUE(term.ever_showed("Trazenje skladisne kartice"));
     EXPECT_EQ(field("t_artikl", 1), "ALFA");
     EXPECT_EQ(field("t_jm", 1), "KOM");
-    EXPECT_EQ(field("t_kol", 1), "0.000");
-    EXPECT_EQ(field("t_cijena", 1), "0.00");
+    EXPECT_EQ(field("t_kol", 1), "");  // 0, and typed afresh
+    EXPECT_EQ(field("t_cijena", 1), "");
+    EXPECT_EQ(screen.sm_field_double("t_kol", 1), 0);
     EXPECT_EQ(field("t_marza", 1), GetParam().margin);
 }
 
@@ -217,6 +218,8 @@ TEST_F(PricingTest, SavingTheFormOpensNoWindow) {
 TEST_F(PricingTest, AZeroPriceOfAnOutputDocumentOffersTheStockPrices) {
     Article a = kStock[0];  // highest 12.5, average 11
     seed({a});
+    // Opened from the stock menu, whose own menu is named sm_menu too.
+    ASSERT_EQ(screen.sm_form_display("mmenu"), 0);
     open_document("I");
     screen.sm_field_goto_occ("t_artikl", 1);
     // Leaving the empty price opens the choice; Down and Enter take the
@@ -225,6 +228,8 @@ TEST_F(PricingTest, AZeroPriceOfAnOutputDocumentOffersTheStockPrices) {
     EXPECT_EQ(screen.sm_form_input(), key::XMIT);
     EXPECT_TRUE(term.ever_showed("Biranje skladisne cijene"));
     EXPECT_TRUE(term.ever_showed("Maximalna"));
+    EXPECT_TRUE(term.ever_showed("Prosjecna"));
+    EXPECT_TRUE(term.ever_showed("Korisnicka"));
     EXPECT_TRUE(term.ever_showed("Devizna-"));
     EXPECT_EQ(field("t_cijena", 1), "11.00");
     EXPECT_EQ(area->faktur_tip().value(), "I");
