@@ -98,8 +98,7 @@ TEST_F(DocumentKillTest, AKilledEditLeavesTheDocumentAndTheCardsAsBefore) {
         open_faktur();
         // The first line's quantity to 4, a second line that goes below
         // zero: its warning waits.
-        std::string keys;
-        for (int i = 0; i < 14; ++i) keys += "<Enter>";
+        const std::string keys = to_first_quantity();
         term.type(keys + "<C-End>4<Enter><Enter><Enter><Enter>" + line_keys({{"BETA", "5", "1"}}) + "<End>");
         docs.edit();
     });
@@ -116,8 +115,7 @@ TEST_F(DocumentKillTest, ASaveWhoseLinesCannotBeWrittenChangesNothing) {
     const Snapshot before = snapshot();
     // The line file is gone from under the program.
     ASSERT_EQ(isam.isam_close_files(defs[kTrans]), 0);
-    std::string keys;
-    for (int i = 0; i < 14; ++i) keys += "<Enter>";
+    const std::string keys = to_first_quantity();
     term.type("<C-End>NOVI KUPAC" + keys + "<C-End>4<End> ");
     docs.edit();
     EXPECT_TRUE(term.ever_showed("GRESKA - DODAVANJE GLAVNOM FILEU"));

@@ -102,8 +102,7 @@ TEST_F(DocumentsTest, EditingAnOutputFromFiveToThreeGivesTwoBack) {
     add_document("KUP", "I", {{"BETA", "5", "3"}});
     EXPECT_DOUBLE_EQ(article("B1").number("s_kol"), 5);
     // From the first field to the quantity of the first line.
-    std::string keys;
-    for (int i = 0; i < 14; ++i) keys += "<Enter>";
+    const std::string keys = to_first_quantity();
     term.type(keys + "<C-End>3<End>");
     docs.edit();
     const RecordBuffer b = article("B1");
