@@ -200,6 +200,25 @@ TEST_F(DocumentsTest, ARowWithFiguresButNoArticleIsRefusedBeforeAnythingIsWritte
     EXPECT_EQ(line_count(), 0u);
 }
 
+TEST_F(DocumentsTest, ADeletedArticleIsReportedAndTheOtherLinesAreTakenBack) {
+    seed(kCards);
+    open_faktur();
+    add_document("DOB", "U", {{"ALFA", "2", "1"}, {"BETA", "1", "1"}});
+    // ALFA's card is deleted; the document is deleted later.
+    RecordBuffer key(find_record("sklad"));
+    key.set_text("s_artikl", "ALFA");
+    ASSERT_EQ(arts.read_equal(1, key), 0);
+    ASSERT_EQ(isam.isam_delete(sklad_no()), 0);
+    term.type("d ");
+    docs.remove();
+    char msg[64];
+    std::snprintf(msg, sizeof msg, kMsgNoArticle, "ALFA");
+    EXPECT_TRUE(term.ever_showed(msg));
+    EXPECT_TRUE(headers().empty());
+    EXPECT_EQ(line_count(), 0u);
+    EXPECT_DOUBLE_EQ(article("B1").number("s_kol"), 10);  // BETA taken back
+}
+
 TEST_F(DocumentsTest, ADuplicateNumberKeepsTheUserInInput) {
     seed(kCards);
     open_faktur();
