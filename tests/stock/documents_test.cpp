@@ -49,10 +49,18 @@ TEST_F(DocumentsTest, ANumberTypedIsKeptAndF5ProposesANewOne) {
     screen.sm_field_put("f_tip", "I");
     docs.update_fak_num("", false);
     EXPECT_EQ(field("f_br"), "1");
+    // Past seven digits nothing is proposed.
+    screen.sm_field_put("f_tip", "U");
+    screen.sm_field_put("f_br", "9999999");
+    term.type("<End> ");
+    docs.edit();
+    docs.update_fak_num("", true);
+    EXPECT_TRUE(term.ever_showed(Documents::kMsgNoNumber));
+    EXPECT_EQ(field("f_br"), "9999999");
     // The document on the form is the file's current record again.
     EXPECT_EQ(docs.main().text("f_firma"), "DOB");
     EXPECT_EQ(docs.reread(), 0);
-    EXPECT_EQ(docs.main().text("f_tip"), "U");
+    EXPECT_EQ(docs.main().text("f_br"), "9999999");
 }
 
 TEST_F(DocumentsTest, TheAveragePriceFollowsTwoReceiptsAndTheDeleteOfTheSecond) {
