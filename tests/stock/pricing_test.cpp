@@ -251,6 +251,16 @@ TEST_F(PricingTest, AZeroPriceOfAnOutputDocumentOffersTheStockPrices) {
     EXPECT_EQ(area->faktur_tip().value(), "I");
 }
 
+TEST_F(PricingTest, AnEmptyRowsPriceLooksNothingUp) {
+    seed(kStock);
+    open_document("I");
+    screen.sm_field_goto_occ("t_cijena", 1);
+    term.type("<Enter><End>");
+    EXPECT_EQ(screen.sm_form_input(), key::XMIT);
+    EXPECT_EQ(term.seen.size(), 2u);  // the two keys: no message or window waited
+    EXPECT_FALSE(term.ever_showed("Biranje skladisne cijene"));
+}
+
 TEST_F(PricingTest, AnInputDocumentOrAGivenPriceOpensNoPriceChoice) {
     seed(kStock);
     for (const char* script : {"ALFA<Enter>3<Enter><Enter>", "ALFA<Enter>3<Enter>4<Enter>"}) {
