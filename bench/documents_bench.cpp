@@ -26,6 +26,7 @@
 #include "stock/posting.h"
 #include "stock/pricing.h"
 #include "store/file_defs.h"
+#include "bench_sqlite.h"
 #include "store/isam.h"
 #include "store/key_value.h"
 #include "store/records.h"
@@ -33,20 +34,11 @@
 namespace {
 
 using namespace knjiga;
-using Clock = std::chrono::steady_clock;
+using namespace knjiga::bench;
 
 constexpr int kArticles = 10000;
 constexpr int kLinesPerDocument = 10;
 constexpr int kSaveLines = 60;
-
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-void check(int rc, const char* what) {
-    if (rc != 0) {
-        std::fprintf(stderr, "store: %s failed with %d\n", what, rc);
-        std::exit(1);
-    }
-}
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -177,23 +169,6 @@ struct Store {
 };
 
 // --- SQLite ---------------------------------------------------------------------------
-
-void sql(sqlite3* db, const char* s) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, s, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s: %s\n", s, err ? err : "?");
-        std::exit(1);
-    }
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* s) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, s, -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s: %s\n", s, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    return st;
-}
 
 void step_done(sqlite3_stmt* st, const char* what) {
     if (sqlite3_step(st) != SQLITE_DONE) {
