@@ -121,6 +121,22 @@ TEST_F(DocumentsTest, EditingAnOutputFromFiveToThreeGivesTwoBack) {
     EXPECT_EQ(headers().size(), 1u);
 }
 
+TEST_F(DocumentsTest, TheArticleFormListsTheLinesOfTheTypeLastWorkedWith) {
+    seed(kCards);
+    ASSERT_EQ(screen.sm_form_display("mmenu"), 0);
+    open_faktur();
+    add_document("DOB", "U", {{"BETA", "5", "2"}});
+    add_document("KUP", "I", {{"BETA", "2", "3"}});
+    screen.sm_exit();  // back to the menu: the form's type stays
+    EXPECT_EQ(area->faktur_tip().value(), "I");
+    open_sklad();
+    arts.next();
+    ASSERT_EQ(field("s_artikl"), "BETA");
+    EXPECT_EQ(field("s_kol"), "13.000");
+    EXPECT_EQ(field("t_firma", 1), "KUP");
+    EXPECT_EQ(field("t_firma", 2), "");
+}
+
 TEST_F(DocumentsTest, ACalculationWritesItsLinesAndTouchesNoCard) {
     seed(kCards);
     open_faktur();
