@@ -22,12 +22,18 @@ constexpr std::size_t kHead = 16;
 constexpr std::size_t kTrailer = 24;
 constexpr std::size_t kMaxName = 64;
 
-std::uint64_t fnv1a(const std::uint8_t* p, std::size_t n) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
+// A 64-bit checksum taken 8 bytes at a time (multiply and fold), then
+// byte by byte for the tail.
+std::uint64_t checksum(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t h = 1469598103934665603ull ^ n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
+    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
 
@@ -62,7 +68,7 @@ bool parse(const std::vector<std::uint8_t>& b, Parsed& out) {
     if (std::memcmp(b.data(), kMagic, 8) != 0 || get32(b.data() + 8) != kVersion) return false;
     const std::uint8_t* t = b.data() + b.size() - kTrailer;
     if (std::memcmp(t, kEnd, 4) != 0 || get64(t + 8) != b.size()) return false;
-    if (get64(t + 16) != fnv1a(b.data(), b.size() - 8)) return false;
+    if (get64(t + 16) != checksum(b.data(), b.size() - 8)) return false;
     const std::size_t end = b.size() - kTrailer;
     const std::uint32_t nfiles = get32(b.data() + 12);
     std::size_t at = kHead;
@@ -216,7 +222,7 @@ int Journal::write(bool sync) {
     std::memcpy(t, kEnd, 4);
     put32(t + 4, regions_);
     put64(t + 8, buf_.size());
-    put64(t + 16, fnv1a(buf_.data(), buf_.size() - 8));
+    put64(t + 16, checksum(buf_.data(), buf_.size() - 8));
     rc = write_all(*io_, fd_, buf_.data(), buf_.size(), 0);
     if (rc == kIsamOk && size_on_disk_ > static_cast<off_t>(buf_.size())) {
         rc = truncate_file(*io_, fd_, static_cast<off_t>(buf_.size()));

@@ -13,7 +13,7 @@
 //   per file: u16 name length, the name ("sklad.dat"), u32 old size;
 //   per region: u32 file index, u32 position, u32 length, the old bytes;
 //   trailer: "JEND", u32 number of regions, u64 journal length with the
-//   trailer, u64 FNV-1a checksum of everything before it.
+//   trailer, u64 checksum of everything before it (journal.cpp).
 // A journal cut short or torn (a crash while it was written, before any
 // data file changed) fails the length or checksum and is ignored. Names are
 // plain file names ending in ".dat" or ".idx"; any other name makes the
