@@ -19,7 +19,7 @@ constexpr char kMagic[8] = {'K', 'N', 'J', 'I', 'G', 'A', '-', 'J'};
 constexpr char kEnd[4] = {'J', 'E', 'N', 'D'};
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kHead = 16;
-constexpr std::size_t kTrailer = 24;
+constexpr std::size_t kTrailer = kJournalTrailer;
 constexpr std::size_t kMaxName = 64;
 
 // A 64-bit checksum taken 8 bytes at a time (multiply and fold), then
@@ -134,6 +134,8 @@ int apply(const std::string& dir, const Parsed& p, FileLayer& io, bool lock, boo
 }
 
 }  // namespace
+
+std::uint64_t journal_checksum(const std::uint8_t* p, std::size_t n) { return checksum(p, n); }
 
 Journal::Journal(std::string dir, FileLayer* io)
     : dir_(std::move(dir)), path_(dir_ + "/" + kJournalName), io_(io) {}

@@ -29,6 +29,10 @@
 namespace knjiga {
 
 inline constexpr const char* kJournalName = "knjiga.jnl";
+inline constexpr std::size_t kJournalTrailer = 24;
+
+// The checksum of the trailer, over the n bytes before it.
+std::uint64_t journal_checksum(const std::uint8_t* p, std::size_t n);
 
 class Journal {
 public:

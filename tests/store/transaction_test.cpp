@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -324,7 +325,13 @@ TEST(TransactionCrash, KilledAtRandomInstantsEverySaveIsWholeOrAbsent) {
     int undone = 0;
     for (int round = 0; round < 40; ++round) {
         Child c = start_saver(dir.path(), committed + 1, nullptr, true);
-        ::usleep(2000 + rng() % 30000);
+        // Once the saver has committed a save, at a random instant.
+        std::int32_t first = 0;
+        pollfd p{c.fd, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 20000), 1);
+        ASSERT_EQ(::read(c.fd, &first, sizeof first), static_cast<ssize_t>(sizeof first));
+        committed = first;
+        ::usleep(rng() % 20000);
         ::kill(c.pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(c.pid, &status, 0), c.pid);
@@ -409,6 +416,60 @@ TEST(TransactionCrash, TornJournalIsIgnoredAndAHotOneUndone) {
         EXPECT_EQ(FileBytes(dir), before);
         EXPECT_EQ(test::check_state(dir.path(), 0, 0), 0);
     }
+}
+
+// A journal with a correct checksum naming one file and one region.
+Bytes crafted_journal(const std::string& name, std::uint32_t old_size, std::uint32_t at,
+                      const std::string& bytes) {
+    Bytes j = {'K', 'N', 'J', 'I', 'G', 'A', '-', 'J', 1, 0, 0, 0, 1, 0, 0, 0};
+    auto put = [&j](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) j.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put(static_cast<std::uint32_t>(name.size()), 2);
+    j.insert(j.end(), name.begin(), name.end());
+    put(old_size, 4);
+    put(0, 4);
+    put(at, 4);
+    put(static_cast<std::uint32_t>(bytes.size()), 4);
+    j.insert(j.end(), bytes.begin(), bytes.end());
+    j.insert(j.end(), {'J', 'E', 'N', 'D'});
+    put(1, 4);
+    put(static_cast<std::uint32_t>(j.size() + 16), 4);
+    put(0, 4);
+    const std::uint64_t sum = journal_checksum(j.data(), j.size());
+    put(static_cast<std::uint32_t>(sum), 4);
+    put(static_cast<std::uint32_t>(sum >> 32), 4);
+    return j;
+}
+
+TEST(TransactionCrash, JournalCanOnlyWriteDataAndIndexFilesOfItsDirectory) {
+    TempDir parent;
+    const std::string data = parent.file("data");
+    std::filesystem::create_directory(data);
+    test::write_file(parent.file("evil.dat"), Bytes{'G', 'O', 'O', 'D'});
+    test::write_file(data + "/notes.txt", Bytes{'G', 'O', 'O', 'D'});
+    test::write_file(data + "/f.dat", Bytes{'G', 'O', 'O', 'D'});
+    struct Case {
+        const char* name;
+        std::uint32_t old_size, at;
+        bool played;
+    } cases[] = {
+        {"../evil.dat", 4, 0, false},
+        {"notes.txt", 4, 0, false},
+        {".dat", 4, 0, false},
+        {"f.dat", 4, 2, false},  // a region past the old size
+        {"f.dat", 4, 0, true},
+    };
+    for (const Case& c : cases) {
+        test::write_file(data + "/" + kJournalName, crafted_journal(c.name, c.old_size, c.at, "EVIL"));
+        Isam isam(data);
+        bool undone = false;
+        ASSERT_EQ(isam.isam_recover(&undone), 0) << c.name;
+        EXPECT_EQ(undone, c.played) << c.name;
+    }
+    EXPECT_EQ(test::read_file(parent.file("evil.dat")), (Bytes{'G', 'O', 'O', 'D'}));
+    EXPECT_EQ(test::read_file(data + "/notes.txt"), (Bytes{'G', 'O', 'O', 'D'}));
+    EXPECT_EQ(test::read_file(data + "/f.dat"), (Bytes{'E', 'V', 'I', 'L'}));
 }
 
 // ---- a full disk ------------------------------------------------------------------
