@@ -435,6 +435,7 @@ void start_up_and_recovery(const std::string& dir, int big) {
         }
         check(isam.isam_commit(), "commit");
     }
+    ::sync();
     const std::string dat = dir + "/fbig.dat", idx = dir + "/fbig.idx";
     std::printf("  fbig.dat %.0f MB, fbig.idx %.0f MB\n",
                 std::filesystem::file_size(dat) / 1e6, std::filesystem::file_size(idx) / 1e6);
@@ -487,6 +488,7 @@ void start_up_and_recovery(const std::string& dir, int big) {
         std::fprintf(stderr, "the killed save ended with %d\n", status);
         std::exit(1);
     }
+    ::sync();  // the load's own writes are not the recovery's to flush
     t = Clock::now();
     bool undone = false;
     {

@@ -3,6 +3,7 @@
 // the fuzzer gives it a correct trailer, so the parsing behind the checksum
 // is what gets exercised. Recovery must never crash, write outside the
 // directory or create a file; the files then open or report their damage.
+#include <cstring>
 #include <filesystem>
 
 #include "fuzz_store_common.h"
