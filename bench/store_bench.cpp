@@ -1,8 +1,12 @@
-// Benchmark of the data store against SQLite 3 on one workload: 200,000
-// postings shaped like the ledger's posting records (106 bytes, four keys).
+// Benchmark of the data store against SQLite 3: 200,000 postings shaped
+// like the ledger's posting records (106 bytes, four keys); a 60-line
+// document saved in one transaction with 100,000 documents on file,
+// unsynced and synced, against SQLite's rollback journal; the journal's
+// cost against the same writes outside a transaction; start-up and
+// recovery after a kill with a large posting file (1,000,000 by default).
 // Not a test: it prints timings and the ratios SQLite time / store time
 // (above 1 means the store is faster).
-//   bench_store [postings]
+//   bench_store [postings] [postings of the large file]
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
