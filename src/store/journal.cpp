@@ -285,6 +285,8 @@ int Journal::recover(const std::string& dir, FileLayer& io, bool* undone) {
         if (rc == kIsamOk) rc = truncate_file(io, fd, 0);
         if (rc == kIsamOk) rc = sync_file(io, fd);
     }
+    // An empty journal goes (under its lock: a writer checks the name).
+    if (rc == kIsamOk) ::unlink(path.c_str());
     ::close(fd);
     return rc;
 }

@@ -57,8 +57,8 @@ public:
     int clear(bool sync);
 
     // At start-up, before any file is opened: plays back a hot journal in
-    // `dir`. *undone tells whether it did. 0, 11 (a file or the journal is
-    // held by another process), 5.
+    // `dir` and removes the emptied journal. *undone tells whether it did.
+    // 0, 11 (a file or the journal is held by another process), 5.
     static int recover(const std::string& dir, FileLayer& io, bool* undone);
 
 private:

@@ -396,7 +396,7 @@ TEST(TransactionCrash, TornJournalIsIgnoredAndAHotOneUndone) {
             ASSERT_EQ(isam.isam_recover(&undone), 0);
             EXPECT_FALSE(undone);
             EXPECT_EQ(FileBytes(dir), now);
-            EXPECT_EQ(test::read_file(dir.file(kJournalName)).size(), 0u);
+            EXPECT_FALSE(dir.exists(kJournalName));
         }
         Bytes bad = journal;
         bad[bad.size() / 2] ^= 1;
