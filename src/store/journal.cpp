@@ -253,6 +253,8 @@ int Journal::clear(bool sync) {
         ::flock(fd_, LOCK_UN);
         locked_ = false;
     }
+    // A large transaction's old bytes are not kept for the next one.
+    if (rc == kIsamOk && buf_.capacity() > (std::size_t{1} << 20)) std::vector<std::uint8_t>().swap(buf_);
     return rc;
 }
 
