@@ -204,7 +204,10 @@ public:
     // cannot be closed (22), and no file can be rebuilt (22); closing all
     // files (and the destructor) rolls an open transaction back. Current
     // records of the files it changed go back to where they were at
-    // isam_begin on a rollback.
+    // isam_begin on a rollback. When the disk fails so badly that a failed
+    // commit cannot put the old bytes back, or a rollback cannot read them,
+    // every file is let go without writing (its numbers then give 9) and
+    // the next opening plays the journal back.
     int isam_begin();
     int isam_commit();
     int isam_rollback();

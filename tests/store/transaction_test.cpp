@@ -156,6 +156,90 @@ TEST_F(Transaction, ShortBuffersAreRefused) {
     EXPECT_EQ(isam.isam_first(99, r.data(), r.size()), kIsamBadNumber);
 }
 
+// Random adds, rewrites and deletes in transactions, a third of them rolled
+// back, against a model: memory follows the model at every step, and a copy
+// of the files taken at any moment between transactions opens without a
+// rebuild and holds exactly the committed records.
+TEST(TransactionModel, RandomSavesAndRollbacksAgreeWithTheModel) {
+    TempDir dir;
+    Isam isam(dir.path());
+    isam.isam_set_sync(false);
+    FileDef d = test::line_def();
+    ASSERT_EQ(isam.isam_create_files(d), 0);
+    std::mt19937 rng(99);
+    using Model = std::map<std::string, Bytes>;  // key 1 value -> record
+    Model model;
+    auto k1 = [](const Bytes& r) { return std::string(r.begin(), r.begin() + 9); };
+    auto random_rec = [&] {
+        char doc[8];
+        std::snprintf(doc, sizeof doc, "%05u", static_cast<unsigned>(rng() % 4000));
+        const std::string partners[] = {"alfa", "Beta", "gama", "DELTA", "eps"};
+        char date[7];
+        std::snprintf(date, sizeof date, "%02u%02u%02u", static_cast<unsigned>(1 + rng() % 28),
+                      static_cast<unsigned>(1 + rng() % 12), static_cast<unsigned>(rng() % 100));
+        return test::line_rec(doc, 1 + static_cast<int>(rng() % 5), partners[rng() % 5], date);
+    };
+    auto expect_files_hold = [&](const Model& m, const std::string& where) {
+        std::vector<Bytes> want;
+        for (auto& [k, v] : m) want.push_back(v);
+        Isam other(where);
+        FileDef o = test::line_def();
+        ASSERT_EQ(other.isam_open_files(o), 0);
+        ASSERT_EQ(test::walk(other, o.file_no + 1, 32), want);
+        std::sort(want.begin(), want.end());
+        for (int k = 2; k <= 3; ++k) ASSERT_EQ(test::sorted_walk(other, o.file_no + k, 32), want);
+        ASSERT_EQ(test::sorted_walk(other, o.file_no, 32), want);
+    };
+    Bytes r(32);
+    for (int group = 0; group < 300; ++group) {
+        const Model before = model;
+        ASSERT_EQ(isam.isam_begin(), 0);
+        const int ops = 1 + static_cast<int>(rng() % 60);
+        for (int op = 0; op < ops; ++op) {
+            const unsigned what = rng() % 10;
+            if (what < 5 || model.empty()) {
+                const Bytes n = random_rec();
+                const int rc = isam.isam_add(d.file_no, n.data());
+                ASSERT_EQ(rc, model.count(k1(n)) ? kIsamDuplicate : 0);
+                if (rc == 0) model[k1(n)] = n;
+                continue;
+            }
+            auto it = model.begin();
+            std::advance(it, rng() % model.size());
+            ASSERT_EQ(isam.isam_get_eq(d.file_no + 1, it->second.data(), r.data()), 0);
+            ASSERT_EQ(r, it->second);
+            if (what < 8) {
+                ASSERT_EQ(isam.isam_delete(d.file_no), 0);
+                model.erase(it);
+            } else {
+                const Bytes n = random_rec();
+                const bool clash = model.count(k1(n)) && k1(n) != it->first;
+                ASSERT_EQ(isam.isam_rewrite(d.file_no, n.data()), clash ? kIsamDuplicate : 0);
+                if (!clash) {
+                    model.erase(it);
+                    model[k1(n)] = n;
+                }
+            }
+        }
+        if (rng() % 3 == 0) {
+            ASSERT_EQ(isam.isam_rollback(), 0);
+            model = before;
+        } else {
+            ASSERT_EQ(isam.isam_commit(), 0);
+        }
+        ASSERT_EQ(isam.isam_record_count(d.file_no), static_cast<long>(model.size()));
+        if (group % 50 == 49) {
+            std::vector<Bytes> want;
+            for (auto& [k, v] : model) want.push_back(v);
+            ASSERT_EQ(test::walk(isam, d.file_no + 1, 32), want) << "group " << group;
+            TempDir copy;
+            for (const char* n : {"lines.dat", "lines.idx"}) std::filesystem::copy(dir.file(n), copy.file(n));
+            expect_files_hold(model, copy.path());
+        }
+    }
+    EXPECT_GT(model.size(), 100u);
+}
+
 // ---- a file layer that fails or crashes ---------------------------------------
 
 // Counts every write, sync and truncation; at operation `crash_at` it
