@@ -210,6 +210,7 @@ struct Isam::Impl {
             f->data.release();
         }
         files.clear();
+        journal.reset();  // its lock goes; the journal stays for the playback
         recovered = false;
     }
 

@@ -243,7 +243,9 @@ int Journal::undo(bool sync) {
 }
 
 int Journal::clear(bool sync) {
-    if (fd_ < 0) return kIsamOk;
+    // Only a journal this object wrote (and holds) is emptied: never one
+    // another process is committing with.
+    if (fd_ < 0 || !locked_) return kIsamOk;
     int rc = truncate_file(*io_, fd_, 0);
     if (rc == kIsamOk) {
         size_on_disk_ = 0;

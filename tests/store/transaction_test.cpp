@@ -2,8 +2,10 @@
 // killed process, a power cut (a file layer that forgets unsynced writes)
 // and a full disk (a file-size limit).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -346,6 +348,17 @@ TEST(TransactionFailing, CommitFailingHalfWayUndoesItself) {
                 if (once) {
                     EXPECT_EQ(other.isam_record_count(g.hdr.file_no), 1);
                     EXPECT_EQ(FileBytes(dir), before) << "operation " << at;
+                } else if (other.isam_record_count(g.hdr.file_no) < 0) {
+                    // Let go: the same handler opens them again once the
+                    // disk works, playing the journal back first.
+                    other.isam_set_file_layer(nullptr);
+                    TxFiles again;
+                    ASSERT_EQ(again.open(other), 0) << "operation " << at;
+                    const long n = other.isam_record_count(again.hdr.file_no);
+                    EXPECT_TRUE(n == 1 || n == 2) << "operation " << at;  // 2: see below
+                    if (n == 1) {
+                        EXPECT_EQ(FileBytes(dir), before) << "operation " << at;
+                    }
                 }
             }
             // A disk that fails for good after the journal was emptied
@@ -357,6 +370,22 @@ TEST(TransactionFailing, CommitFailingHalfWayUndoesItself) {
         }
         EXPECT_EQ(test::check_state(dir.path(), 2, 2), 2);
     }
+}
+
+TEST_F(Transaction, JournalHeldByAnotherCommitIsLeftAlone) {
+    // Another process in the middle of its commit holds the journal.
+    const Bytes theirs(300, 'J');
+    test::write_file(dir.file(kJournalName), theirs);
+    const int fd = ::open(dir.file(kJournalName).c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const FileBytes before(dir);
+    EXPECT_EQ(test::save_document(isam, f, 2), kIsamInUse);
+    EXPECT_EQ(test::read_file(dir.file(kJournalName)), theirs);
+    EXPECT_EQ(FileBytes(dir), before);
+    EXPECT_EQ(isam.isam_record_count(f.hdr.file_no), 1);
+    ::close(fd);
+    EXPECT_EQ(test::save_document(isam, f, 2), 0) << "once it is free";
 }
 
 // ---- killed and cut off ---------------------------------------------------------
