@@ -41,12 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool undone = false;
     const int rc = isam.isam_recover(&undone);
     if (rc != 0 && rc != 5) __builtin_trap();
-    int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        (void)e;
-        ++files;
+        const std::string n = e.path().filename().string();
+        if (n != "f.dat" && n != "f.idx" && n != kJournalName) __builtin_trap();
     }
-    if (files != 3) __builtin_trap();  // f.dat, f.idx and the journal
+    if (rc == 0 && std::filesystem::exists(dir + "/" + kJournalName)) __builtin_trap();
     FileDef d = fuzz::fuzz_def(1);
     if (isam.isam_open_files(d) == 0) {
         long mismatch = 0;
