@@ -51,7 +51,8 @@ Application::Application(Terminal& terminal, std::string directory, std::ostream
     report_ = std::make_unique<ReportHolder>(screen_, config_);
     report_->report.set_keep_dir(directory_);
     ctx_ = std::unique_ptr<AppContext>(
-        new AppContext{isam_, screen_, file_defs_, config_, report_->report, &menu_toggle_state_, directory_});
+        new AppContext{isam_, screen_, file_defs_, config_, report_->report, &menu_toggle_state_, directory_,
+                       &lookups_});
     areas_ = make_work_areas(*ctx_);
     for (auto& a : areas_)
         if (auto* f = dynamic_cast<FrameArea*>(a.get())) frame_ = f;

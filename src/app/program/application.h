@@ -15,6 +15,7 @@
 #include "app/config.h"
 #include "app/context.h"
 #include "app/function_registry.h"
+#include "app/lookups.h"
 #include "app/messages.h"
 #include "app/work_area.h"
 #include "screen/screen.h"
@@ -113,6 +114,7 @@ private:
     struct ReportHolder;
     std::unique_ptr<ReportHolder> report_;
     int menu_toggle_state_ = 0;
+    Lookups lookups_;  // filled by make_work_areas
     std::unique_ptr<AppContext> ctx_;
     FunctionRegistry registry_;
     std::vector<std::unique_ptr<WorkArea>> areas_;
