@@ -8,10 +8,15 @@ namespace knjiga {
 
 extern const EmbeddedText ledger_forms[];
 extern const std::size_t ledger_forms_count;
+extern const EmbeddedText report_forms[];
+extern const std::size_t report_forms_count;
 
-LedgerArea::LedgerArea(AppContext& ctx) : ctx_(ctx), accounts_(ctx) {}
+LedgerArea::LedgerArea(AppContext& ctx) : ctx_(ctx), accounts_(ctx), renumbering_(ctx) {
+    forms_.assign(ledger_forms, ledger_forms + ledger_forms_count);
+    forms_.insert(forms_.end(), report_forms, report_forms + report_forms_count);
+}
 
-std::span<const EmbeddedText> LedgerArea::forms() const { return {ledger_forms, ledger_forms_count}; }
+std::span<const EmbeddedText> LedgerArea::forms() const { return forms_; }
 
 void LedgerArea::register_functions(FunctionRegistry& registry) {
     registry.add_control("add_fsklad", [this](const std::string&) { return accounts_.add(); });
@@ -22,6 +27,7 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
     registry.add_control("find_fsklad", [this](const std::string& control) { return accounts_.find_fsklad(control); });
     registry.add_control("clean_accounts", [this](const std::string&) { return accounts_.clean_accounts(); });
     registry.add_control("adjust_accounts", [this](const std::string&) { return accounts_.adjust_accounts(); });
+    registry.add_control("renum_nalog", [this](const std::string&) { return renumbering_.renum_nalog(); });
     registry.add_screen("init_fsklad", [this](const std::string&, int) { return accounts_.init_fsklad(); });
     registry.add_field("copy_full_naziv", [this](int, const std::string&, int occ, int) {
         return accounts_.copy_full_naziv(occ);

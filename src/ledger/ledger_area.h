@@ -6,9 +6,12 @@
 //            find_fsklad ("^find_fsklad NO_OUTPUT" or the argument
 //            "NO_OUTPUT" only selects into accounts().main())
 //            clean_accounts adjust_accounts
+//            renum_nalog (F4 on the voucher form; renumber.h)
 //   screen   init_fsklad
 //   field    copy_full_naziv   entry and exit function of the pick list's
 //                              account column
+//
+// The destination window of its reports, getdsc_n, comes with its forms.
 //
 // The module owns the fsklad buffers and browse key (key 1, the first
 // account by number, at start). Other areas reach the accounts through
@@ -20,6 +23,7 @@
 #include "app/context.h"
 #include "app/work_area.h"
 #include "ledger/accounts.h"
+#include "ledger/renumber.h"
 
 namespace knjiga {
 
@@ -34,10 +38,13 @@ public:
     void on_files_opened() override;
 
     Accounts& accounts() { return accounts_; }
+    Renumbering& renumbering() { return renumbering_; }
 
 private:
     AppContext& ctx_;
+    std::vector<EmbeddedText> forms_;
     Accounts accounts_;
+    Renumbering renumbering_;
 };
 
 }  // namespace knjiga

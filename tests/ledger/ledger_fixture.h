@@ -11,6 +11,7 @@
 
 #include "common/area_fixture.h"
 #include "ledger/ledger_area.h"
+#include "store/key_value.h"
 
 namespace knjiga::test {
 
@@ -25,6 +26,11 @@ struct Posting {
     std::string ntip, nalog, date, konto;
     int rbr = 1;
     double dug = 0, pot = 0;
+};
+
+// One voucher header of a test.
+struct Voucher {
+    std::string tip, nalog, date, napomena = {};
 };
 
 class LedgerFixture : public AreaFixture<LedgerArea> {
@@ -69,8 +75,49 @@ protected:
         for (const Account& a : list) ASSERT_EQ(isam.isam_add(file(kFsklad), record(a).data()), 0) << a.konto;
         area->on_files_opened();
     }
+    static RecordBuffer record(const Voucher& v) {
+        RecordBuffer r(find_record("nalog"));
+        r.set_text("n_tip", v.tip);
+        r.set_text("n_nalog", v.nalog);
+        r.set_text("n_date", v.date);
+        r.set_text("n_napomena", v.napomena);
+        return r;
+    }
+    void add_vouchers(const std::vector<Voucher>& list) {
+        for (const Voucher& v : list) ASSERT_EQ(isam.isam_add(file(kNalog), record(v).data()), 0) << v.nalog;
+    }
+    // Every stored voucher header in key-1 order (type, number).
+    std::vector<RecordBuffer> vouchers() { return all_records("nalog", file(kNalog) + 1); }
+    // "type number" of every stored voucher, in key-1 order.
+    std::vector<std::string> voucher_keys() {
+        std::vector<std::string> out;
+        for (const RecordBuffer& v : vouchers()) out.push_back(v.text("n_tip") + " " + v.text("n_nalog"));
+        return out;
+    }
+    // "type number account" of every stored posting, in key-1 order.
+    std::vector<std::string> posting_keys() {
+        std::vector<std::string> out;
+        for (const RecordBuffer& p : postings())
+            out.push_back(p.text("t_ntip") + " " + p.text("t_nalog") + " " + p.text("t_konto"));
+        return out;
+    }
     void add_postings(const std::vector<Posting>& list) {
         for (const Posting& p : list) ASSERT_EQ(isam.isam_add(file(kFtrans), record(p).data()), 0) << p.konto;
+    }
+
+    // True when the store undoes a rolled-back change (its transactions are
+    // journalled); the tests of undone runs need it.
+    bool store_rolls_back() {
+        RecordBuffer probe = record(Account{"999999", "A"});
+        if (isam.isam_begin() != 0) return false;
+        isam.isam_add(file(kFsklad), probe.data());
+        isam.isam_rollback();
+        RecordBuffer found(find_record("fsklad"));
+        std::vector<unsigned char> key(kMaxKeyLength + 4, 0);
+        isam.isam_make_key(file(kFsklad) + 1, probe.data(), key.data());
+        if (isam.isam_get_eq(file(kFsklad) + 1, key.data(), found.data()) != 0) return true;
+        isam.isam_delete(file(kFsklad));
+        return false;
     }
 
     int file(int pos) { return defs[static_cast<std::size_t>(pos)].file_no; }
