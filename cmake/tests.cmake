@@ -30,12 +30,12 @@ endfunction()
 # knjiga_area_e2e(<area> <script> <marker>)
 # Registers <area>_e2e_tmux, which runs tests/e2e/<script> on the real
 # binary. The binary knows the area only once the program's list of work
-# areas (src/app/program/areas.cpp) creates it, so the test is registered
+# areas (src/program/areas.cpp) creates it, so the test is registered
 # only where that list names <marker> (the area's class) and tmux is
 # installed; the list is watched, so adding the area there reconfigures.
 function(knjiga_area_e2e area script marker)
   find_program(KNJIGA_TMUX tmux)
-  set(areas ${CMAKE_SOURCE_DIR}/src/app/program/areas.cpp)
+  set(areas ${CMAKE_SOURCE_DIR}/src/program/areas.cpp)
   set(wired FALSE)
   if(EXISTS ${areas})
     file(READ ${areas} areas_text)

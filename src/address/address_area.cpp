@@ -1,7 +1,7 @@
 #include "address/address_area.h"
 
 #include "app/function_registry.h"
-#include "app/start_position.h"
+#include "app/lookups.h"
 #include "screen/screen.h"
 
 namespace knjiga {
@@ -14,16 +14,10 @@ AddressArea::AddressArea(AppContext& ctx) : ctx_(ctx), book_(ctx), lists_(ctx) {
 std::span<const EmbeddedText> AddressArea::forms() const { return {address_forms, address_forms_count}; }
 
 void AddressArea::register_functions(FunctionRegistry& registry) {
-    registry.add_control("add_kupdob", [this](const std::string&) { return book_.add(); });
-    registry.add_control("edit_kupdob", [this](const std::string&) { return book_.edit(); });
-    registry.add_control("prev_kupdob", [this](const std::string&) { return book_.prev(); });
-    registry.add_control("next_kupdob", [this](const std::string&) { return book_.next(); });
-    registry.add_control("delete_kupdob", [this](const std::string&) { return book_.remove(); });
-    registry.add_control("find_kupdob", [this](const std::string& control) { return book_.find(control); });
+    register_commands(registry, book_, "kupdob");
     registry.add_control("k_abcnaziv", [this](const std::string&) { return lists_.k_abcnaziv(); });
     registry.add_control("k_abcprezime", [this](const std::string&) { return lists_.k_abcprezime(); });
     registry.add_control("k_abcgrad", [this](const std::string&) { return lists_.k_abcgrad(); });
-    registry.add_screen("init_kupdob", [this](const std::string&, int) { return book_.init(); });
     registry.add_field("update_kupdob_cd", [this](int, const std::string& text, int, int) {
         return book_.update_kupdob_cd(text, false);
     });
@@ -32,10 +26,8 @@ void AddressArea::register_functions(FunctionRegistry& registry) {
     });
 }
 
-void AddressArea::on_files_opened() {
-    int browse = -1;
-    position_at_start(ctx_.isam, ctx_.file_defs, "fkupdob", book_.main().data(), &browse);
-    if (browse >= 0) book_.set_browse_key(browse);
-}
+void AddressArea::offer_lookups(Lookups& lookups) { lookups.partner = &book_; }
+
+void AddressArea::on_files_opened() { book_.position_at_start("fkupdob"); }
 
 }  // namespace knjiga

@@ -10,8 +10,8 @@
 //   field    update_kupdob_cd  entry function of k_kupdob_cd
 //            update_kupdob     exit function of the invoice's f_firma
 //
-// The module owns the fkupdob buffers and browse key; other areas reach the
-// partner look-ups through book().
+// The module owns the fkupdob buffers and browse key. Other areas reach the
+// partners only through the PartnerLookup it offers (app/lookups.h).
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +31,8 @@ public:
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
     std::vector<std::string> owned_files() const override { return {"fkupdob"}; }
+    // The address book as the PartnerLookup.
+    void offer_lookups(Lookups& lookups) override;
     // The first card in code order; browse_key key 1.
     void on_files_opened() override;
 

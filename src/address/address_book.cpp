@@ -140,4 +140,16 @@ int AddressBook::check_partner_code(std::string* code) {
     return -1;
 }
 
+int AddressBook::choose_partner(RecordBuffer* card) {
+    if (find(kNoOutput) != 0) return -1;
+    if (card != nullptr) card->copy_from(main());
+    return 0;
+}
+
+int AddressBook::partner_by_code(std::string_view code, RecordBuffer* card) {
+    const int rc = read_by_code(std::string(code));
+    if (rc == kIsamOk && card != nullptr) card->copy_from(main());
+    return rc;
+}
+
 }  // namespace knjiga

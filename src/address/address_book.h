@@ -6,13 +6,15 @@
 // Keys of fkupdob: 1 code (unique), 2 name, 3 contact surname, 4 city + name.
 // Codes are six digits with leading zeros ("%06ld").
 //
-// Other forms use the address book to copy a partner into their own fields:
+// Other areas reach it as their PartnerLookup (app/lookups.h), to copy a
+// partner into their own fields:
 //   lookup_partner       the look-up of an empty company-name field (the
 //                        invoice's f_firma, the interest calculation's
 //                        ka_firma, the payment order's v_korist1)
 //   check_partner_code   the journal voucher's partner code
 // Both leave the chosen card in main().
 #include <string>
+#include <string_view>
 
 #include "app/lookups.h"
 #include "app/register.h"
@@ -25,7 +27,7 @@ struct AppContext;
 // under dob_pot (the partner filter of the stock report menu).
 PartnerFields invoice_partner_fields();
 
-class AddressBook : public Register {
+class AddressBook : public Register, public PartnerLookup {
 public:
     // Messages of the address book.
     static constexpr const char* kMsgWrecord = "GRESKA sm_wrecord";
@@ -56,13 +58,17 @@ public:
     // typed. An empty one opens the search in selecting mode: a chosen
     // card fills the four fields (and name_copy); when the user gives up
     // the form stays as it was. Returns 0.
-    int lookup_partner(const PartnerFields& fields, int flags);
+    int lookup_partner(const PartnerFields& fields, int flags) override;
 
     // The partner code of a journal voucher line. The card with that code
     // is read into main: found, 0. Not on file: the search in selecting
     // mode opens; a chosen card's code replaces *code (0), giving up empties
     // it (-1). Any other ISAM code is returned as it is (*code untouched).
-    int check_partner_code(std::string* code);
+    int check_partner_code(std::string* code) override;
+    // The search in selecting mode; a chosen card is copied into *card.
+    int choose_partner(RecordBuffer* card) override;
+    // The card with that code into *card (and main); the ISAM code.
+    int partner_by_code(std::string_view code, RecordBuffer* card) override;
 
     // Reads the card with that code (key 1) into main; the ISAM code.
     int read_by_code(const std::string& code);

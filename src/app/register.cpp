@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "app/context.h"
+#include "app/function_registry.h"
+#include "app/record_form.h"
+#include "app/start_position.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -15,71 +19,6 @@
 #include "store/key_value.h"
 
 namespace knjiga {
-
-// --- RecordBuffer -------------------------------------------------------------
-
-RecordBuffer::RecordBuffer(const RecordDesc* desc) : desc_(desc), bytes_(desc ? desc->length : 0, 0) {}
-
-const RecordDesc& RecordBuffer::desc() const {
-    static constexpr RecordDesc kNone{"", 0, nullptr, 0};
-    return desc_ != nullptr ? *desc_ : kNone;
-}
-
-void RecordBuffer::clear() { std::memset(bytes_.data(), 0, bytes_.size()); }
-
-void RecordBuffer::copy_from(const RecordBuffer& other) {
-    if (&other == this) return;
-    const std::size_t n = bytes_.size() < other.bytes_.size() ? bytes_.size() : other.bytes_.size();
-    std::memcpy(bytes_.data(), other.bytes_.data(), n);
-}
-
-const FieldDesc* RecordBuffer::field(std::string_view name, int occ, std::size_t* at, std::size_t* len) const {
-    if (desc_ == nullptr) return nullptr;
-    const FieldDesc* f = desc_->find(name);
-    if (f == nullptr) return nullptr;
-    const int occurs = f->occurs ? f->occurs : 1;
-    if (occ < 1 || occ > occurs) return nullptr;
-    const std::size_t one = f->size / static_cast<std::size_t>(occurs);
-    *at = f->offset + one * static_cast<std::size_t>(occ - 1);
-    *len = one;
-    if (*at + *len > bytes_.size()) return nullptr;
-    return f;
-}
-
-std::string RecordBuffer::text(std::string_view name, int occ) const {
-    std::size_t at = 0, len = 0;
-    const FieldDesc* f = field(name, occ, &at, &len);
-    if (f == nullptr || (f->type != FieldType::Text && f->type != FieldType::Date)) return {};
-    const char* p = reinterpret_cast<const char*>(bytes_.data() + at);
-    std::size_t n = 0;
-    while (n < len && p[n] != '\0') ++n;
-    return std::string(p, n);
-}
-
-void RecordBuffer::set_text(std::string_view name, std::string_view value, int occ) {
-    std::size_t at = 0, len = 0;
-    const FieldDesc* f = field(name, occ, &at, &len);
-    if (f == nullptr || (f->type != FieldType::Text && f->type != FieldType::Date) || len == 0) return;
-    std::memset(bytes_.data() + at, 0, len);
-    const std::size_t n = value.size() < len - 1 ? value.size() : len - 1;
-    std::memcpy(bytes_.data() + at, value.data(), n);
-}
-
-double RecordBuffer::number(std::string_view name) const {
-    std::size_t at = 0, len = 0;
-    const FieldDesc* f = field(name, 1, &at, &len);
-    if (f == nullptr || f->type != FieldType::Double || len != sizeof(double)) return 0.0;
-    double v = 0.0;
-    std::memcpy(&v, bytes_.data() + at, sizeof v);
-    return v;
-}
-
-void RecordBuffer::set_number(std::string_view name, double value) {
-    std::size_t at = 0, len = 0;
-    const FieldDesc* f = field(name, 1, &at, &len);
-    if (f == nullptr || f->type != FieldType::Double || len != sizeof(double)) return;
-    std::memcpy(bytes_.data() + at, &value, sizeof value);
-}
 
 // --- Register -------------------------------------------------------------------
 
@@ -120,7 +59,25 @@ Register::Register(AppContext& ctx, RegisterDef def)
       old_(record_of(def_)),
       work_(record_of(def_)),
       scratch_(record_of(def_)),
-      key_(kMaxKeyLength + 4, 0) {}
+      key_(kMaxKeyLength + 4, 0) {
+    // Every read of the file writes a whole record into these buffers.
+    if (def_.file_pos < 0 || def_.file_pos >= static_cast<int>(ctx_.file_defs.size()))
+        throw std::invalid_argument("register " + def_.record_name + ": no such file");
+    const FileDef& fd = ctx_.file_defs[static_cast<std::size_t>(def_.file_pos)];
+    if (main_.size() == 0 || main_.size() < fd.reclen)
+        throw std::invalid_argument("register " + def_.record_name + ": record of " + std::to_string(main_.size()) +
+                                    " bytes, the records of " + fd.name + " have " + std::to_string(fd.reclen));
+    if (def_.lines.present()) lines_ = std::make_unique<LineSet>(ctx_, def_.lines);
+}
+
+Register::~Register() = default;
+
+int Register::position_at_start(std::string_view file) {
+    int browse = -1;
+    const int rc = knjiga::position_at_start(ctx_.isam, ctx_.file_defs, file, main_.data(), &browse);
+    if (browse >= 0) browse_key_ = browse;
+    return rc;
+}
 
 bool Register::is_no_output(std::string_view mode) {
     std::vector<std::string> w = words(mode);
@@ -145,8 +102,8 @@ void Register::show_code(const std::string& text, int code) {
 }
 
 void Register::show() {
-    int len = 0;
-    ctx_.screen.sm_record_to_form(main_.data(), def_.record_name, &len);
+    record_to_form(ctx_.screen, main_);
+    if (lines_) lines_->show(main_);
     after_show();
 }
 
@@ -286,6 +243,19 @@ int Register::add() { return run_entry(Entry::Add); }
 
 int Register::edit() {
     if (!shows_stored_record()) return 0;  // nothing to correct
+    if (lines_) {
+        // Lines the table cannot hold would be lost by the rewrite.
+        std::vector<RecordBuffer> stored;
+        const int rc = lines_->read(main_, &stored);
+        if (rc != kIsamOk) {
+            show_code(def_.msg_save_error, rc);
+            return 0;
+        }
+        if (static_cast<int>(stored.size()) > def_.lines.capacity) {
+            show_code(def_.msg_line_capacity, def_.lines.capacity);
+            return 0;
+        }
+    }
     return run_entry(Entry::Edit);
 }
 
@@ -326,16 +296,13 @@ int Register::run_entry(Entry mode) {
 
 int Register::save(Entry mode) {
     Screen& s = ctx_.screen;
-    Isam& isam = ctx_.isam;
     // An edit starts from the stored record, so that bytes the form does not
     // show keep their values.
     if (mode == Entry::Add)
         work_.clear();
     else
         work_.copy_from(main_);
-    int len = 0;
-    s.sm_wrecord(work_.data(), def_.record_name, &len);
-    if (len == 0) {
+    if (form_to_record(s, work_) == 0) {
         s.sm_message(def_.msg_wrecord);
         return 0;
     }
@@ -344,7 +311,62 @@ int Register::save(Entry mode) {
         s.sm_message(kMsgFreeSlotByte);
         return 0;
     }
+    std::vector<RecordBuffer> lines;
+    if (lines_ && !collect_lines(mode, &lines)) return 2;
 
+    bool duplicate = false;
+    const int rc = write_all(mode, lines, &duplicate);
+    if (rc != kIsamOk) {
+        // The file's current record is the one shown again.
+        if (has_record()) reposition_on_main();
+        if (duplicate) {
+            s.sm_message(mode == Entry::Add ? def_.msg_duplicate_add : def_.msg_duplicate_edit);
+            return 0;
+        }
+        show_code(def_.msg_save_error, rc);
+        return -1;
+    }
+    main_.copy_from(work_);
+    if (mode == Entry::Add) old_.copy_from(main_);
+    after_save(mode);
+    return 1;
+}
+
+bool Register::collect_lines(Entry mode, std::vector<RecordBuffer>* lines) {
+    Screen& s = ctx_.screen;
+    const LinesDef& ld = def_.lines;
+    const int bad = lines_->rows_from_form(work_, lines);
+    if (bad != 0) {
+        if (bad > ld.capacity)
+            show_code(def_.msg_line_capacity, ld.capacity);
+        else
+            show_code(def_.msg_line_gap, bad);
+        s.sm_field_goto_occ(ld.filled_by, bad);
+        return false;
+    }
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        RecordBuffer& line = (*lines)[i];
+        if (!check_line(mode, static_cast<int>(i) + 1, line)) return false;
+        if (line.size() > 0 && line.data()[0] == 0xFF) {
+            s.sm_message(kMsgFreeSlotByte);
+            s.sm_field_goto_occ(ld.filled_by, static_cast<int>(i) + 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+int Register::write_all(Entry mode, const std::vector<RecordBuffer>& lines, bool* header_duplicate) {
+    Isam& isam = ctx_.isam;
+    int rc = isam.isam_begin();
+    if (rc != kIsamOk) return rc;
+    rc = write_in_transaction(mode, lines, header_duplicate);
+    if (rc != kIsamOk) roll_back();
+    return rc;
+}
+
+int Register::write_in_transaction(Entry mode, const std::vector<RecordBuffer>& lines, bool* header_duplicate) {
+    Isam& isam = ctx_.isam;
     int rc;
     if (mode == Entry::Add) {
         rc = isam.isam_add(data_file(), work_.data());
@@ -354,18 +376,24 @@ int Register::save(Entry mode) {
         rc = reposition_on_main();
         if (rc == kIsamOk) rc = isam.isam_rewrite(data_file(), work_.data());
     }
-    if (rc == kIsamDuplicate) {
-        s.sm_message(mode == Entry::Add ? def_.msg_duplicate_add : def_.msg_duplicate_edit);
-        return 0;
-    }
     if (rc != kIsamOk) {
-        show_code(def_.msg_save_error, rc);
-        return -1;
+        *header_duplicate = rc == kIsamDuplicate;
+        return rc;
     }
-    main_.copy_from(work_);
-    if (mode == Entry::Add) old_.copy_from(main_);
-    after_save(mode);
-    return 1;
+    if (lines_) {
+        const LineEffect effect = [this](const RecordBuffer& line, int sign) { return apply_line(line, sign); };
+        // An edit takes back the lines stored under the header as it was.
+        if (mode == Entry::Edit && (rc = lines_->take_back(old_, effect)) != kIsamOk) return rc;
+        if ((rc = lines_->write(lines, effect)) != kIsamOk) return rc;
+    }
+    return isam.isam_commit();
+}
+
+void Register::roll_back() {
+    Isam& isam = ctx_.isam;
+    if (!isam.isam_in_transaction()) return;
+    const int rc = isam.isam_rollback();
+    if (rc != kIsamOk) show_code(kMsgRollback, rc);
 }
 
 // --- delete ----------------------------------------------------------------------------
@@ -381,15 +409,35 @@ void Register::position_after_delete() {
         main_.clear();  // the file is empty now
 }
 
+int Register::delete_all() {
+    int rc = ctx_.isam.isam_begin();
+    if (rc != kIsamOk) return rc;
+    rc = delete_in_transaction();
+    if (rc != kIsamOk) roll_back();
+    return rc;
+}
+
+int Register::delete_in_transaction() {
+    Isam& isam = ctx_.isam;
+    int rc;
+    if (lines_) {
+        rc = lines_->take_back(main_, [this](const RecordBuffer& line, int sign) { return apply_line(line, sign); });
+        if (rc != kIsamOk) return rc;
+    }
+    rc = reposition_on_main();
+    if (rc == kIsamOk) rc = isam.isam_delete(data_file());
+    if (rc != kIsamOk) return rc;
+    return isam.isam_commit();
+}
+
 int Register::remove() {
     Screen& s = ctx_.screen;
-    Isam& isam = ctx_.isam;
     if (!shows_stored_record()) return 0;  // nothing to delete
     const int field = s.sm_field_current();
     if (s.sm_query(def_.msg_delete_query) != key::YES) return 0;
-    int rc = reposition_on_main();
-    if (rc == kIsamOk) rc = isam.isam_delete(data_file());
+    const int rc = delete_all();
     if (rc != kIsamOk) {
+        reposition_on_main();  // the record stays the file's current one
         show_code(def_.msg_delete_error, rc);
     } else {
         old_.copy_from(main_);
@@ -531,6 +579,20 @@ int Register::choose_from_list(bool silent) {
         }
         return 1;
     }
+}
+
+// --- commands --------------------------------------------------------------------------
+
+bool register_commands(FunctionRegistry& registry, Register& reg, const std::string& name) {
+    Register* r = &reg;
+    bool ok = registry.add_screen("init_" + name, [r](const std::string&, int) { return r->init(); });
+    ok = registry.add_control("prev_" + name, [r](const std::string&) { return r->prev(); }) && ok;
+    ok = registry.add_control("next_" + name, [r](const std::string&) { return r->next(); }) && ok;
+    ok = registry.add_control("find_" + name, [r](const std::string& control) { return r->find(control); }) && ok;
+    ok = registry.add_control("add_" + name, [r](const std::string&) { return r->add(); }) && ok;
+    ok = registry.add_control("edit_" + name, [r](const std::string&) { return r->edit(); }) && ok;
+    ok = registry.add_control("delete_" + name, [r](const std::string&) { return r->remove(); }) && ok;
+    return ok;
 }
 
 }  // namespace knjiga

@@ -5,92 +5,113 @@
 // partners, fixed assets, interest calculations) works the same way; a
 // register states only what differs:
 //
-//   - a RegisterDef: the data file, the record name of the form transfer,
-//     a unique key, the search windows and the list columns, the messages;
-//   - overrides of the hooks below (lines of a header-and-lines document,
-//     checks before a save, extra keys during input, ...).
+//   - a RegisterDef: the data file, the record, a unique key, the search
+//     windows and the list columns, the messages, and for a header with
+//     lines its LinesDef (app/lines.h);
+//   - overrides of the hooks below (checks before a save, a line's effect
+//     on other files, extra keys during input, ...).
 //
 // The Register object holds the module's record buffers and its browse key:
 //   main   the record on the screen; a selecting search leaves its choice here
 //   old    the record as it was before the running change (add: the new
-//          record; edit and delete: the record before) - header-and-lines
-//          registers find the stored lines of the old header by it
+//          record; edit and delete: the record before) - the stored lines
+//          of an edited header are found by it
 //   work   edited record before the rewrite, search record, list rows
 //   key    key values; scratch    reads that must not disturb the others
 //
 // The commands return what registered control functions return: 0, and for
 // find -1 when the user leaves the search. Failures are shown as messages
-// (texts of the register definition, "%d" receiving the ISAM code); nothing is written
-// unless a save succeeded, and a failed save leaves the stored record as it
-// was.
+// (texts of the register definition, "%d" receiving the ISAM code).
+//
+// SAVES. Add, edit and delete are each one store transaction
+// (Isam::isam_begin ... isam_commit): the header, every line taken back and
+// written, and whatever apply_line moves in other files. Before the
+// transaction begins, the whole form is checked: before_save for the
+// header, the rows of the table (below), check_line for every line; a
+// refusal keeps the user in input and writes nothing. Inside it, the first
+// failure (an ISAM code of the header, of a line, of apply_line, or of the
+// commit) rolls the whole transaction back. What a failure leaves behind:
+//   - the files as they were before the command (the store's roll back;
+//     when that fails too, its code is shown and the store's journal
+//     restores the files at their next open);
+//   - a duplicate header key: its message, the user stays in input with
+//     what was typed;
+//   - any other code: msg_save_error (msg_delete_error) with the code, the
+//     command ends and the form shows the stored record again with its
+//     stored lines (add: the record shown before the add, or an empty form).
+//
+// ROWS OF THE TABLE. A row is a line when its `filled_by` field holds
+// anything but blanks; line numbers are the row numbers 1, 2, ... An empty
+// row before a filled one is refused, never dropped and never closed up
+// silently: msg_line_gap is shown with the row's number and the cursor goes
+// to that row's `filled_by` field (delete the row or fill it). A filled row
+// past the capacity is refused the same way (msg_line_capacity). An edit
+// of a header whose stored lines do not all fit the table is refused
+// (msg_line_capacity) before any input, so that no stored line is lost.
 //
 // Keyboard: every command that lets the user type installs keyset_entry
 // before its input and keyset_normal after it (a selecting search keeps
 // keyset_entry, because its caller is in input).
 //
-// A register in a few lines (the chart of accounts, say):
+// A register in a few lines (the interest calculations, say):
 //
-//   class Accounts : public Register {
+//   class Interest : public Register {
 //   public:
-//       explicit Accounts(AppContext& ctx) : Register(ctx, accounts_def()) {}
+//       explicit Interest(AppContext& ctx) : Register(ctx, kamate_def()) {}
 //   protected:
-//       void after_show() override { fill_rows_by_type(); }
+//       // A line's side effect: +1 written, -1 taken back; an ISAM code
+//       // other than 0 rolls the whole save back.
+//       int apply_line(const RecordBuffer& line, int sign) override {
+//           return add_to_totals(line.number("t_iznos") * sign);
+//       }
+//       bool check_line(Entry, int row, RecordBuffer& line) override {
+//           if (line.text("t_dvo").empty()) { ctx_.screen.sm_message("Datum?");
+//               ctx_.screen.sm_field_goto_occ("t_dvo", row); return false; }
+//           return true;
+//       }
 //   private:
-//       static RegisterDef accounts_def() {
+//       static RegisterDef kamate_def() {
 //           RegisterDef s;
-//           s.file_pos = kFsklad;  s.record_name = "fsklad";  s.unique_key = 1;
-//           s.criteria_form = "fsklad_s";  s.list_form = "fsklad_c";
-//           s.criteria = {{"ss_konto", "s_konto"}, {"ss_naziv", "s_naziv"}};
-//           s.prefix_search = true;
-//           s.columns = {{"sss_konto", "s_konto"}, {"sss_naziv", "s_naziv"}, ...};
-//           s.choice_column = "sss_konto";  s.choice_field = "s_konto";
-//           s.msg_duplicate_add = s.msg_duplicate_edit = "Konto vec postoji!";
+//           s.file_pos = kKamate;  s.record_name = "kamate";  s.unique_key = 2;
+//           s.criteria_form = "kamate_s";  s.list_form = "kamate_c";
+//           s.criteria = {{"kk_firma", "ka_firma"}};
+//           s.columns = {{"kk_firma_a", "ka_firma"}, {"kk_br_a", "ka_br"}};
+//           s.choice_column = "kk_br_a";  s.choice_field = "ka_br";  s.choice_key = 2;
+//           s.lines.file_pos = kKtrans;  s.lines.record_name = "ktrans";
+//           s.lines.link = {{"ka_br", "ka_br"}};        // header -> line key prefix
+//           s.lines.copied = {{"ka_tip", "ka_tip"}};    // repeated in every line
+//           s.lines.number_field = "t_rbr";  s.lines.capacity = 24;
+//           s.lines.filled_by = "t_fbr";
 //           return s;
 //       }
 //   };
 //
-// and its work area registers [&](const std::string& c) { return r.find(c); }
-// as find_fsklad, r.add() as add_fsklad, r.init() as init_fsklad, ..., and
-// calls set_browse_key() from on_files_opened (position_at_start).
+// Its work area registers the seven commands with one call and positions
+// the register at start-up by the start-up table:
+//
+//   void register_functions(FunctionRegistry& r) override {
+//       register_commands(r, interest_, "kamate");  // init_kamate prev_kamate ...
+//   }
+//   void on_files_opened() override { interest_.position_at_start("kamate"); }
+//
+// The form's table: arrays named as the line record's fields (t_fbr,
+// t_dvo, ... occ=N maxocc=24); the header's fields are single fields of the
+// same form. show() fills both; the transfer of one row is
+// row_to_form / form_row_to_record (app/record_form.h).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/lines.h"
+#include "app/record_buffer.h"
 #include "store/records.h"
 
 namespace knjiga {
 
 struct AppContext;
-
-// One record buffer, addressed by field name through the record's
-// descriptor table (store/records.h). Texts are written bounded to their
-// field (cut to its characters, NUL-padded); reads stop at the NUL or the
-// field's end. Unknown field names read as empty and write nothing.
-class RecordBuffer {
-public:
-    explicit RecordBuffer(const RecordDesc* desc);
-
-    // The record's descriptor (an empty one when the record name was unknown).
-    const RecordDesc& desc() const;
-    unsigned char* data() { return bytes_.data(); }
-    const unsigned char* data() const { return bytes_.data(); }
-    std::size_t size() const { return bytes_.size(); }
-
-    void clear();  // every byte zero
-    void copy_from(const RecordBuffer& other);  // same record type
-
-    // Occurrence from 1 for array fields (k_tel, k_napomena).
-    std::string text(std::string_view field, int occ = 1) const;
-    void set_text(std::string_view field, std::string_view value, int occ = 1);
-    double number(std::string_view field) const;  // Double fields; 0 otherwise
-    void set_number(std::string_view field, double value);
-
-private:
-    const FieldDesc* field(std::string_view name, int occ, std::size_t* at, std::size_t* len) const;
-    const RecordDesc* desc_;
-    std::vector<unsigned char> bytes_;
-};
+class FunctionRegistry;  // app/function_registry.h
 
 // A search criterion: a field of the criteria window copied into a field of
 // the search record. digits > 0: a non-empty value is rewritten as that many
@@ -109,7 +130,8 @@ struct ListColumn {
 
 struct RegisterDef {
     int file_pos = 0;          // position in the file definitions (FilePos)
-    std::string record_name;   // record name of sm_record_to_form / sm_wrecord
+    std::string record_name;   // the file's record (store/records.h); its
+                               // length must be the file's record length
     int unique_key = 1;        // a key (1-based) without duplicates: the pattern
                                // finds a record again by it before a rewrite or
                                // delete and after an add
@@ -132,7 +154,7 @@ struct RegisterDef {
     int choice_key = 1;          // key (1-based) the chosen record is read by
 
     // Messages. The ones marked "%d" get the ISAM code (one %d at most).
-    std::string msg_wrecord = "GRESKA - sm_wrecord";
+    std::string msg_wrecord = "GRESKA - sm_wrecord";  // the form could not be read
     std::string msg_duplicate_add;                   // duplicate key on add
     std::string msg_duplicate_edit;                  // duplicate key on edit
     std::string msg_save_error = "GRESKA - DODAVANJE GLAVNOM FILEU, (%d)";  // %d
@@ -141,11 +163,18 @@ struct RegisterDef {
     std::string msg_delete_error = "GRESKA - BRISANJE ZAPISA, (%d)";        // %d
     std::string msg_delete_query = "Da li zaista zelite izbrisati prikazane podatke ? (Da/Ne)";
     std::string msg_not_found = "NE MOGU NACI ZAPIS.";  // chosen row unreadable; %d allowed
+    std::string msg_line_gap = "Prazan redak %d izmedju stavki: popunite ga ili ga izbrisite.";  // %d row
+    std::string msg_line_capacity = "Previse stavki: najvise %d.";  // %d the capacity
+
+    // The lines of a header-and-lines register (app/lines.h); none by default.
+    LinesDef lines;
 };
 
 // Shown when a record to be saved begins with the byte 0xFF, which the data
 // file reserves for free slots.
 inline constexpr const char* kMsgFreeSlotByte = "Prvi znak zapisa ne smije biti znak 255.";
+// Shown when the store cannot roll a failed save back (%d: its code).
+inline constexpr const char* kMsgRollback = "GRESKA - PONISTAVANJE PROMJENA, (%d)";
 // Shown when pick_search_key cannot build a key.
 inline constexpr const char* kMsgKeyBuild = "Greska pri formiranju kljuca";
 
@@ -156,15 +185,19 @@ public:
 
     enum class Entry { Add, Edit };
 
+    // Throws std::invalid_argument when the record is unknown or its buffer
+    // is shorter than the file's records, or the lines are declared wrongly
+    // (LineSet). Touches neither the screen nor the files.
     Register(AppContext& ctx, RegisterDef def);
-    virtual ~Register() = default;
+    virtual ~Register();
     Register(const Register&) = delete;
     Register& operator=(const Register&) = delete;
 
     // --- the commands -------------------------------------------------------
     // Entry function of the form: re-reads the current record and shows it;
-    // no current record clears the form. Returns 0.
-    int init();
+    // no current record clears the form. Returns 0. A register that shows
+    // more on entry overrides it and calls Register::init() first.
+    virtual int init();
     // One step along browse_key. The end of the file (101) is silent and
     // keeps the record; no current record (100) starts at the last / first
     // record; other codes show msg_prev_error / msg_next_error. The form is
@@ -178,17 +211,20 @@ public:
     // (validate_shown) on both paths: chosen, and left (the file's current
     // record, the one read last for the list).
     int find(std::string_view mode);
-    // Add and edit: input until End saves (XMIT) or Esc leaves (EXIT). A
-    // duplicate key shows its message and keeps the user in input at the
-    // first field. Any other ISAM error shows msg_save_error and ends the
-    // command as EXIT would (after_cancel): the form shows the stored
-    // record again, never a record that is not on file. Returns 0.
+    // Add and edit: input until End saves (XMIT) or Esc leaves (EXIT); the
+    // save is one transaction (SAVES above). A duplicate header key shows
+    // its message and keeps the user in input at the first field. Any other
+    // failure shows msg_save_error and ends the command as EXIT would
+    // (after_cancel): the form shows the stored record again, never a
+    // record that is not on file. Returns 0.
     int add();
     int edit();
-    // Asks msg_delete_query; on yes deletes the record on the screen and
-    // shows the previous one along browse_key (or the next, or an empty
-    // form). Nothing happens in an empty file or when no record is shown
-    // (no question either). Returns 0.
+    // Asks msg_delete_query; on yes deletes the record on the screen with
+    // its lines (each taken back by apply_line(line, -1)) in one
+    // transaction and shows the previous one along browse_key (or the next,
+    // or an empty form). A failure rolls back, shows msg_delete_error and
+    // the record stays shown. Nothing happens in an empty file or when no
+    // record is shown (no question either). Returns 0.
     int remove();
 
     // True when the control string or mode text asks for a selecting search.
@@ -202,6 +238,13 @@ public:
     int browse_key() const { return browse_key_; }
     void set_browse_key(int key) { browse_key_ = key; }
     const RegisterDef& def() const { return def_; }
+    // The lines of a header-and-lines register; null without lines.
+    LineSet* lines() { return lines_.get(); }
+
+    // Start-up: reads the file's start record into main by the start-up
+    // table (app/start_position.h) and sets browse_key where the table
+    // says so. An empty file leaves main empty. Returns the ISAM code.
+    int position_at_start(std::string_view file);
 
     // Key number of key k (1-based) of the register's file; the data file
     // number for k = 0. -1 when the file is not open.
@@ -209,7 +252,8 @@ public:
     int data_file() const { return key_no(0); }
 
     // --- helpers for registers and other modules ----------------------------
-    // Copies main to the form and runs after_show().
+    // Copies main to the form, fills the table with its stored lines, and
+    // runs after_show().
     void show();
     // True when main holds a record (any byte set).
     bool has_record() const;
@@ -260,6 +304,18 @@ protected:
     // The form has been copied into `record`; return false to stay in input
     // (the hook shows why and may move the cursor). By default true.
     virtual bool before_save(Entry, RecordBuffer& /*record*/) { return true; }
+    // Each filled row of the table as its line record (link, copied fields
+    // and line number filled in), in row order, before anything is written;
+    // return false to stay in input (the hook shows why and may move the
+    // cursor, e.g. sm_field_goto_occ(field, row)). By default true.
+    virtual bool check_line(Entry, int /*row*/, RecordBuffer& /*line*/) { return true; }
+    // A line's side effect on other files inside the save's transaction:
+    // sign +1 after the line was written, -1 before a stored line is
+    // deleted (an edit takes every old line back, then writes the new ones;
+    // a delete takes them back). Returns 0, or an ISAM code (any non-zero
+    // value) to roll the whole save back. It must not move in the line
+    // file. By default 0.
+    virtual int apply_line(const RecordBuffer& /*line*/, int /*sign*/) { return 0; }
     // After a successful add or rewrite: main holds the saved record, old the
     // record before (add: the saved record as well).
     virtual void after_save(Entry) {}
@@ -287,13 +343,34 @@ private:
     // 1 saved; 0 input again at the first field; 2 input again where the
     // cursor is (a hook refused); -1 leave (failed).
     int save(Entry mode);
+    // The rows of the table as lines of work (false: refused, cursor placed).
+    bool collect_lines(Entry mode, std::vector<RecordBuffer>* lines);
+    // The header and its lines, in one transaction: the first failure's code.
+    // A failure inside rolls the transaction back.
+    int write_all(Entry mode, const std::vector<RecordBuffer>& lines, bool* header_duplicate);
+    int write_in_transaction(Entry mode, const std::vector<RecordBuffer>& lines, bool* header_duplicate);
+    int delete_all();
+    int delete_in_transaction();
+    // Rolls an open transaction back; a failing roll back shows its code.
+    void roll_back();
     int reposition_on_main();
     int choose_from_list(bool silent);
 
     RegisterDef def_;
+    std::unique_ptr<LineSet> lines_;
     RecordBuffer main_, old_, work_, scratch_;
     std::vector<unsigned char> key_;
     int browse_key_ = -1;
 };
+
+// Registers the seven commands of `reg` under the register's name:
+//   screen   init_NAME                  reg.init()
+//   control  prev_NAME next_NAME        reg.prev() / reg.next()
+//            find_NAME                  reg.find(control string): "^find_NAME
+//                                       NO_OUTPUT" only selects
+//            add_NAME edit_NAME delete_NAME   reg.add() / edit() / remove()
+// Returns false when a name was already registered (FunctionRegistry keeps
+// the first and lists the duplicate).
+bool register_commands(FunctionRegistry& registry, Register& reg, const std::string& name);
 
 }  // namespace knjiga

@@ -6,7 +6,7 @@
 // constructed from the AppContext (app/context.h). The module owns the
 // record buffers of its files and their browse keys, and the state of its
 // forms. The application keeps one object per area, created in
-// app/program/areas.cpp (one line per area), and calls, in this order:
+// program/areas.cpp (one line per area), and calls, in this order:
 //
 //   1. register_functions(registry)  once, before the screen layer gets the
 //      lists: add every field, control and screen function of the area
@@ -16,7 +16,10 @@
 //   3. owned_files()                 once, after the files are open: the data
 //      files whose buffers and browse keys this module keeps. The
 //      application positions every other file itself;
-//   4. on_files_opened()             once, after every data file is open:
+//   4. offer_lookups(lookups)        once, after every area is built: the
+//      area puts the look-ups it implements into the shared set
+//      (app/lookups.h), which every area then reaches as ctx.lookups;
+//   5. on_files_opened()             once, after every data file is open:
 //      position the module's buffers (position_at_start, app/start_position.h
 //      does it by the start-up table) and set its browse keys. Results are
 //      ignored: an empty file leaves the buffer empty.
@@ -33,6 +36,7 @@
 namespace knjiga {
 
 class FunctionRegistry;  // app/function_registry.h
+struct Lookups;          // app/lookups.h
 
 class WorkArea {
 public:
@@ -49,6 +53,10 @@ public:
     virtual std::span<const EmbeddedText> forms() const = 0;
     // Data file names ("fkupdob") whose buffers this module positions.
     virtual std::vector<std::string> owned_files() const { return {}; }
+    // Puts the look-ups this area implements into `lookups` (by default
+    // none). Another area's look-ups may not be there yet: use them only
+    // through the context, after start-up.
+    virtual void offer_lookups(Lookups& /*lookups*/) {}
     // Called once after open_all_files succeeded.
     virtual void on_files_opened() {}
 };

@@ -1,6 +1,7 @@
 #include "ledger/ledger_area.h"
 
 #include "app/function_registry.h"
+#include "app/lookups.h"
 #include "app/start_position.h"
 #include "screen/screen.h"
 
@@ -33,6 +34,8 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
         return accounts_.copy_full_naziv(occ);
     });
 }
+
+void LedgerArea::offer_lookups(Lookups& lookups) { lookups.account = &accounts_; }
 
 void LedgerArea::on_files_opened() {
     int browse = -1;

@@ -36,6 +36,8 @@ public:
     std::span<const EmbeddedText> forms() const override;
     std::vector<std::string> owned_files() const override { return {"fsklad"}; }
     void on_files_opened() override;
+    // The chart of accounts as the others' AccountLookup.
+    void offer_lookups(Lookups& lookups) override;
 
     Accounts& accounts() { return accounts_; }
     Renumbering& renumbering() { return renumbering_; }

@@ -20,8 +20,8 @@
 // below.
 //
 // The store of named values. Named fields not on the current form keep
-// their values in the store: puts, gets and record transfers of a name the
-// current form lacks work on the store. When a form is covered (a form or
+// their values in the store: puts and gets of a name the current form lacks
+// work on the store. When a form is covered (a form or
 // window opens over it) or closed, its named fields are copied into the
 // store; when a form opens or comes back on top, its named fields take the
 // values the store keeps for them (a window shows the kept values, and what
@@ -214,18 +214,6 @@ public:
     // back to their first row.
     void clear_screen();   // every field of the form but clear-protected ones
     void sm_clear_all();   // every field of the form
-
-    // Record transfer by record name (records.h). A record field whose name
-    // is a field of the current form (else: the store) is copied; text
-    // fields up to their NUL, doubles through the field's currency format,
-    // small integers as decimal text. *length is set to the record length,
-    // or 0 when there is no such record (nothing is copied). `zero` is
-    // accepted and not used.
-    void sm_record_to_form(const void* record, const std::string& record_name, int* length, int zero = 0);
-    // Fields back into the record: texts cut to the record field's size and
-    // NUL-filled; a record field that is neither on the form nor in the
-    // store keeps its bytes.
-    void sm_wrecord(void* record, const std::string& record_name, int* length, int zero = 0);
 
     // --- input ------------------------------------------------------------
     // Runs the keyboard on the current form until XMIT (after the form

@@ -6,6 +6,7 @@
 #include "screen/screen.h"
 #include "stock/movement_list.h"
 #include "store/file_defs.h"
+#include "store/isam_codes.h"
 
 namespace knjiga {
 
@@ -52,8 +53,8 @@ Articles::Articles(AppContext& ctx, FakturTip& faktur_tip)
 
 // --- the form ----------------------------------------------------------------------
 
-int Articles::init_sklad() {
-    init();
+int Articles::init() {
+    Register::init();
     if (has_record())
         validate_shown();
     else
@@ -181,11 +182,27 @@ void Articles::after_save(Entry) {
 
 void Articles::after_cancel(Entry mode) {
     if (mode == Entry::Add) {
-        init_sklad();
+        init();
     } else {
         show();
         validate_shown();
     }
+}
+
+// --- the look-up of other areas ------------------------------------------------------------
+
+int Articles::article_by_name(std::string_view name, RecordBuffer* card) {
+    RecordBuffer value(&main().desc());
+    value.set_text("s_artikl", name);
+    const int rc = read_equal(1, value);
+    if (rc == kIsamOk && card != nullptr) card->copy_from(main());
+    return rc;
+}
+
+int Articles::choose_article(RecordBuffer* card) {
+    if (find(kNoOutput) != 0) return -1;
+    if (card != nullptr) card->copy_from(main());
+    return 0;
 }
 
 }  // namespace knjiga

@@ -9,8 +9,8 @@
 // differ only in letter case collide), 2 code (unique).
 //
 // Buffers (Register): main() the displayed article - browse, find, delete
-// and the movement list work from it, and other areas read an article into
-// it when they look one up (find_sklad(kNoOutput)); work() the target of an
+// and the movement list work from it, and the look-ups of other areas
+// (ArticleLookup) read an article into it; work() the target of an
 // edit's form transfer and the search record; the runs over the whole file
 // (article_runs.h) use it as their copy.
 //
@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/lookups.h"
 #include "app/register.h"
 #include "stock/faktur_tip.h"
 
@@ -29,7 +30,7 @@ namespace knjiga {
 
 struct AppContext;
 
-class Articles : public Register {
+class Articles : public Register, public ArticleLookup {
 public:
     // Messages of the article register.
     static constexpr const char* kMsgDuplicate = "Ponavljanje naziva artikla";
@@ -37,10 +38,12 @@ public:
 
     Articles(AppContext& ctx, FakturTip& faktur_tip);
 
-    // Entry function of the form: reads the current article again and shows
-    // it with its movement list and its calculated fields; without a current
-    // article the form (and the list) is cleared. Returns 0.
-    int init_sklad();
+    // Entry function of the form (init_sklad): reads the current article
+    // again and shows it with its movement list and its calculated fields;
+    // without a current article the form (and the list) is cleared.
+    // Returns 0.
+    int init() override;
+    int init_sklad() { return init(); }
     // The document type of the movement list: the window "get_ftip" shows
     // the current letter; Enter takes the typed one and rebuilds the list,
     // Esc leaves it unchanged. Returns 0.
@@ -61,6 +64,12 @@ public:
 
     // Rebuilds the movement list from the displayed article.
     void show_s_trans();
+
+    // --- ArticleLookup ---------------------------------------------------------
+    // The card of that exact name (key 1) into *card (and main); the ISAM code.
+    int article_by_name(std::string_view name, RecordBuffer* card) override;
+    // The search in selecting mode: the chosen card into *card (and main).
+    int choose_article(RecordBuffer* card) override;
 
 protected:
     void after_show() override;

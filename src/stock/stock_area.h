@@ -12,9 +12,9 @@
 //   field    copy_ss_full   entry function of the pick list's names
 //
 // The module owns the sklad buffers and browse key (key 1, the first
-// article by name, at start). Other areas reach the articles through
-// articles() - the line pricing calls find_sklad(kNoOutput) - and the
-// document type through faktur_tip().
+// article by name, at start). Other areas reach the articles only through
+// the ArticleLookup it offers (app/lookups.h); the document type of the
+// movement list is faktur_tip().
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,19 +36,15 @@ public:
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
     std::vector<std::string> owned_files() const override { return {"sklad"}; }
+    // The article register as the ArticleLookup.
+    void offer_lookups(Lookups& lookups) override;
     void on_files_opened() override;
 
     Articles& articles() { return articles_; }
     ArticleRuns& runs() { return runs_; }
     FakturTip& faktur_tip() { return faktur_tip_; }
 
-    // The article search as other areas call it: `caller` "NO_OUTPUT"
-    // leaves the form alone and reports the choice in articles().main().
-    // 0 when an article was chosen, -1 when the user left the search.
-    int find_sklad(std::string_view caller) { return articles_.find_sklad(caller); }
-
 private:
-    AppContext& ctx_;
     FakturTip faktur_tip_;
     Articles articles_;
     ArticleRuns runs_;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program/application.h"
+#include "program/application.h"
 #include "screen/memory_terminal.h"
 #include "screen/terminal.h"
 #include "common/recording_terminal.h"

@@ -16,6 +16,7 @@
 #include "app/context.h"
 #include "app/frame_area.h"
 #include "app/function_registry.h"
+#include "app/lookups.h"
 #include "common/recording_terminal.h"
 #include "common/temp_dir.h"
 #include "report/report.h"
@@ -45,6 +46,9 @@ protected:
     void SetUp() override {
         config.path = dir.file("CONFIG.ZUR");
         screen.load_keyset(keyset_normal());
+        frame.offer_lookups(lookups);
+        area->offer_lookups(lookups);
+        ctx.lookups = &lookups;
         frame.register_functions(registry);
         area->register_functions(registry);
         add_functions();
@@ -113,6 +117,7 @@ protected:
     Host host = make_report_host<Host>(screen, dir.path());
     Report report{host, [this] { return ReportSettings{config.c_printer(), config.c_font(), config.frame_ascii}; }};
     int toggle = 0;
+    Lookups lookups;  // what the frame and the area offer
     AppContext ctx{isam, screen, defs, config, report, &toggle, dir.path()};
     FrameArea frame{ctx};
     std::unique_ptr<Area> area = std::make_unique<Area>(ctx);

@@ -273,16 +273,24 @@ TEST_F(ArticlesTest, ThePickListFitsOnTheScreenAboveTheStatusLine) {
     EXPECT_EQ(rows[23].find("\u2502"), std::string::npos) << rows[23];  // no side of the frame
 }
 
-TEST_F(ArticlesTest, ASelectingSearchLeavesTheFormAlone) {
+// Other areas reach the articles through the look-up the area offers.
+TEST_F(ArticlesTest, TheArticleLookUpChoosesWithoutTouchingTheForm) {
     seed(kThree);
     open_sklad();
+    ASSERT_NE(lookups.article, nullptr);
+    RecordBuffer card(find_record("sklad"));
     term.type("GA<End><Enter>");
-    EXPECT_EQ(area->find_sklad(Register::kNoOutput), 0);
-    EXPECT_EQ(arts.main().text("s_artikl"), "GAMA");
+    EXPECT_EQ(lookups.article->choose_article(&card), 0);
+    EXPECT_EQ(card.text("s_artikl"), "GAMA");
     EXPECT_EQ(field("s_artikl"), "ALFA");
     EXPECT_EQ(screen.current_form_name(), "sklad");
     term.type("<Esc>");
-    EXPECT_EQ(area->find_sklad("NO_OUTPUT"), -1);
+    EXPECT_EQ(lookups.article->choose_article(&card), -1);
+
+    EXPECT_EQ(lookups.article->article_by_name("BETA", &card), 0);
+    EXPECT_EQ(card.text("s_artikl"), "BETA");
+    EXPECT_EQ(lookups.article->article_by_name("NEMA", &card), 101);
+    EXPECT_EQ(card.text("s_artikl"), "BETA");
 }
 
 TEST_F(ArticlesTest, TheHighlightedRowShowsItsWholeNameAndALongTextItsLastFortyCharacters) {

@@ -84,6 +84,8 @@ public:
     const std::vector<std::string>& stand_ins() const { return stand_ins_; }
     FrameArea& frame();
     const std::vector<std::unique_ptr<WorkArea>>& areas() const { return areas_; }
+    // The look-ups the areas offered (also ctx.lookups).
+    const Lookups& lookups() const { return lookups_; }
     const std::string& directory() const { return directory_; }
 
     // For files no module has claimed, the application keeps the start
@@ -114,7 +116,7 @@ private:
     struct ReportHolder;
     std::unique_ptr<ReportHolder> report_;
     int menu_toggle_state_ = 0;
-    Lookups lookups_;  // filled by make_work_areas
+    Lookups lookups_;  // filled by the areas, handed to them in the context
     std::unique_ptr<AppContext> ctx_;
     FunctionRegistry registry_;
     std::vector<std::unique_ptr<WorkArea>> areas_;
@@ -127,7 +129,7 @@ private:
 };
 
 // Creates the module of every work area on the context, the application
-// frame first (program/areas.cpp: one line per area).
+// frame first (src/program/areas.cpp: one line per area).
 std::vector<std::unique_ptr<WorkArea>> make_work_areas(AppContext& ctx);
 
 }  // namespace knjiga

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "app/program/application.h"
+#include "program/application.h"
 #include "screen/ncurses_terminal.h"
 
 int main() {

@@ -1,6 +1,7 @@
-#include "app/program/application.h"
+#include "program/application.h"
 
 #include "app/frame_area.h"
+#include "app/lookups.h"
 #include "app/start_position.h"
 #include "report/report.h"
 #include "report/screen_report_host.h"
@@ -51,9 +52,11 @@ Application::Application(Terminal& terminal, std::string directory, std::ostream
     report_ = std::make_unique<ReportHolder>(screen_, config_);
     report_->report.set_keep_dir(directory_);
     ctx_ = std::unique_ptr<AppContext>(
-        new AppContext{isam_, screen_, file_defs_, config_, report_->report, &menu_toggle_state_, directory_,
-                       &lookups_});
+        new AppContext{isam_, screen_, file_defs_, config_, report_->report, &menu_toggle_state_, directory_});
     areas_ = make_work_areas(*ctx_);
+    // Every area is built: each offers its look-ups, then all can use them.
+    for (auto& a : areas_) a->offer_lookups(lookups_);
+    ctx_->lookups = &lookups_;
     for (auto& a : areas_)
         if (auto* f = dynamic_cast<FrameArea*>(a.get())) frame_ = f;
 }

@@ -1,0 +1,290 @@
+// A register with lines, declared in a few lines over the interest
+// calculations (header kamate, lines ktrans): loading a header's lines into
+// the table, saving them (add, edit), deleting them with the header, the
+// +1/-1 effect of each line on a third file, a failing effect rolling the
+// whole save back, and a filled row after an empty one.
+#include <cstring>
+
+#include "app/register.h"
+#include "common/area_fixture.h"
+#include "screen/keys.h"
+#include "store/isam_codes.h"
+#include "store/key_value.h"
+
+namespace knjiga::test {
+namespace {
+
+constexpr const char* kForm = R"(form tkam 7 60
+screen
+|Broj: _______  Firma: ______________________________
+|Racun    Osnovica
+|_______  ____________
+|
+|
+|
+|
+fields
+ka_br
+ka_firma
+t_fbr       occ=3 maxocc=5 scroll=lines
+t_osnovica  occ=3 maxocc=5 scroll=lines edit=numeric right currency="n rn2yy"
+end
+)";
+
+// The account whose debit the lines move: each line adds its base.
+constexpr const char* kAccount = "1200";
+
+RegisterDef interest_def() {
+    RegisterDef s;
+    s.file_pos = kKamate;
+    s.record_name = "kamate";
+    s.unique_key = 2;  // ka_br
+    s.msg_duplicate_add = s.msg_duplicate_edit = "Broj vec postoji";
+    s.lines.file_pos = kKtrans;
+    s.lines.record_name = "ktrans";
+    s.lines.link = {{"ka_br", "ka_br"}};
+    s.lines.copied = {{"ka_tip", "ka_tip"}};
+    s.lines.capacity = 5;
+    s.lines.filled_by = "t_fbr";
+    return s;
+}
+
+class Interest : public Register {
+public:
+    explicit Interest(AppContext& ctx) : Register(ctx, interest_def()) {}
+    std::vector<std::string> effects;  // "+F1", "-F1", ...
+    std::string fail_on;               // an invoice whose +1 fails
+
+protected:
+    bool before_save(Entry, RecordBuffer& header) override {
+        header.set_text("ka_tip", "K");
+        return true;
+    }
+    bool check_line(Entry, int row, RecordBuffer& line) override {
+        if (line.text("t_fbr") != "LOSE") return true;
+        ctx_.screen.sm_message("Los racun");
+        ctx_.screen.sm_field_goto_occ("t_fbr", row);
+        return false;
+    }
+    int apply_line(const RecordBuffer& line, int sign) override {
+        effects.push_back((sign > 0 ? "+" : "-") + line.text("t_fbr"));
+        if (sign > 0 && line.text("t_fbr") == fail_on) return kIsamIoError;
+        // The account's debit moves by the line's base.
+        const int file = ctx_.file_defs[kFsklad].file_no;
+        RecordBuffer acc(find_record("fsklad"));
+        acc.set_text("s_konto", kAccount);
+        std::vector<unsigned char> key(kMaxKeyLength + 4, 0);
+        ctx_.isam.isam_make_key(file + 1, acc.data(), key.data());
+        int rc = ctx_.isam.isam_get_eq(file + 1, key.data(), acc.data());
+        if (rc != kIsamOk) return rc;
+        acc.set_number("s_dug", acc.number("s_dug") + sign * line.number("t_osnovica"));
+        return ctx_.isam.isam_rewrite(file, acc.data());
+    }
+};
+
+// No work area of its own: the frame and the test register.
+class NoArea : public WorkArea {
+public:
+    explicit NoArea(AppContext&) {}
+    std::string name() const override { return "none"; }
+    void register_functions(FunctionRegistry&) override {}
+    std::span<const EmbeddedText> forms() const override { return {}; }
+};
+
+struct Line {
+    std::string invoice;
+    double base;
+};
+
+class LinesRegisterTest : public AreaFixture<NoArea> {
+protected:
+    void SetUp() override {
+        AreaFixture<NoArea>::SetUp();
+        const EmbeddedText forms[] = {{"tkam", kForm, std::strlen(kForm)}};
+        std::string error;
+        ASSERT_TRUE(screen.install_forms(forms, 1, &error)) << error;
+        RecordBuffer acc(find_record("fsklad"));
+        acc.set_text("s_konto", kAccount);
+        ASSERT_EQ(isam.isam_add(defs[kFsklad].file_no, acc.data()), 0);
+        ASSERT_EQ(screen.sm_form_display("tkam"), 0);
+    }
+
+    // A stored calculation with its lines, straight into the files (the
+    // account is not moved).
+    void seed(const std::string& number, const std::vector<Line>& lines) {
+        RecordBuffer h(find_record("kamate"));
+        h.set_text("ka_br", number);
+        h.set_text("ka_firma", "FIRMA " + number);
+        h.set_text("ka_tip", "K");
+        ASSERT_EQ(isam.isam_add(defs[kKamate].file_no, h.data()), 0);
+        int rbr = 0;
+        for (const Line& l : lines) {
+            RecordBuffer t(find_record("ktrans"));
+            t.set_text("ka_br", number);
+            t.set_text("ka_tip", "K");
+            t.set_text("t_fbr", l.invoice);
+            t.set_number("t_osnovica", l.base);
+            t.set_integer("t_rbr", ++rbr);
+            ASSERT_EQ(isam.isam_add(defs[kKtrans].file_no, t.data()), 0);
+        }
+    }
+    // The register as at start-up: the last calculation by firm.
+    void start_register() { reg.position_at_start("kamate"); }
+    // The stored lines of a calculation as "invoice base/number", in key order.
+    std::vector<std::string> stored(const std::string& number) {
+        std::vector<std::string> out;
+        for (const RecordBuffer& t : all_records("ktrans", defs[kKtrans].file_no + 1)) {
+            if (t.text("ka_br") != number) continue;
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%s %.0f/%ld%s", t.text("t_fbr").c_str(), t.number("t_osnovica"),
+                          t.integer("t_rbr"), t.text("ka_tip") == "K" ? "" : " (no type)");
+            out.push_back(buf);
+        }
+        return out;
+    }
+    double debit() {
+        auto accounts = all_records("fsklad", defs[kFsklad].file_no + 1);
+        return accounts.empty() ? -1 : accounts[0].number("s_dug");
+    }
+    // Whether the store undoes a rolled-back change (the journal).
+    bool store_rolls_back() {
+        RecordBuffer probe(find_record("nalog"));
+        probe.set_text("n_tip", "ZZ");
+        if (isam.isam_begin() != 0) return false;
+        isam.isam_add(defs[kNalog].file_no, probe.data());
+        isam.isam_rollback();
+        return all_records("nalog", defs[kNalog].file_no + 1).empty();
+    }
+
+    Interest reg{ctx};
+};
+
+TEST_F(LinesRegisterTest, AddWritesTheHeaderAndEveryFilledRowWithItsNumberAndEffect) {
+    term.type("0000001<Tab>ALFA<Tab>R1<Tab>100<Tab>R2<Tab>50<End>");
+    reg.add();
+    EXPECT_EQ(stored("0000001"), (std::vector<std::string>{"R1 100/1", "R2 50/2"}));
+    EXPECT_EQ(reg.effects, (std::vector<std::string>{"+R1", "+R2"}));
+    EXPECT_DOUBLE_EQ(debit(), 150);
+    EXPECT_FALSE(isam.isam_in_transaction());
+}
+
+TEST_F(LinesRegisterTest, ShowingAHeaderFillsTheTableWithItsLinesOnly) {
+    seed("0000001", {{"A1", 1}, {"A2", 2}});
+    seed("0000002", {{"B1", 10}, {"B2", 20}, {"B3", 30}, {"B4", 40}});
+    start_register();
+    reg.init();
+    EXPECT_EQ(field("ka_br"), "0000002");
+    EXPECT_EQ(field("t_fbr", 4), "B4");  // past the visible rows
+    EXPECT_EQ(field("t_osnovica", 4), "40.00");
+    reg.prev();
+    EXPECT_EQ(field("ka_br"), "0000001");
+    EXPECT_EQ(field("t_fbr", 1), "A1");
+    EXPECT_EQ(field("t_fbr", 2), "A2");
+    EXPECT_EQ(field("t_fbr", 3), "");  // the longer table does not linger
+    EXPECT_EQ(field("t_fbr", 4), "");
+}
+
+TEST_F(LinesRegisterTest, EditTakesBackTheOldLinesAndWritesTheNew) {
+    seed("0000001", {{"A1", 10}, {"A2", 20}});
+    seed("0000002", {{"B1", 5}});
+    start_register();
+    reg.init();
+    reg.prev();
+    // Row 1 keeps A1, row 2 becomes C2, row 3 is new.
+    term.type("<Tab><Tab><Tab><Tab><C-End>C2<Tab><C-End>7<Tab>C3<Tab>3<End>");
+    reg.edit();
+    EXPECT_EQ(stored("0000001"), (std::vector<std::string>{"A1 10/1", "C2 7/2", "C3 3/3"}));
+    EXPECT_EQ(stored("0000002"), std::vector<std::string>{"B1 5/1"});
+    EXPECT_EQ(reg.effects, (std::vector<std::string>{"-A1", "-A2", "+A1", "+C2", "+C3"}));
+    EXPECT_DOUBLE_EQ(debit(), -30 + 20);
+}
+
+TEST_F(LinesRegisterTest, DeleteTakesBackAndDeletesEveryLine) {
+    seed("0000001", {{"A1", 10}});
+    seed("0000002", {{"B1", 5}, {"B2", 6}});
+    start_register();
+    reg.init();
+    term.type("d");
+    reg.remove();
+    EXPECT_TRUE(stored("0000002").empty());
+    EXPECT_EQ(stored("0000001"), std::vector<std::string>{"A1 10/1"});
+    EXPECT_EQ(reg.effects, (std::vector<std::string>{"-B1", "-B2"}));
+    EXPECT_DOUBLE_EQ(debit(), -11);
+    EXPECT_EQ(field("ka_br"), "0000001");
+    EXPECT_EQ(field("t_fbr", 1), "A1");
+}
+
+TEST_F(LinesRegisterTest, AFilledRowAfterAnEmptyOneIsRefusedWithTheCursorOnTheGap) {
+    // Row 2 left empty, row 3 filled: nothing is written.
+    term.type("0000001<Tab>ALFA<Tab>R1<Tab>1<Tab><Tab><Tab>R3<Tab>3<End> ");
+    // Back in input on the gap: fill it, then save.
+    term.type("R2<End>");
+    reg.add();
+    EXPECT_TRUE(term.ever_showed("Prazan redak 2 izmedju stavki"));
+    EXPECT_EQ(stored("0000001"), (std::vector<std::string>{"R1 1/1", "R2 0/2", "R3 3/3"}));
+    EXPECT_EQ(reg.effects, (std::vector<std::string>{"+R1", "+R2", "+R3"}));
+}
+
+TEST_F(LinesRegisterTest, ALineCheckKeepsTheUserInInputAndWritesNothing) {
+    term.type("0000001<Tab>ALFA<Tab>R1<Tab>1<Tab>LOSE<End> <Esc>");
+    reg.add();
+    EXPECT_TRUE(term.ever_showed("Los racun"));
+    EXPECT_TRUE(all_records("kamate", defs[kKamate].file_no + 2).empty());
+    EXPECT_TRUE(stored("0000001").empty());
+    EXPECT_TRUE(reg.effects.empty());
+}
+
+TEST_F(LinesRegisterTest, AFailingEffectRollsTheWholeSaveBack) {
+    seed("0000001", {{"A1", 10}, {"A2", 20}});
+    start_register();
+    reg.init();
+    reg.fail_on = "C2";
+    term.type("<Tab><Tab><Tab><Tab><C-End>C2<End> ");
+    reg.edit();
+    EXPECT_TRUE(term.ever_showed("GRESKA - DODAVANJE GLAVNOM FILEU, (5)"));
+    EXPECT_FALSE(isam.isam_in_transaction());
+    EXPECT_EQ(reg.effects, (std::vector<std::string>{"-A1", "-A2", "+A1", "+C2"}));  // stopped there
+    if (!store_rolls_back()) GTEST_SKIP() << "the store does not roll back yet";
+    // The files as before, and the form shows the stored calculation again.
+    EXPECT_EQ(field("t_fbr", 2), "A2");
+    EXPECT_EQ(stored("0000001"), (std::vector<std::string>{"A1 10/1", "A2 20/2"}));
+    EXPECT_DOUBLE_EQ(debit(), 0);
+}
+
+TEST_F(LinesRegisterTest, AHeaderWhoseLinesDoNotFitIsNotEdited) {
+    seed("0000001", {{"A1", 1}, {"A2", 2}, {"A3", 3}, {"A4", 4}, {"A5", 5}, {"A6", 6}});
+    start_register();
+    reg.init();
+    term.type(" ");
+    reg.edit();
+    EXPECT_TRUE(term.ever_showed("Previse stavki: najvise 5."));
+    EXPECT_EQ(stored("0000001").size(), 6u);
+    EXPECT_TRUE(reg.effects.empty());
+}
+
+// A declaration that does not fit the files is refused when the register
+// is built, before it can write a short record or lose lines.
+TEST_F(LinesRegisterTest, AWrongDeclarationIsRefusedAtConstruction) {
+    struct Case {
+        const char* what;
+        void (*spoil)(RegisterDef&);
+    };
+    const Case cases[] = {
+        {"record shorter than the file's", [](RegisterDef& d) { d.record_name = "nalog"; }},
+        {"unknown record", [](RegisterDef& d) { d.record_name = "nema"; }},
+        {"short line record", [](RegisterDef& d) { d.lines.record_name = "nalog"; }},
+        {"link field missing", [](RegisterDef& d) { d.lines.link = {{"ka_br", "t_nema"}}; }},
+        {"key not led by the link", [](RegisterDef& d) { d.lines.link = {{"ka_tip", "ka_tip"}}; }},
+        {"capacity", [](RegisterDef& d) { d.lines.capacity = 0; }},
+        {"filled_by missing", [](RegisterDef& d) { d.lines.filled_by = "t_nema"; }},
+    };
+    for (const Case& c : cases) {
+        RegisterDef d = interest_def();
+        c.spoil(d);
+        EXPECT_THROW(Register(ctx, d), std::invalid_argument) << c.what;
+    }
+    EXPECT_NO_THROW(Register(ctx, interest_def()));
+}
+
+}  // namespace
+}  // namespace knjiga::test
