@@ -57,8 +57,6 @@ public:
     explicit Accounts(AppContext& ctx);
 
     // --- registered functions ---------------------------------------------
-    int init_fsklad() { return init(); }
-    int find_fsklad(std::string_view mode) { return find(mode); }
     // "Nuliraj": after two questions every account's s_dug and s_pot become
     // 0 (opening balances, plans and postings stay). The account shown
     // before is shown again with its new totals. Returns 0.

@@ -2,7 +2,6 @@
 
 #include "app/function_registry.h"
 #include "app/lookups.h"
-#include "app/start_position.h"
 #include "screen/screen.h"
 
 namespace knjiga {
@@ -12,7 +11,8 @@ extern const std::size_t ledger_forms_count;
 extern const EmbeddedText report_forms[];
 extern const std::size_t report_forms_count;
 
-LedgerArea::LedgerArea(AppContext& ctx) : ctx_(ctx), accounts_(ctx), renumbering_(ctx) {
+LedgerArea::LedgerArea(AppContext& ctx)
+    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx) {
     forms_.assign(ledger_forms, ledger_forms + ledger_forms_count);
     forms_.insert(forms_.end(), report_forms, report_forms + report_forms_count);
 }
@@ -20,27 +20,40 @@ LedgerArea::LedgerArea(AppContext& ctx) : ctx_(ctx), accounts_(ctx), renumbering
 std::span<const EmbeddedText> LedgerArea::forms() const { return forms_; }
 
 void LedgerArea::register_functions(FunctionRegistry& registry) {
-    registry.add_control("add_fsklad", [this](const std::string&) { return accounts_.add(); });
-    registry.add_control("edit_fsklad", [this](const std::string&) { return accounts_.edit(); });
-    registry.add_control("prev_fsklad", [this](const std::string&) { return accounts_.prev(); });
-    registry.add_control("next_fsklad", [this](const std::string&) { return accounts_.next(); });
-    registry.add_control("delete_fsklad", [this](const std::string&) { return accounts_.remove(); });
-    registry.add_control("find_fsklad", [this](const std::string& control) { return accounts_.find_fsklad(control); });
+    register_commands(registry, accounts_, "fsklad");
     registry.add_control("clean_accounts", [this](const std::string&) { return accounts_.clean_accounts(); });
     registry.add_control("adjust_accounts", [this](const std::string&) { return accounts_.adjust_accounts(); });
-    registry.add_control("renum_nalog", [this](const std::string&) { return renumbering_.renum_nalog(); });
-    registry.add_screen("init_fsklad", [this](const std::string&, int) { return accounts_.init_fsklad(); });
     registry.add_field("copy_full_naziv", [this](int, const std::string&, int occ, int) {
         return accounts_.copy_full_naziv(occ);
+    });
+
+    register_commands(registry, vouchers_, "nalog");
+    registry.add_control("copy_nalog", [this](const std::string&) { return vouchers_.copy_nalog(); });
+    registry.add_control("close_nalog", [this](const std::string&) { return vouchers_.close_nalog(); });
+    registry.add_control("renum_nalog", [this](const std::string&) {
+        renumbering_.renum_nalog();
+        vouchers_.init();  // the voucher shown may carry a new number
+        return 0;
+    });
+    registry.add_field("get_last_nalog", [this](int, const std::string& text, int, int) {
+        return vouchers_.get_last_nalog(text, false);
+    });
+    registry.add_field("attach_n_fsklad", [this](int, const std::string&, int occ, int flags) {
+        return vouchers_.attach_n_fsklad(occ, flags);
+    });
+    registry.add_field("attach_n_kupdob_cd", [this](int, const std::string&, int occ, int flags) {
+        return vouchers_.attach_n_kupdob_cd(occ, flags);
+    });
+    registry.add_field("copy_nalog_opis", [this](int, const std::string&, int occ, int) {
+        return vouchers_.copy_nalog_opis(occ);
     });
 }
 
 void LedgerArea::offer_lookups(Lookups& lookups) { lookups.account = &accounts_; }
 
 void LedgerArea::on_files_opened() {
-    int browse = -1;
-    position_at_start(ctx_.isam, ctx_.file_defs, "fsklad", accounts_.main().data(), &browse);
-    if (browse >= 0) accounts_.set_browse_key(browse);
+    accounts_.position_at_start("fsklad");
+    vouchers_.position_at_start("nalog");
 }
 
 }  // namespace knjiga

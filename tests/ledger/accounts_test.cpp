@@ -138,7 +138,7 @@ TEST_F(AccountsTest, SearchByNamePrefixIgnoresCaseAndBothEmptyFindsNothing) {
     open_fsklad();
     // Both empty: nothing happens, the dialog stays; then "pro".
     term.type("<End><Enter>pro<End><Down><Enter>");
-    EXPECT_EQ(accts.find_fsklad("^find_fsklad"), 0);
+    EXPECT_EQ(accts.find("^find_fsklad"), 0);
     EXPECT_EQ(field("s_naziv"), "PROMET");
     EXPECT_EQ(accts.browse_key(), file(kFsklad) + 2);
     EXPECT_EQ(screen.current_form_name(), "fsklad");
@@ -148,7 +148,7 @@ TEST_F(AccountsTest, TheListShowsTheFullNameOfTheRowUnderTheCursor) {
     seed({{"1", "A", "DUGACKI NAZIV KONTA ZA LISTU X"}, {"2", "A", "DRUGI"}});
     open_fsklad();
     term.type("<Enter>du<End><Esc><Esc>");
-    accts.find_fsklad("^find_fsklad");
+    accts.find("^find_fsklad");
     EXPECT_TRUE(term.ever_showed("Naziv:  DUGACKI NAZIV KONTA ZA LISTU X"));
 }
 

@@ -63,7 +63,7 @@ protected:
         r.set_text("t_nalog", p.nalog);
         r.set_text("t_date", p.date);
         r.set_text("t_konto", p.konto);
-        r.data()[87] = static_cast<unsigned char>(p.rbr);
+        r.set_integer("t_rbr", p.rbr);
         r.set_number("t_dug", p.dug);
         r.set_number("t_pot", p.pot);
         return r;
