@@ -2,6 +2,7 @@
 // series, the account totals after add, edit and delete, the unbalanced
 // warning, rows that cannot be posted, the account look-up of a line,
 // closing an open item, copying a private voucher and the search.
+#include "app/function_registry.h"
 #include "ledger_fixture.h"
 #include "screen/keys.h"
 #include "store/isam_codes.h"
@@ -280,6 +281,48 @@ TEST_F(VouchersTest, SearchByNumberNeedsTheTypeAndPadsTheNumber) {
     EXPECT_EQ(field("n_tip"), "O");
     EXPECT_EQ(field("n_nalog"), "0000012");
     EXPECT_EQ(field("n_date"), "020126");
+}
+
+TEST_F(VouchersTest, AKillDuringASaveLeavesTheVoucherWithItsTotalsOrNeither) {
+    ASSERT_EQ(isam.isam_close_all(), 0);
+    const Snapshot files = snapshot();
+    const std::string keys = new_voucher("N", {{"1200", "a", "100", ""}, {"2200", "b", "", "100"}});
+
+    bool completed = false;
+    int killed = 0;
+    for (int writes = 0; writes < 400 && !completed; writes += 1 + writes / 8) {
+        restore(files);
+        // The same program in the child, on its own store and disk.
+        const int code = run_killed(writes, [&](AppContext& cctx) {
+            LedgerArea ledger(cctx);
+            FunctionRegistry functions;
+            ledger.register_functions(functions);
+            functions.install(screen);
+            ledger.on_files_opened();
+            if (screen.sm_form_display("nalog") != 0) return 5;
+            term.type(keys);
+            ledger.vouchers().add();
+            return cctx.isam.isam_record_count(cctx.file_defs[kNalog].file_no) == 1 ? 0 : 6;
+        });
+        ASSERT_TRUE(code == 0 || code == DyingDisk::kKilled) << "exit " << code << " after " << writes;
+        completed = code == 0;
+        killed += code == DyingDisk::kKilled;
+        restart();
+        if (vouchers().empty()) {
+            EXPECT_FALSE(completed);
+            EXPECT_TRUE(postings().empty()) << "after " << writes << " writes";
+            EXPECT_EQ(dug("1200"), 0) << "after " << writes << " writes";
+            EXPECT_EQ(pot("2200"), 0) << "after " << writes << " writes";
+        } else {
+            EXPECT_EQ(posting_keys(), (std::vector<std::string>{"N 0000001 1200", "N 0000001 2200"}));
+            EXPECT_EQ(dug("1200"), 100) << "after " << writes << " writes";
+            EXPECT_EQ(pot("2200"), 100) << "after " << writes << " writes";
+        }
+        ASSERT_EQ(isam.isam_close_all(), 0);
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GT(killed, 2);
+    for (FileDef& d : defs) ASSERT_EQ(isam.isam_open_files(d), 0);
 }
 
 }  // namespace
