@@ -1,6 +1,7 @@
 #include "ledger/accounts.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "app/context.h"
@@ -257,51 +258,68 @@ int Accounts::clean_accounts() {
     return 0;
 }
 
-int Accounts::adjust_accounts() {
-    Screen& s = ctx_.screen;
+int Accounts::reconcile(const ReconcileHooks& hooks, bool* differed) {
     Isam& isam = ctx_.isam;
     const int key = key_no(kKontoKey);
-    if (key < 0) return 0;
-
+    if (key < 0) return kIsamBadNumber;
+    *differed = false;
     Transaction tx(isam);
-    bool differed = false;
+    RecordBuffer& copy = work();
     int rc = isam.isam_first(key, read_.data());
     while (rc == kIsamOk) {
-        main().copy_from(read_);
-        put_fields(main());
-        const std::string tip = main().text("s_tip");
+        if (hooks.visit) hooks.visit(read_);
+        const std::string tip = read_.text("s_tip");
         const char t = tip.size() == 1 ? tip[0] : '\0';
         if (t == 'A' || t == 'P') {
             double debit = 0, credit = 0;
-            posting_sums(main().text("s_konto"), &debit, &credit);
-            if (debit != round2(main().number("s_dug")) || credit != round2(main().number("s_pot"))) {
-                differed = true;
-                show_account_postings();
-                if (s.sm_query(kAskAdjust) == key::YES) {
-                    RecordBuffer& copy = work();
-                    copy.copy_from(main());
+            posting_sums(read_.text("s_konto"), &debit, &credit);
+            if (debit != round2(read_.number("s_dug")) || credit != round2(read_.number("s_pot"))) {
+                *differed = true;
+                if (!hooks.decide || hooks.decide(read_)) {
+                    copy.copy_from(read_);
                     copy.set_number("s_dug", debit);
                     copy.set_number("s_pot", credit);
                     rc = isam.isam_rewrite(data_file(), copy.data());
                     if (rc != kIsamOk) break;
-                    main().copy_from(copy);
-                    put_fields(main());
-                    s.sm_message(kMsgAdjusted);
+                    if (hooks.adjusted) hooks.adjusted(copy);
                 }
             }
-        } else if (t != 'S' && t != 'Z') {
-            s.sm_message(kMsgBadType);
+        } else if (t != 'S' && t != 'Z' && hooks.bad_type) {
+            hooks.bad_type(read_);
         }
         rc = isam.isam_next(key, read_.data());
     }
     if (rc != kIsamEnd) {
         tx.rollback();
-        show_code(kMsgRunFailed, rc);
-    } else if ((rc = tx.commit()) != kIsamOk) {
-        show_code(kMsgRunFailed, rc);
-    } else if (!differed) {
-        s.sm_message(kMsgAllAdjusted);
+        return rc;
     }
+    return tx.commit();
+}
+
+int Accounts::adjust_accounts() {
+    Screen& s = ctx_.screen;
+    ReconcileHooks hooks;
+    // Each account shows on the form while it is looked at.
+    hooks.visit = [this](const RecordBuffer& a) {
+        main().copy_from(a);
+        put_fields(main());
+    };
+    hooks.decide = [this, &s](const RecordBuffer&) {
+        show_account_postings();
+        return s.sm_query(kAskAdjust) == key::YES;
+    };
+    hooks.adjusted = [this, &s](const RecordBuffer& a) {
+        main().copy_from(a);
+        put_fields(main());
+        s.sm_message(kMsgAdjusted);
+    };
+    hooks.bad_type = [&s](const RecordBuffer&) { s.sm_message(kMsgBadType); };
+    bool differed = false;
+    const int rc = reconcile(hooks, &differed);
+    if (rc != kIsamOk)
+        show_code(kMsgRunFailed, rc);
+    else if (!differed)
+        s.sm_message(kMsgAllAdjusted);
     init();
     return 0;
 }
