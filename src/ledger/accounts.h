@@ -89,8 +89,6 @@ public:
     // account; another ISAM code when it could not be rewritten (nothing
     // changed). The account becomes the file's current record.
     int post(std::string_view konto, double debit, double credit);
-    // The sums of the debits and credits of every posting to that account.
-    void posting_sums(std::string_view konto, double* debit, double* credit);
 
     // --- AccountLookup --------------------------------------------------------
     int account_by_number(std::string_view number, RecordBuffer* account) override;
