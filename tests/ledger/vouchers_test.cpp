@@ -80,6 +80,15 @@ TEST_F(VouchersTest, NumbersArePerSeriesWithNAndOSharingOne) {
     EXPECT_EQ(voucher_keys().back(), "P 0000004");
 }
 
+TEST_F(VouchersTest, ANumberTypedAsDigitsIsStoredWithSevenDigits) {
+    open_nalog();
+    term.type("N<Enter><C-End>12<Enter><Enter><Enter>" + rows_keys({{"1200", "a", "1", ""}, {"2200", "b", "", "1"}}) +
+              "<End>");
+    v.add();
+    EXPECT_EQ(voucher_keys(), (std::vector<std::string>{"N 0000012"}));
+    EXPECT_EQ(posting_keys(), (std::vector<std::string>{"N 0000012 1200", "N 0000012 2200"}));
+}
+
 TEST_F(VouchersTest, AFullSeriesProposesNothing) {
     add_vouchers({{"P", "9999999", "010126"}});
     EXPECT_EQ(v.next_in_series("P"), 0);
