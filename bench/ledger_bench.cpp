@@ -409,31 +409,29 @@ int main(int argc, char** argv) {
         while (sqlite3_step(walk) == SQLITE_ROW)
             all.push_back({sqlite3_column_int64(walk, 0), reinterpret_cast<const char*>(sqlite3_column_text(walk, 1)),
                            reinterpret_cast<const char*>(sqlite3_column_text(walk, 2))});
+        // One voucher to `to`, its postings following it.
+        auto renumber = [&](const Moved& v, const std::string& from, const std::string& to) {
+            text(head, 1, to);
+            sqlite3_bind_int64(head, 2, v.rowid);
+            step_done(head);
+            text(move, 1, to);
+            text(move, 2, v.type);
+            text(move, 3, from);
+            step_done(move);
+        };
         long counter = 0;
         for (const Moved& v : all) {
             ++counter;
             if (std::atol(v.temporary.c_str()) == counter) continue;
             std::string temp = seven(counter);
             temp[0] = '9';
-            text(head, 1, temp);
-            sqlite3_bind_int64(head, 2, v.rowid);
-            step_done(head);
-            text(move, 1, temp);
-            text(move, 2, v.type);
-            text(move, 3, v.temporary);
-            step_done(move);
+            renumber(v, v.temporary, temp);
             moved.push_back({v.rowid, v.type, temp});
         }
         for (const Moved& m : moved) {
             std::string final_number = m.temporary;
             final_number[0] = '0';
-            text(head, 1, final_number);
-            sqlite3_bind_int64(head, 2, m.rowid);
-            step_done(head);
-            text(move, 1, final_number);
-            text(move, 2, m.type);
-            text(move, 3, m.temporary);
-            step_done(move);
+            renumber(m, m.temporary, final_number);
         }
         exec(db, "COMMIT");
         for (sqlite3_stmt* st : {walk, head, move}) sqlite3_finalize(st);

@@ -37,6 +37,16 @@ protected:
         return type + "<Enter><Enter><Enter>napomena<Enter>" + rows_keys(rows) + "<End>";
     }
     void open_nalog() { ASSERT_EQ(screen.sm_form_display("nalog"), 0); }
+    // A voucher on file whose two postings (40.00 from 1200 to 2200) are in
+    // the totals, shown on the form.
+    void posted_voucher(const std::string& type, const std::string& number) {
+        add_vouchers({{type, number, "010126"}});
+        add_postings({{type, number, "010126", "1200", 1, 40, 0}, {type, number, "010126", "2200", 2, 0, 40}});
+        ASSERT_EQ(accts.post("1200", 40, 0), 0);
+        ASSERT_EQ(accts.post("2200", 0, 40), 0);
+        area->on_files_opened();
+        open_nalog();
+    }
     double dug(const std::string& konto) { return account(konto).number("s_dug"); }
     double pot(const std::string& konto) { return account(konto).number("s_pot"); }
 
@@ -112,12 +122,7 @@ TEST_F(VouchersTest, EditingTakesBackTheOldLinesAndPostsTheNewOnes) {
 }
 
 TEST_F(VouchersTest, ANewNumberMovesThePostingsAndKeepsTheTotals) {
-    add_vouchers({{"N", "0000005", "010126"}});
-    add_postings({{"N", "0000005", "010126", "1200", 1, 40, 0}, {"N", "0000005", "010126", "2200", 2, 0, 40}});
-    ASSERT_EQ(accts.post("1200", 40, 0), 0);
-    ASSERT_EQ(accts.post("2200", 0, 40), 0);
-    area->on_files_opened();
-    open_nalog();
+    posted_voucher("N", "0000005");
     term.type("<Tab><C-End>0000007<End>");
     v.edit();
     EXPECT_EQ(voucher_keys(), (std::vector<std::string>{"N 0000007"}));
@@ -220,12 +225,7 @@ TEST_F(VouchersTest, AnAccountDeletedBeforeTheSaveIsRefused) {
 }
 
 TEST_F(VouchersTest, ClosingAnOpenItemTurnsItIntoNormalAndStartsANewVoucher) {
-    add_vouchers({{"O", "0000004", "010126", "otvoreno"}});
-    add_postings({{"O", "0000004", "010126", "1200", 1, 40, 0}, {"O", "0000004", "010126", "2200", 2, 0, 40}});
-    ASSERT_EQ(accts.post("1200", 40, 0), 0);
-    ASSERT_EQ(accts.post("2200", 0, 40), 0);
-    area->on_files_opened();
-    open_nalog();
+    posted_voucher("O", "0000004");
     // The question, then the new voucher's input: Esc leaves it.
     term.type("d");
     term.type("<Esc>");
