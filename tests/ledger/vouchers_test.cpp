@@ -3,6 +3,7 @@
 // warning, rows that cannot be posted, the account look-up of a line,
 // closing an open item, copying a private voucher and the search.
 #include "app/function_registry.h"
+#include "app/lookups.h"
 #include "ledger_fixture.h"
 #include "screen/keys.h"
 #include "store/isam_codes.h"
@@ -221,6 +222,87 @@ TEST_F(VouchersTest, AnAccountDeletedBeforeTheSaveIsRefused) {
     v.add();
     EXPECT_TRUE(term.ever_showed("Ne mogu knjiziti na konto 4000"));
     EXPECT_TRUE(vouchers().empty());
+    EXPECT_EQ(dug("1200"), 0);
+}
+
+// The address book as a look-up: partner 000007 exists; the search offers
+// 000042, or the user gives up.
+class FakePartners final : public PartnerLookup {
+public:
+    bool give_up = false;
+    std::vector<std::string> asked;
+    int lookup_partner(const PartnerFields&, int) override { return 0; }
+    int check_partner_code(std::string* code) override {
+        asked.push_back(*code);
+        if (*code == "000007") return 0;
+        if (give_up) {
+            code->clear();
+            return -1;
+        }
+        *code = "000042";
+        return 0;
+    }
+    int choose_partner(RecordBuffer*) override { return -1; }
+    int partner_by_code(std::string_view, RecordBuffer*) override { return kIsamEnd; }
+};
+
+TEST_F(VouchersTest, APartnerCodeIsCheckedInTheAddressBookAndADescriptionCarriesDown) {
+    FakePartners partners;
+    Lookups lookups;
+    lookups.partner = &partners;
+    ctx.lookups = &lookups;
+    open_nalog();
+    // Row 1: partner 000007 (found); row 2: no description of its own and
+    // partner 5, replaced by the search's choice.
+    term.type("N<Enter><Enter><Enter><Enter>1200<Enter><C-End>opis<Enter>000007<Enter><Enter>10<Enter><Enter>"
+              "2200<Enter><Enter>5<Enter><Enter><Enter>10<End>");
+    v.add();
+    const auto p = postings();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].text("t_kupdob_cd"), "000007");
+    EXPECT_EQ(p[1].text("t_kupdob_cd"), "000042");
+    EXPECT_EQ(p[1].text("t_opis"), "opis");
+    EXPECT_EQ(partners.asked, (std::vector<std::string>{"000007", "5"}));
+
+    // Given up: the code is emptied.
+    partners.give_up = true;
+    term.type("<Tab><Tab><Tab><Tab><Tab><Tab><C-End>9<Enter><End>");
+    v.edit();
+    EXPECT_EQ(postings()[0].text("t_kupdob_cd"), "");
+    ctx.lookups = nullptr;
+}
+
+TEST_F(VouchersTest, AVoucherFromAnInvoiceIsFilledByTheInvoicePosting) {
+    int filled = 0;
+    v.set_invoice_filler([&] {
+        ++filled;
+        screen.sm_field_put_occ("t_konto", 1, "1200");
+        screen.sm_field_put_double("t_dug", 1, 12.5);
+        screen.sm_field_put_occ("t_konto", 2, "4000");
+        screen.sm_field_put_double("t_pot", 2, 12.5);
+    });
+    open_nalog();
+    v.set_voucher_entry_mode(Vouchers::kFromInvoice);
+    term.type("N<Enter><End>");
+    v.add();
+    EXPECT_EQ(filled, 1);
+    EXPECT_EQ(v.voucher_entry_mode(), Vouchers::kPlain);
+    EXPECT_EQ(dug("1200"), 12.5);
+    EXPECT_EQ(pot("4000"), 12.5);
+}
+
+TEST_F(VouchersTest, DeletingAVoucherWhoseAccountWasDeletedSaysSoAndGoesOn) {
+    posted_voucher("N", "0000003");
+    std::vector<unsigned char> key(kMaxKeyLength + 4, 0);
+    RecordBuffer a = record(Account{"2200", "A"});
+    isam.isam_make_key(file(kFsklad) + 1, a.data(), key.data());
+    ASSERT_EQ(isam.isam_get_eq(file(kFsklad) + 1, key.data(), a.data()), 0);
+    ASSERT_EQ(isam.isam_delete(file(kFsklad)), 0);
+    term.type("d ");
+    v.remove();
+    EXPECT_TRUE(term.ever_showed("Ne mogu pronaci konto 2200"));
+    EXPECT_TRUE(vouchers().empty());
+    EXPECT_TRUE(postings().empty());
     EXPECT_EQ(dug("1200"), 0);
 }
 
