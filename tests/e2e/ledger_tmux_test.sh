@@ -2,7 +2,8 @@
 # End to end on the real binary in a detached tmux session: from the main
 # menu into "B) FINANCIJSKO KNJIGOVODSTVO"; two accounts added to the chart
 # of accounts, a voucher of two postings entered (its number proposed),
-# and the chart shows the accounts' new totals and the posting.
+# F4 offers the renumbering, and the chart shows the accounts' new totals
+# and the posting.
 #   ledger_tmux_test.sh <path to knjiga>
 set -u
 . "$(dirname "$0")/tmux_lib.sh"
@@ -57,6 +58,12 @@ text "150"
 keys End
 wait_for "Dodavanje novog naloga" 5 || exit 1
 expect "Ukupno:           150.00          150.00"
+
+# F4 asks before it renumbers; "n" leaves everything as it is.
+keys F4
+wait_for "Renumeriranje naloga po datumu" 5 || exit 1
+keys n
+sleep 0.3
 
 # The chart opens on the last account posted to, with its new total.
 keys X
