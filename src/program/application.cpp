@@ -204,6 +204,7 @@ int Application::open_one(FileDef& def, int index) {
     console_begin();
     console_.write("\nDatoteke su ostecene ...");
     console_.wait_key();
+    console_.write("\nRekonstruiram index...");
     if (isam_.isam_rebuild_files(def) != 0) {
         console_end();
         screen_.sm_message("Datoteke su izgleda nepopravljive!");

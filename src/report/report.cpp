@@ -367,6 +367,7 @@ int Report::report_abort_check(int nofeed) {
         report_close_nofeed();
     else
         report_close();
+    host_.note(kInterrupted);
     return -1;
 }
 

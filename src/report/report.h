@@ -55,6 +55,9 @@ struct ReportSettings {
     int frame_ascii = 0;    // nonzero: plain frame characters, 0: box-drawing
 };
 
+// The note left on the status line when "*" ended a report.
+inline constexpr const char* kInterrupted = "Zavrseno - prekinuto.";
+
 // 102 "=" characters, for report headings.
 inline constexpr char report_ruler[] =
     "======================================================================"
@@ -129,7 +132,8 @@ public:
 
     // Called once per printed row. When a key is waiting it is read; "*"
     // ends the report (report_close_nofeed when nofeed is 1, else
-    // report_close) and returns -1. Any other key is discarded. Returns 0.
+    // report_close), leaves the note kInterrupted on the status line and
+    // returns -1. Any other key is discarded. Returns 0.
     int report_abort_check(int nofeed);
 
     // A frame line of width - 1 characters and a line feed: the left piece,

@@ -33,6 +33,9 @@ public:
 
     // A one-line message on the status line that waits for the space bar.
     virtual void message(const std::string& cp437) = 0;
+    // A note on the status line that asks for nothing (kept until the next
+    // key).
+    virtual void note(const std::string& /*cp437*/) {}
 
     // The keyboard: true when a key is waiting (not consumed); the next key
     // read without echo: a typed character is its byte (1..255), any other

@@ -47,6 +47,10 @@ void ScreenReportHost::message(const std::string& cp437) {
     view_text(screen_.terminal(), viewer_lines(text_), cp437);
 }
 
+void ScreenReportHost::note(const std::string& cp437) {
+    if (!viewing_) screen_.sm_note(cp437);
+}
+
 bool ScreenReportHost::key_waiting() { return screen_.terminal().key_waiting(); }
 
 int ScreenReportHost::read_key() {

@@ -46,6 +46,7 @@ public:
     void console_code(std::string_view bytes) override;
     void resume() override;
     void message(const std::string& cp437) override;
+    void note(const std::string& cp437) override;
     bool key_waiting() override;
     int read_key() override;
     void redraw() override;

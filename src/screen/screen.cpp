@@ -520,6 +520,21 @@ int Screen::sm_mnutogl(const std::string&) {
 
 void Screen::sm_beep() { impl_->term.beep(); }
 
+void Screen::sm_note(const std::string& text) {
+    Impl& m = *impl_;
+    m.note = text;
+    m.draw();
+}
+
+void Screen::sm_working(const std::string& text) {
+    Impl& m = *impl_;
+    if (!m.message.empty()) return;
+    const std::string kept = m.note;
+    m.note = text;
+    m.draw();
+    m.note = kept;
+}
+
 void Screen::sm_refresh() {
     impl_->term.invalidate();
     impl_->shown_valid = false;

@@ -134,7 +134,7 @@ TEST_F(StartupTest, DeletedIndexIsRebuiltFromTheDataFile) {
 
     make_app("x");
     ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
-    EXPECT_EQ(out_.str(), "\nCREIFIL 19  6\nDatoteke su ostecene ...");
+    EXPECT_EQ(out_.str(), "\nCREIFIL 19  6\nDatoteke su ostecene ...\nRekonstruiram index...");
     EXPECT_EQ(in_->tellg(), 1);  // the key was read
     EXPECT_TRUE(dir_.exists("fkupdob.idx"));
     const FileDef* d = find_file_def(app().file_defs(), "fkupdob");
@@ -158,7 +158,7 @@ TEST_F(StartupTest, IndexBuiltForFewerKeysIsRebuilt) {
     }
     make_app();
     ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
-    EXPECT_EQ(out_.str(), "\nDatoteke su ostecene ...");
+    EXPECT_EQ(out_.str(), "\nDatoteke su ostecene ...\nRekonstruiram index...");
     const FileDef* d = find_file_def(app().file_defs(), "fkupdob");
     std::vector<unsigned char> rec(d->reclen);
     EXPECT_EQ(app().isam().isam_first(d->file_no + 4, rec.data()), 0);  // the fourth key works
@@ -171,7 +171,7 @@ TEST_F(StartupTest, FileNotClosedProperlyIsRebuiltAndTheProgramGoesOn) {
     patch(dir_.file("sklad.dat"), 16, std::string(1, '\xff'));  // update flag: left open
     make_app();
     ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
-    EXPECT_EQ(out_.str(), "\nDatoteke su ostecene ...");
+    EXPECT_EQ(out_.str(), "\nDatoteke su ostecene ...\nRekonstruiram index...");
     app().shutdown();
     // Repaired for good: the next start says nothing.
     make_app();

@@ -209,7 +209,7 @@ TEST_F(ReportAbortTest, OtherKeysAreSwallowedThenStarEnds) {
     EXPECT_EQ(host.console, "\f") << "report_close feeds the page";
     EXPECT_EQ(host.events, (std::vector<std::string>{
                                "suspend", "message:PRITISNITE RAZMAKNICU ZA NASTAVAK RADA.", "resume",
-                               "redraw"}));
+                               "redraw", "note:Zavrseno - prekinuto."}));
     report.report_out("after");
     EXPECT_EQ(host.console, "\f");
 }

@@ -85,6 +85,7 @@ TEST_F(ScreenReportHostTest, StarFromTheKeyboardEndsTheReport) {
     EXPECT_EQ(report.report_abort_check(0), -1);
     EXPECT_FALSE(report.is_open());
     EXPECT_EQ(term.keys_left(), 0u);
+    EXPECT_TRUE(term.shows("Zavrseno - prekinuto.")) << "the status line says the report was cut short";
 }
 
 }  // namespace

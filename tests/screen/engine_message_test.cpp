@@ -26,6 +26,24 @@ TEST_F(MessageTest, SpaceBarEndsTheMessage) {
     EXPECT_EQ(term.bell_count(), 0);
 }
 
+TEST_F(MessageTest, NotesAskForNothing) {
+    // A note stays until the next key; nothing is waited for.
+    screen.sm_note("Zavrseno - prekinuto.");
+    EXPECT_TRUE(status_line().starts_with("Zavrseno - prekinuto."));
+    screen.sm_refresh();
+    EXPECT_TRUE(status_line().starts_with("Zavrseno - prekinuto.")) << "a redraw keeps it";
+    term.type("<Esc>");
+    screen.sm_form_input();
+    EXPECT_FALSE(status_line().starts_with("Zavrseno")) << "the next key takes it away";
+
+    // A long run's word is shown at once and gone with the next drawing.
+    screen.sm_working(Screen::kPleaseWait);
+    EXPECT_TRUE(status_line().starts_with("Molim pricekajte..."));
+    screen.sm_refresh();
+    EXPECT_FALSE(status_line().starts_with("Molim pricekajte..."));
+    EXPECT_EQ(term.keys_left(), 0u);
+}
+
 TEST_F(MessageTest, MessageWaitsOnTheStatusLine) {
     EXPECT_THROW(screen.sm_message("Ne mogu naci kupca/dobavljaca 7"), ScriptEnded);
     EXPECT_TRUE(status_line().starts_with("Ne mogu naci kupca/dobavljaca 7"));
