@@ -112,6 +112,8 @@ protected:
                 t.set_text("t_br", br);
                 t.set_text("t_date", d.date);
                 t.set_text("t_firma", d.firma);
+                for (const FixArticle& a : kFixArticles)
+                    if (a.name == l.artikl) t.set_text("t_jm", a.jm);
                 t.set_number("t_kol", l.q);
                 t.set_number("t_cijena", l.c);
                 t.set_number("t_marza", l.m);
