@@ -24,6 +24,7 @@ constexpr int kNumberKey = 3;     // type + number (unique)
 constexpr int kTypePrefix = 1;    // the set of one document type on key 3
 constexpr int kSearchMinimum = 1; // the type letter alone does not count
 constexpr int kListRows = 50;
+constexpr long kLastNumber = 9999999;  // the seven characters of f_br
 
 // Line figures in the form's columns, and the line details kept by name.
 constexpr const char* kFormNumbers[] = {"t_kol", "t_cijena", "t_marza", "t_porez"};
@@ -125,10 +126,15 @@ int Documents::update_fak_num(const std::string& text, bool forced) {
         number = std::strtol(last.c_str(), nullptr, 10) + 1;
         if (number < 1) number = 1;
     }
+    restore_position(kNumberKey);
+    if (number > kLastNumber) {
+        // Eight digits would be cut to seven: a number of another document.
+        s.sm_message(kMsgNoNumber);
+        return 0;
+    }
     char buf[24];
     std::snprintf(buf, sizeof buf, "%7ld", number);
     s.sm_field_put("f_br", buf);
-    restore_position(kNumberKey);
     return 0;
 }
 
@@ -139,6 +145,9 @@ void Documents::prepare_add() {
     s.sm_field_put("f_tip", "");
     s.sm_field_put("f_br", "");
     if (!copy_mode_) {
+        // A new document starts empty, with today's date: only a copy
+        // starts from the document shown.
+        s.clear_screen();
         clear_f_trans();
         s.sm_field_clear("t_artikl");
         s.sm_field_clear("f_ukupno");

@@ -53,6 +53,7 @@ public:
     static constexpr const char* kMsgDuplicateAdd = "Ponavljanje broja fakture";
     static constexpr const char* kMsgDuplicateEdit = "Ponavljanje rednog broja fakture";
     static constexpr const char* kMsgUnnamedRow = "Stavka %d nema naziva artikla.";
+    static constexpr const char* kMsgNoNumber = "Nema slobodnog rednog broja racuna (najvise 9999999).";
     static constexpr int kLines = 60;
 
     Documents(AppContext& ctx, FakturTip& faktur_tip, LinePricing& pricing, StockPosting& posting);
@@ -75,7 +76,7 @@ public:
     // The next number of the document type into f_br ("%7ld"): one above
     // the highest number of the type, 1 for the first. As the entry
     // function of f_br (forced false) a number already there is kept.
-    // Returns 0.
+    // Above 9999999 nothing is proposed (kMsgNoNumber). Returns 0.
     int update_fak_num(const std::string& text, bool forced);
     // Entry function of the pick list's names: the whole name into sf_full.
     int copy_sf_full(int occ);

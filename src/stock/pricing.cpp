@@ -23,6 +23,10 @@ namespace {
 constexpr int kTransLineKey = 1;  // t_tip t_br t_rbr
 constexpr int kDocPrefix = 8;     // type (1) and number (7) of key 1
 constexpr int kPriceRows = 4;     // rows of sklad_cc
+// The rows' labels; the fourth names the article's currency. They are put
+// each time, as another form's menu named sm_menu leaves its own values
+// under that name.
+constexpr const char* kPriceLabels[kPriceRows] = {"Maximalna", "Prosjecna", "Korisnicka", "Devizna-"};
 
 bool whole_form(int flags) { return (flags & kReasonMask) == kReasonForm; }
 
@@ -177,8 +181,11 @@ int LinePricing::update_sklad(const std::string& text, int occ, int flags) {
     const RecordBuffer& a = articles_.main();
     s.sm_field_put_occ("t_artikl", occ, a.text("s_artikl"));
     s.sm_field_put_occ("t_jm", occ, a.text("s_jm"));
-    s.sm_field_put_double("t_kol", occ, 0);
-    s.sm_field_put_double("t_cijena", occ, 0);
+    // Quantity and price start at 0, shown empty so that what the user
+    // types next is the whole number (typing over "0.000" would keep its
+    // digits).
+    s.sm_field_put_occ("t_kol", occ, "");
+    s.sm_field_put_occ("t_cijena", occ, "");
     if (tip_in_class(form_type(), kClassOutput) == 0) s.sm_field_put_double("t_marza", occ, a.number("s_marza"));
     return 0;
 }
@@ -203,8 +210,11 @@ int LinePricing::update_sklad_cijena(int occ, int flags) {
     if (s.sm_window_open("sklad_cc", 8, 30) != 0) return 0;
     const double prices[kPriceRows] = {a.number("s_mcijena"), a.number("s_scijena"), a.number("s_0cijena"),
                                        a.number("s_dcijena")};
-    for (int row = 1; row <= kPriceRows; ++row) s.sm_field_put_double("s_xcijena", row, prices[row - 1]);
-    s.sm_field_put_occ("sm_menu", kPriceRows, "Devizna-" + a.text("s_valuta"));
+    for (int row = 1; row <= kPriceRows; ++row) {
+        s.sm_field_put_occ("sm_menu", row, kPriceLabels[row - 1]);
+        s.sm_field_put_double("s_xcijena", row, prices[row - 1]);
+    }
+    s.sm_field_put_occ("sm_menu", kPriceRows, kPriceLabels[kPriceRows - 1] + a.text("s_valuta"));
     for (;;) {
         s.load_keyset(keyset_normal());
         const int key = s.sm_list_select(6);

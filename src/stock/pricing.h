@@ -30,12 +30,13 @@
 //   update_sklad        exit of t_artikl: an exact article name is kept as
 //                       typed; otherwise the article pick list; a chosen
 //                       article brings its name and unit, quantity and
-//                       price start at 0, an output document takes the
-//                       article's margin
+//                       price start at 0 (shown empty, to be typed
+//                       afresh), an output document takes the article's
+//                       margin
 //   update_sklad_cijena exit of t_cijena: for a zero price of a document
 //                       outside the input class, the window sklad_cc
 //                       offers the article's highest, average, user and
-//                       foreign-currency price
+//                       foreign-currency price (an empty row: nothing)
 // update_sklad, update_sklad_cijena, calc_faktur_fore and calc_faktur_rew
 // return 0 at once when called for the whole form's validation, so that a
 // save opens no window and changes no value.

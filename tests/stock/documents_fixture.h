@@ -27,6 +27,12 @@ protected:
         for (int i = 0; i < 11; ++i) s += "<Enter>";
         return s;
     }
+    // Keys from the first field of the form to the first line's quantity.
+    static std::string to_first_quantity() {
+        std::string s;
+        for (int i = 0; i < 14; ++i) s += "<Enter>";
+        return s;
+    }
     // Keys of lines typed one after the other from the current line.
     static std::string line_keys(const std::vector<Typed>& lines) {
         std::string s;

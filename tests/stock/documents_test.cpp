@@ -31,6 +31,10 @@ TEST_F(DocumentsTest, NumbersCountPerTypeRightAlignedInSevenCharacters) {
     EXPECT_EQ(header("I", 1).text("f_firma"), "KUP");
     EXPECT_EQ(field("f_br"), "1");  // read without its fill blanks
     EXPECT_EQ(header("U", 1).text("f_date"), "150326");  // today
+    // A new document does not inherit the partner of the one shown.
+    add_document("", "U", {{"ALFA", "1", "1"}});
+    EXPECT_EQ(header("U", 3).text("f_firma"), "");
+    EXPECT_EQ(header("U", 3).text("f_br"), "      3");
 }
 
 TEST_F(DocumentsTest, ANumberTypedIsKeptAndF5ProposesANewOne) {
@@ -45,10 +49,18 @@ TEST_F(DocumentsTest, ANumberTypedIsKeptAndF5ProposesANewOne) {
     screen.sm_field_put("f_tip", "I");
     docs.update_fak_num("", false);
     EXPECT_EQ(field("f_br"), "1");
+    // Past seven digits nothing is proposed.
+    screen.sm_field_put("f_tip", "U");
+    screen.sm_field_put("f_br", "9999999");
+    term.type("<End> ");
+    docs.edit();
+    docs.update_fak_num("", true);
+    EXPECT_TRUE(term.ever_showed(Documents::kMsgNoNumber));
+    EXPECT_EQ(field("f_br"), "9999999");
     // The document on the form is the file's current record again.
     EXPECT_EQ(docs.main().text("f_firma"), "DOB");
     EXPECT_EQ(docs.reread(), 0);
-    EXPECT_EQ(docs.main().text("f_tip"), "U");
+    EXPECT_EQ(docs.main().text("f_br"), "9999999");
 }
 
 TEST_F(DocumentsTest, TheAveragePriceFollowsTwoReceiptsAndTheDeleteOfTheSecond) {
@@ -98,8 +110,7 @@ TEST_F(DocumentsTest, EditingAnOutputFromFiveToThreeGivesTwoBack) {
     add_document("KUP", "I", {{"BETA", "5", "3"}});
     EXPECT_DOUBLE_EQ(article("B1").number("s_kol"), 5);
     // From the first field to the quantity of the first line.
-    std::string keys;
-    for (int i = 0; i < 14; ++i) keys += "<Enter>";
+    const std::string keys = to_first_quantity();
     term.type(keys + "<C-End>3<End>");
     docs.edit();
     const RecordBuffer b = article("B1");
@@ -108,6 +119,22 @@ TEST_F(DocumentsTest, EditingAnOutputFromFiveToThreeGivesTwoBack) {
     ASSERT_EQ(lines_of("I", 1).size(), 1u);
     EXPECT_DOUBLE_EQ(lines_of("I", 1)[0].number("t_kol"), 3);
     EXPECT_EQ(headers().size(), 1u);
+}
+
+TEST_F(DocumentsTest, TheArticleFormListsTheLinesOfTheTypeLastWorkedWith) {
+    seed(kCards);
+    ASSERT_EQ(screen.sm_form_display("mmenu"), 0);
+    open_faktur();
+    add_document("DOB", "U", {{"BETA", "5", "2"}});
+    add_document("KUP", "I", {{"BETA", "2", "3"}});
+    screen.sm_exit();  // back to the menu: the form's type stays
+    EXPECT_EQ(area->faktur_tip().value(), "I");
+    open_sklad();
+    arts.next();
+    ASSERT_EQ(field("s_artikl"), "BETA");
+    EXPECT_EQ(field("s_kol"), "13.000");
+    EXPECT_EQ(field("t_firma", 1), "KUP");
+    EXPECT_EQ(field("t_firma", 2), "");
 }
 
 TEST_F(DocumentsTest, ACalculationWritesItsLinesAndTouchesNoCard) {
@@ -195,6 +222,25 @@ TEST_F(DocumentsTest, ARowWithFiguresButNoArticleIsRefusedBeforeAnythingIsWritte
     EXPECT_TRUE(term.ever_showed(msg));
     EXPECT_TRUE(headers().empty());
     EXPECT_EQ(line_count(), 0u);
+}
+
+TEST_F(DocumentsTest, ADeletedArticleIsReportedAndTheOtherLinesAreTakenBack) {
+    seed(kCards);
+    open_faktur();
+    add_document("DOB", "U", {{"ALFA", "2", "1"}, {"BETA", "1", "1"}});
+    // ALFA's card is deleted; the document is deleted later.
+    RecordBuffer key(find_record("sklad"));
+    key.set_text("s_artikl", "ALFA");
+    ASSERT_EQ(arts.read_equal(1, key), 0);
+    ASSERT_EQ(isam.isam_delete(sklad_no()), 0);
+    term.type("d ");
+    docs.remove();
+    char msg[64];
+    std::snprintf(msg, sizeof msg, kMsgNoArticle, "ALFA");
+    EXPECT_TRUE(term.ever_showed(msg));
+    EXPECT_TRUE(headers().empty());
+    EXPECT_EQ(line_count(), 0u);
+    EXPECT_DOUBLE_EQ(article("B1").number("s_kol"), 10);  // BETA taken back
 }
 
 TEST_F(DocumentsTest, ADuplicateNumberKeepsTheUserInInput) {

@@ -104,6 +104,22 @@ protected:
         term.type(script + "<End>");
         EXPECT_EQ(screen.sm_form_input(), key::XMIT);
     }
+    // The worked example's line on the form, its details by name.
+    void put_example_line() {
+        const std::vector<std::pair<const char*, const char*>> values = {
+            {"t_artikl", "ALFA"}, {"t_kol", "2"}, {"t_cijena", "10"}, {"t_porez", "22"},
+            {"t_rabat", "10"},    {"t_zt", "1"},  {"t_pp", "0.5"},
+        };
+        for (const auto& [name, text] : values) screen.sm_field_put_occ(name, 1, text);
+    }
+    // Types the script into the line details of line 1, from its retail price.
+    void type_retail_price(const std::string& script) {
+        ASSERT_EQ(screen.sm_window_open("faktur_t", 10, 1), 0);
+        screen.sm_field_goto_occ("t_malcij", 1);
+        term.type(script + "<Esc>");
+        EXPECT_EQ(screen.sm_form_input(), key::EXIT);
+        screen.sm_window_close();
+    }
     LinePricing& pricing = area->pricing();
 };
 
@@ -184,8 +200,9 @@ TEST_P(ArticleChoiceTest, AnUnknownNameOpensThePickListAndTheChoiceResetsTheLine
     EXPECT_TRUE(term.ever_showed("Trazenje skladisne kartice"));
     EXPECT_EQ(field("t_artikl", 1), "ALFA");
     EXPECT_EQ(field("t_jm", 1), "KOM");
-    EXPECT_EQ(field("t_kol", 1), "0.000");
-    EXPECT_EQ(field("t_cijena", 1), "0.00");
+    EXPECT_EQ(field("t_kol", 1), "");  // 0, and typed afresh
+    EXPECT_EQ(field("t_cijena", 1), "");
+    EXPECT_EQ(screen.sm_field_double("t_kol", 1), 0);
     EXPECT_EQ(field("t_marza", 1), GetParam().margin);
 }
 
@@ -217,6 +234,8 @@ TEST_F(PricingTest, SavingTheFormOpensNoWindow) {
 TEST_F(PricingTest, AZeroPriceOfAnOutputDocumentOffersTheStockPrices) {
     Article a = kStock[0];  // highest 12.5, average 11
     seed({a});
+    // Opened from the stock menu, whose own menu is named sm_menu too.
+    ASSERT_EQ(screen.sm_form_display("mmenu"), 0);
     open_document("I");
     screen.sm_field_goto_occ("t_artikl", 1);
     // Leaving the empty price opens the choice; Down and Enter take the
@@ -225,9 +244,21 @@ TEST_F(PricingTest, AZeroPriceOfAnOutputDocumentOffersTheStockPrices) {
     EXPECT_EQ(screen.sm_form_input(), key::XMIT);
     EXPECT_TRUE(term.ever_showed("Biranje skladisne cijene"));
     EXPECT_TRUE(term.ever_showed("Maximalna"));
+    EXPECT_TRUE(term.ever_showed("Prosjecna"));
+    EXPECT_TRUE(term.ever_showed("Korisnicka"));
     EXPECT_TRUE(term.ever_showed("Devizna-"));
     EXPECT_EQ(field("t_cijena", 1), "11.00");
     EXPECT_EQ(area->faktur_tip().value(), "I");
+}
+
+TEST_F(PricingTest, AnEmptyRowsPriceLooksNothingUp) {
+    seed(kStock);
+    open_document("I");
+    screen.sm_field_goto_occ("t_cijena", 1);
+    term.type("<Enter><End>");
+    EXPECT_EQ(screen.sm_form_input(), key::XMIT);
+    EXPECT_EQ(term.seen.size(), 2u);  // the two keys: no message or window waited
+    EXPECT_FALSE(term.ever_showed("Biranje skladisne cijene"));
 }
 
 TEST_F(PricingTest, AnInputDocumentOrAGivenPriceOpensNoPriceChoice) {
@@ -242,18 +273,8 @@ TEST_F(PricingTest, AnInputDocumentOrAGivenPriceOpensNoPriceChoice) {
 TEST_F(PricingTest, TheRetailPriceInTheLineDetailsGivesTheMargin) {
     seed(kStock);
     open_document("U");
-    screen.sm_field_put_occ("t_artikl", 1, "ALFA");
-    screen.sm_field_put_occ("t_kol", 1, "2");
-    screen.sm_field_put_occ("t_cijena", 1, "10");
-    screen.sm_field_put_occ("t_porez", 1, "22");
-    screen.sm_field_put_occ("t_rabat", 1, "10");
-    screen.sm_field_put_occ("t_zt", 1, "1");
-    screen.sm_field_put_occ("t_pp", 1, "0.5");
-    ASSERT_EQ(screen.sm_window_open("faktur_t", 10, 1), 0);
-    screen.sm_field_goto_occ("t_malcij", 1);
-    term.type("15.14<Enter><Esc>");
-    EXPECT_EQ(screen.sm_form_input(), key::EXIT);
-    screen.sm_window_close();
+    put_example_line();
+    ASSERT_NO_FATAL_FAILURE(type_retail_price("15.14<Enter>"));
     EXPECT_EQ(field("t_marza", 1), "20.00");
     EXPECT_EQ(field("t_malcij", 1), "15.14");  // kept by name with the line
     pricing.calc_faktur();
@@ -266,11 +287,7 @@ TEST_F(PricingTest, ARetailPriceWithoutCostLeavesTheMarginAndSaysWhy) {
     screen.sm_field_put_occ("t_artikl", 1, "ALFA");
     screen.sm_field_put_occ("t_kol", 1, "2");
     screen.sm_field_put_occ("t_marza", 1, "7");
-    ASSERT_EQ(screen.sm_window_open("faktur_t", 10, 1), 0);
-    screen.sm_field_goto_occ("t_malcij", 1);
-    term.type("15<Enter> <Esc>");
-    EXPECT_EQ(screen.sm_form_input(), key::EXIT);
-    screen.sm_window_close();
+    ASSERT_NO_FATAL_FAILURE(type_retail_price("15<Enter> "));
     EXPECT_TRUE(term.ever_showed(kMsgNoMargin));
     EXPECT_EQ(field("t_marza", 1), "7.00");
 }

@@ -20,9 +20,9 @@ screen
 fields
 t_artikl  occ=6 maxocc=60 scroll=details len=40
 t_jm      occ=6 maxocc=60 scroll=details
-t_rabat   occ=6 maxocc=60 scroll=details edit=numeric right currency="n rn2nn"
-t_zt      occ=6 maxocc=60 scroll=details edit=numeric right currency="n rn2nn"
-t_tbr     occ=6 maxocc=60 scroll=details edit=numeric right currency="n rn2nn" entry=copy_racun_porez
-t_pp      occ=6 maxocc=60 scroll=details edit=numeric right currency="n rn2nn" status="Prirodni porez"
-t_malcij  occ=6 maxocc=60 scroll=details edit=numeric right currency="n rn2nn" exit=calc_faktur_rew status="Maloprodajna jed. cijena"
+t_rabat   occ=6 maxocc=60 scroll=details edit=numeric right currency="n rn2yy"
+t_zt      occ=6 maxocc=60 scroll=details edit=numeric right currency="n rn2yy"
+t_tbr     occ=6 maxocc=60 scroll=details edit=numeric right currency="n rn2yy" entry=copy_racun_porez
+t_pp      occ=6 maxocc=60 scroll=details edit=numeric right currency="n rn2yy" status="Prirodni porez"
+t_malcij  occ=6 maxocc=60 scroll=details edit=numeric right currency="n rn2yy" exit=calc_faktur_rew status="Maloprodajna jed. cijena"
 end
