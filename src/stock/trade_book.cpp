@@ -62,6 +62,13 @@ bool TradeBook::document_sums(const RecordBuffer& header, DocumentAmounts& sums,
     return any;
 }
 
+int TradeBook::date_key() const { return ctx_.file_defs[kFaktur].file_no + kFakturDateKey; }
+
+int TradeBook::first_header(RecordBuffer& header) {
+    if (ctx_.file_defs[kFaktur].file_no < 0) return kIsamBadNumber;
+    return ctx_.isam.isam_first(date_key(), header.data());
+}
+
 int TradeBook::p_trg() {
     ClassicNumbers numbers;
     Report& r = ctx_.report;
@@ -71,8 +78,8 @@ int TradeBook::p_trg() {
 
     RecordBuffer header(find_record("faktur"));
     RecordBuffer line(find_record("trans"));
-    const int key = ctx_.file_defs[kFaktur].file_no + kFakturDateKey;
-    int rc = ctx_.file_defs[kFaktur].file_no >= 0 ? isam.isam_first(key, header.data()) : kIsamBadNumber;
+    const int key = date_key();
+    int rc = first_header(header);
     if (rc != kIsamOk) {
         r.report_close();
         return 0;
@@ -146,8 +153,8 @@ int TradeBook::p_prm_prz() {
 
     RecordBuffer header(find_record("faktur"));
     RecordBuffer line(find_record("trans"));
-    const int key = ctx_.file_defs[kFaktur].file_no + kFakturDateKey;
-    int rc = ctx_.file_defs[kFaktur].file_no >= 0 ? isam.isam_first(key, header.data()) : kIsamBadNumber;
+    const int key = date_key();
+    int rc = first_header(header);
     if (rc != kIsamOk) {
         r.report_close();
         s.sm_message(kMsgNoDocuments);

@@ -48,6 +48,9 @@ public:
     int p_prm_prz();
 
 private:
+    // Key 2 of faktur (type, date) and its first header; the ISAM code.
+    int date_key() const;
+    int first_header(RecordBuffer& header);
     // The sums of the document's lines; false when it has none.
     bool document_sums(const RecordBuffer& header, DocumentAmounts& sums, RecordBuffer& line);
 
