@@ -129,6 +129,23 @@ TEST_F(ReportsTest, StarEndsAReportAtTheNextRowWithoutItsTotals) {
     EXPECT_EQ(out.find("Ukupno"), std::string::npos);
 }
 
+TEST_F(ReportsTest, ToTheScreenWithoutPrinterCodesThenTheContinueMessage) {
+    seed();
+    config.set_c_printer("E");
+    open_izvjest();
+    screen.sm_field_put("file_name", "E");
+    // The abort check after each of the two rows swallows a key; the third
+    // answers the continue message.
+    term.type("   ");
+    EXPECT_EQ(reports().p_nab_lst(), 0);
+    const std::string shown = term.mem.console_output();
+    EXPECT_EQ(shown.substr(0, 25), std::string(25, '\n'));
+    EXPECT_NE(shown.find("             NABAVNA LISTA\n"), std::string::npos);
+    EXPECT_NE(shown.find("\xb3 ALFA VIJAK"), std::string::npos);
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    EXPECT_NE(shown.find("PRITISNITE RAZMAKNICU ZA NASTAVAK RADA."), std::string::npos);
+}
+
 TEST_F(ReportsTest, AnUnwritableDestinationReturnsOneAndSaysSo) {
     seed();
     open_izvjest();
