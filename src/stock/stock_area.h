@@ -4,7 +4,8 @@
 // sklad_c, sklad_o and get_ftip, and the shared document type
 // (faktur_tip.h); the document register (documents.h) with its line
 // pricing (pricing.h) and stock posting (posting.h), and the forms faktur,
-// faktur_t, faktur_s, faktur_c and sklad_cc. Registered functions:
+// faktur_t, faktur_s, faktur_c and sklad_cc; invoice printing (getdsc) and
+// the stock report window (izvjest). Registered functions:
 //
 //   control  add_sklad edit_sklad prev_sklad next_sklad delete_sklad
 //            find_sklad ("^find_sklad NO_OUTPUT" or the argument
