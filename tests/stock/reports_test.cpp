@@ -253,6 +253,26 @@ TEST_F(ReportsTest, TradeBookInputAndOutputOfOneLineAtTwentyTwoPercent) {
     EXPECT_EQ(r[2].substr(0, 10), "\xb3 UKUPNO  ");
 }
 
+// The address book's displayed card names the user of the book.
+TEST_F(ReportsTest, TradeBookNamesThePartnerTheAddressBookShows) {
+    struct Shown final : PartnerLookup {
+        int lookup_partner(const PartnerFields&, int) override { return 0; }
+        int check_partner_code(std::string*) override { return 0; }
+        int choose_partner(RecordBuffer*) override { return -1; }
+        int partner_by_code(std::string_view, RecordBuffer*) override { return 101; }
+        bool shown_partner(RecordBuffer* card) override {
+            card->set_text("k_kupdob", "ALFA d.o.o.");
+            card->set_text("k_kupdob_cd", "000001");
+            return true;
+        }
+    } shown;
+    lookups.partner = &shown;
+    seed();
+    open_izvjest();
+    EXPECT_NE(run([&] { return book().p_trg(); }).find("     Za korisnika: ALFA d.o.o., 000001\n"), std::string::npos);
+    lookups.partner = nullptr;
+}
+
 TEST_F(ReportsTest, TradeBookTakesOnlyDocumentsOfTheDateRange) {
     seed();
     open_izvjest();
