@@ -76,8 +76,16 @@ bool begins_with_folded(std::string_view text, std::string_view prefix) {
 bool equal_folded(std::string_view a, std::string_view b) { return a.size() == b.size() && begins_with_folded(a, b); }
 
 ClassicNumbers::ClassicNumbers() {
-    classic_ = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    if (classic_ != static_cast<locale_t>(0)) previous_ = ::uselocale(classic_);
+    // Only the numbers change: the character set (the screen's UTF-8) stays
+    // as the program set it.
+    const locale_t current = ::duplocale(::uselocale(static_cast<locale_t>(0)));
+    if (current == static_cast<locale_t>(0)) return;
+    classic_ = ::newlocale(LC_NUMERIC_MASK, "C", current);
+    if (classic_ == static_cast<locale_t>(0)) {
+        ::freelocale(current);
+        return;
+    }
+    previous_ = ::uselocale(classic_);
 }
 
 ClassicNumbers::~ClassicNumbers() {

@@ -55,7 +55,8 @@ bool begins_with_folded(std::string_view text, std::string_view prefix);
 bool equal_folded(std::string_view a, std::string_view b);
 
 // Report numbers use the decimal point whatever locale the terminal set:
-// while an object lives, printf and strtod of this thread work in "C".
+// while an object lives, printf and strtod of this thread read and write
+// numbers as in "C" (the other categories stay as they were).
 class ClassicNumbers {
 public:
     ClassicNumbers();
