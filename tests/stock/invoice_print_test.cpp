@@ -3,6 +3,7 @@
 // tax recapitulation, ARTIKL widths, words and files of any length and
 // bytes), print_faktur on the document form with the shipped description
 // file against its golden file, and the shipped files in a new directory.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -180,6 +181,29 @@ TEST_F(DescriptionTest, WordsAndLinesOfAnyLength) {
     const std::string long_line(100000, '-');
     // A keyword at the end of a long word is part of that word.
     EXPECT_EQ(print(word + "BROJ " + long_line + " BROJ\n", {}), word + "BROJ " + long_line + "       7\n");
+}
+
+// Files of random bytes with keywords, attributes and widths mixed in: no
+// crash, no hang, and the copy ends.
+TEST_F(DescriptionTest, AnyBytesInAnyOrder) {
+    const char* pieces[] = {"NOVIRED", "KRAJRED", "NOVITARIFNI", "TARIFNIU", "ARTIKL ", "ARTIKL", "$", "$B", "BROJ",
+                            "RBR", "UKUPNOxCMP", "99999999999", " ", "\n", "\0", "\xff", "ARTIKL 40", "CIJENAxMP"};
+    std::uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    std::vector<InvoiceLine> lines;
+    for (int i = 0; i < 60; ++i) lines.push_back(line("A" + std::to_string(i), i, 1.5, 22, i % 7));
+    for (int file = 0; file < 200; ++file) {
+        std::string dsc;
+        const int n = static_cast<int>(next() % 200);
+        for (int i = 0; i < n; ++i) {
+            if (next() % 3 == 0)
+                dsc.push_back(static_cast<char>(next() >> 16));
+            else
+                dsc += std::string(pieces[(next() >> 8) % (sizeof pieces / sizeof *pieces)], 0, 11);
+        }
+        const std::string out = print(dsc, lines);
+        EXPECT_LT(out.size(), dsc.size() * 300 + 1) << file;
+    }
 }
 
 // --- print_faktur on the document form ------------------------------------------------
