@@ -1,7 +1,6 @@
 #include "screen/classic_numbers.h"
 
 #include <string>
-#include <vector>
 
 namespace knjiga {
 
@@ -9,25 +8,26 @@ namespace {
 
 // The process's locale with the numbers of "C". It is made again when the
 // character set changed since (the terminal sets it once, at its start);
-// locales made before stay alive, since a guard further out may still use
-// one.
+// locales made before stay alive in plain static storage (never destroyed),
+// since a guard further out may still use one.
 locale_t numbers_locale() {
+    constexpr int kKept = 8;
+    static locale_t made[kKept];
+    static int count = 0;
     static std::string ctype;
-    static std::vector<locale_t> made;
     const char* now = setlocale(LC_CTYPE, nullptr);
-    const std::string current = now ? now : "";
-    if (made.empty() || ctype != current) {
+    if (count == 0 || (count < kKept && ctype != (now ? now : ""))) {
         const locale_t base = duplocale(LC_GLOBAL_LOCALE);
-        if (base == static_cast<locale_t>(nullptr)) return made.empty() ? base : made.back();
+        if (base == static_cast<locale_t>(nullptr)) return count ? made[count - 1] : base;
         const locale_t numbers = newlocale(LC_NUMERIC_MASK, "C", base);
         if (numbers == static_cast<locale_t>(nullptr)) {
             freelocale(base);
-            return made.empty() ? numbers : made.back();
+            return count ? made[count - 1] : numbers;
         }
-        made.push_back(numbers);
-        ctype = current;
+        made[count++] = numbers;
+        ctype = now ? now : "";
     }
-    return made.back();
+    return made[count - 1];
 }
 
 }  // namespace
