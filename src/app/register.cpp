@@ -564,6 +564,11 @@ int Register::choose_from_list(bool silent) {
         s.sm_field_get_occ(chosen, def_.choice_column, row > 0 ? row : 1);
         scratch_.clear();
         scratch_.set_text(def_.choice_field, chosen);
+        for (const ListColumn& c : def_.choice_more) {
+            std::string more;
+            s.sm_field_get_occ(more, c.list_field, row > 0 ? row : 1);
+            scratch_.set_text(c.record_field, more);
+        }
         const int rc = read_equal(def_.choice_key, scratch_);
         if (rc != kIsamOk) {
             show_code(def_.msg_not_found, rc);

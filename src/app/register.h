@@ -152,6 +152,9 @@ struct RegisterDef {
                                  // capacity is the number of rows filled
     std::string choice_field;    // record field that text goes into
     int choice_key = 1;          // key (1-based) the chosen record is read by
+    std::vector<ListColumn> choice_more;  // further columns of the chosen row
+                                          // that key needs (a voucher's type
+                                          // beside its number)
 
     // Messages. The ones marked "%d" get the ISAM code (one %d at most).
     std::string msg_wrecord = "GRESKA - sm_wrecord";  // the form could not be read

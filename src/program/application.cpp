@@ -218,11 +218,22 @@ int Application::open_all_files() {
         fatal_ = 1;
         return 1;
     }
+    // A save cut off in the middle is undone before any update flag is
+    // looked at: the files are then as before it and need no rebuild.
+    bool undone = false;
+    const int recovered = isam_.isam_recover(&undone);
+    if (recovered != 0) {
+        console_begin();
+        if (recovered == kIsamInUse) console_.write(kInUse);
+        console_.print("OPEN ERROR: %d\n", recovered);
+        return recovered;
+    }
     for (std::size_t i = 0; i < file_defs_.size(); ++i) {
         const int rc = open_one(file_defs_[i], static_cast<int>(i));
         if (rc != 0) return rc;
     }
     console_end();
+    if (undone) screen_.sm_message("Prekinuto snimanje je ponisteno.");
     position_registers();
 
     // The rate table lives in the configuration object for the whole run,

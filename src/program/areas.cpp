@@ -3,6 +3,7 @@
 #include "address/address_area.h"
 #include "app/frame_area.h"
 #include "interest/interest_area.h"
+#include "ledger/ledger_area.h"
 #include "program/application.h"
 #include "stock/stock_area.h"
 
@@ -14,6 +15,7 @@ std::vector<std::unique_ptr<WorkArea>> make_work_areas(AppContext& ctx) {
     areas.push_back(std::make_unique<AddressArea>(ctx));
     areas.push_back(std::make_unique<StockArea>(ctx));
     areas.push_back(std::make_unique<InterestArea>(ctx));
+    areas.push_back(std::make_unique<LedgerArea>(ctx));
     return areas;
 }
 

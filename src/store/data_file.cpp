@@ -133,11 +133,96 @@ void DataFile::header_to_mem() {
 
 int DataFile::write_header() {
     header_to_mem();
-    return write_all(fd_, mem_.data(), 64, 0);
+    return write_span(0, 64);
 }
 
+namespace {
+constexpr std::uint32_t kBlock = 512;  // unit of the changes a transaction notes
+}  // namespace
+
 int DataFile::write_span(std::uint32_t from, std::uint32_t to) {
-    return write_all(fd_, mem_.data() + from, to - from, from);
+    if (!tx_) return write_all(*io_, fd_, mem_.data() + from, to - from, from);
+    if (to <= from) return kIsamOk;
+    const std::uint32_t last = (to - 1) / kBlock;
+    if (tx_mark_.size() <= last) tx_mark_.resize(last + 1, 0);
+    for (std::uint32_t b = from / kBlock; b <= last; ++b) {
+        if (tx_mark_[b]) continue;
+        tx_mark_[b] = 1;
+        tx_blocks_.push_back(b);
+    }
+    return kIsamOk;
+}
+
+int DataFile::begin_tx() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return kIsamIoError;
+    tx_disk_size_ = st.st_size;
+    tx_saved_ = counters();
+    tx_mem_size_ = mem_.size();
+    tx_blocks_.clear();
+    tx_mark_.clear();
+    tx_ = true;
+    write_span(0, 64);  // the header changes with every commit
+    return kIsamOk;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> DataFile::tx_runs() const {
+    std::vector<std::uint32_t> blocks = tx_blocks_;
+    std::sort(blocks.begin(), blocks.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+    for (std::size_t i = 0; i < blocks.size();) {
+        std::size_t j = i + 1;
+        while (j < blocks.size() && blocks[j] == blocks[j - 1] + 1) ++j;
+        const std::uint64_t from = static_cast<std::uint64_t>(blocks[i]) * kBlock;
+        const std::uint64_t to = std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(blocks[j - 1] + 1) * kBlock, mem_.size());
+        if (from < to) runs.emplace_back(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to));
+        i = j;
+    }
+    return runs;
+}
+
+int DataFile::tx_write() {
+    header_to_mem();
+    write_span(0, 64);
+    for (const auto& [from, to] : tx_runs()) {
+        const int rc = write_all(*io_, fd_, mem_.data() + from, to - from, from);
+        if (rc != kIsamOk) return rc;
+    }
+    return kIsamOk;
+}
+
+void DataFile::tx_end() {
+    tx_ = false;
+    tx_blocks_.clear();
+    tx_mark_.clear();
+}
+
+int DataFile::tx_rollback() {
+    const auto runs = tx_runs();
+    active_ = tx_saved_.active;
+    free_head_ = tx_saved_.free_head;
+    last_used_ = tx_saved_.last_used;
+    last_alloc_ = tx_saved_.last_alloc;
+    serial_ = tx_saved_.serial;
+    mem_.resize(tx_mem_size_);
+    int rc = kIsamOk;
+    for (const auto& [from, to_run] : runs) {
+        const std::uint64_t to = std::min<std::uint64_t>(to_run, tx_mem_size_);
+        if (from >= to) continue;
+        const std::uint64_t on_disk = std::min<std::uint64_t>(to, static_cast<std::uint64_t>(tx_disk_size_));
+        if (from < on_disk && read_all(fd_, mem_.data() + from, on_disk - from, from) != kIsamOk) {
+            rc = kIsamIoError;
+        }
+    }
+    tx_end();
+    return rc;
+}
+
+void DataFile::release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    tx_end();
 }
 
 int DataFile::create(const std::string& path, std::uint16_t reclen) {
@@ -163,6 +248,16 @@ int DataFile::open_for_repair(const std::string& path, std::uint16_t reclen) {
     hsize_ = data_header_size(reclen);
     int rc = lock_and_read(path);
     if (rc != kIsamOk) return rc;
+    // A data file of another definition is never cut into this one's slots.
+    if (mem_.size() >= 64 && get16(mem_.data()) == kFormatVersion && get16(mem_.data() + 10) == 0 &&
+        get16(mem_.data() + 2) == 0 && get16(mem_.data() + 4) != reclen) {
+        return kIsamOtherLength;
+    }
+    cut_short_ = false;
+    if (mem_.size() > hsize_) {
+        const std::size_t tail = (mem_.size() - hsize_) % reclen_;
+        if (tail != 0 && mem_[mem_.size() - tail] != kFreeMark) cut_short_ = true;
+    }
     const bool header_sane = mem_.size() >= 64 && get16(mem_.data()) == kFormatVersion &&
                              get16(mem_.data() + 4) == reclen;
     serial_ = header_sane ? get32(mem_.data() + 36) : 0;
@@ -250,6 +345,15 @@ int DataFile::mark_changed() {
     return write_header();
 }
 
+int DataFile::mark_clean() {
+    if (!changed_) return kIsamOk;
+    flag_ = kFlagClosed;
+    const int rc = write_header();
+    if (rc == kIsamOk) changed_ = false;
+    else flag_ = kFlagOpen;
+    return rc;
+}
+
 int DataFile::close() {
     int rc = kIsamOk;
     if (fd_ >= 0 && changed_) {
@@ -263,6 +367,13 @@ int DataFile::close() {
 }
 
 int DataFile::add(const std::uint8_t* record, std::uint32_t* pos) {
+    if (!tx_) {
+        // The serial number reaches the disk before the record, so a crash
+        // never takes it back.
+        put32(mem_.data() + 36, serial_ + 1);
+        const int rc = write_span(36, 40);
+        if (rc != kIsamOk) return rc;
+    }
     std::uint32_t p;
     if (free_head_ != 0) {
         p = free_head_;
@@ -279,7 +390,7 @@ int DataFile::add(const std::uint8_t* record, std::uint32_t* pos) {
     } else {
         const std::uint64_t start = static_cast<std::uint64_t>(last_used_) + 1;
         const std::uint64_t end = start + reclen_ - 1;
-        if (end > 0x7FFFFFFFu) return kIsamIoError;
+        if (end > 0x7FFFFFFFu) return kIsamDiskFull;
         std::uint32_t alloc = last_alloc_;
         if (end > alloc) {
             alloc = (alloc + 1 == hsize_) ? kExtensionSize - 1 : alloc + kExtensionSize;

@@ -37,14 +37,27 @@
 // extension size (the file becomes 4096 bytes long), after that by one
 // extension size, and new space is written full of 0xFF.
 //
-// The whole file is mirrored in memory; every change is written through
-// at once with one pwrite. The header counters are kept in memory and
-// written when the file is closed; the first change after opening sets the
-// update flag and writes the header at once, so a file left open is seen
-// as such at the next start.
+// The whole file is mirrored in memory. Outside a transaction every change
+// is written through at once with one pwrite; the header counters are kept
+// in memory and written when the file is closed (the serial number at
+// every add, so it never goes back); the first change after opening sets
+// the update flag and writes the header at once, so a file left open is
+// seen as such at the next start.
+//
+// Inside a transaction (begin_tx .. tx_end or tx_rollback) nothing is
+// written: changes stay in memory and the changed 512-byte blocks are
+// noted, so the disk keeps the image of the file as it was at begin_tx.
+// The caller journals those blocks' old bytes from the disk, then tx_write
+// writes the new ones and the header (update flag as it is, 0 for a file
+// only ever changed in transactions).
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "store/file_io.h"
 
 namespace knjiga {
 
@@ -73,7 +86,14 @@ public:
     int create(const std::string& path, std::uint16_t reclen);
     // Opens whatever the header says, for a repair: the header is rebuilt
     // from the record length and the slots. Sets the update flag at once.
+    // 41 (nothing written) when the header is a data file header stating
+    // another record length: the file belongs to another definition.
     int open_for_repair(const std::string& path, std::uint16_t reclen);
+    // Repair: the file ended inside a slot that held a record (a record
+    // cut short, given up with the torn tail).
+    bool cut_short() const { return cut_short_; }
+    // Closes the descriptor (and its lock) without writing anything.
+    void release();
     // Repair: positions of the slots holding a record (first byte not 0xFF).
     std::vector<std::uint32_t> scan_active() const;
     // Repair: makes that slot free (its record is given up).
@@ -84,8 +104,11 @@ public:
     // the next whole extension. 0 or 5.
     int finish_repair();
 
-    // Sets the update flag to 0xFF and writes the header, once per opening.
+    // Sets the update flag to 0xFF and writes the header (when not set).
     int mark_changed();
+    // Clears the update flag and writes the header (when set): every change
+    // is on disk. 0 or the error code.
+    int mark_clean();
     // Writes the header with the flag cleared (when it was changed) and
     // closes. 0 or 5; the file is closed either way.
     int close();
@@ -97,6 +120,18 @@ public:
     // 0, 32 when pos already heads the free chain, 5 I/O error.
     int remove(std::uint32_t pos);
 
+    // Transactions (see above). begin_tx: 0 or 5.
+    int begin_tx();
+    bool in_tx() const { return tx_; }
+    // Changed runs [from, to) since begin_tx, in file order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> tx_runs() const;
+    off_t tx_disk_size() const { return tx_disk_size_; }  // file size at begin_tx
+    int tx_write();      // the changed runs and the header: 0, 28 or 5
+    void tx_end();       // the changes are on disk: back to writing through
+    int tx_rollback();   // memory as at begin_tx, read back from the disk: 0 or 5
+
+    void set_layer(FileLayer* io) { io_ = io; }
+    int fd() const { return fd_; }
     bool is_open() const { return fd_ >= 0; }
     std::uint16_t reclen() const { return reclen_; }
     std::uint32_t header_size() const { return hsize_; }
@@ -130,7 +165,20 @@ private:
     std::uint32_t last_alloc_ = 0;
     std::uint32_t serial_ = 0;
     bool repair_dirty_ = false;          // repair changed slots in memory
+    bool cut_short_ = false;
     std::vector<std::uint8_t> scratch_;  // old bytes while a rewrite is written
+    FileLayer* io_ = &system_file_layer();
+
+    struct Counters {
+        std::uint32_t active, free_head, last_used, last_alloc, serial;
+    };
+    Counters counters() const { return {active_, free_head_, last_used_, last_alloc_, serial_}; }
+    bool tx_ = false;
+    Counters tx_saved_{};
+    std::size_t tx_mem_size_ = 0;
+    off_t tx_disk_size_ = 0;
+    std::vector<std::uint32_t> tx_blocks_;  // changed blocks, in the order first changed
+    std::vector<std::uint8_t> tx_mark_;     // per block: in tx_blocks_
 };
 
 }  // namespace knjiga

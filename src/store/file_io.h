@@ -1,5 +1,8 @@
 #pragma once
-// Whole-buffer writes for the data and index files.
+// The store's file layer: every write, sync and size change of a data,
+// index or journal file goes through a FileLayer, so a test can stand in
+// for the disk (forget unsynced writes as a power cut would). The default
+// layer calls the system directly.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -7,8 +10,31 @@
 
 namespace knjiga {
 
+class FileLayer {
+public:
+    virtual ~FileLayer() = default;
+    // Each returns 0 or -1 with errno set, as the system calls do.
+    virtual ssize_t write_at(int fd, const void* p, std::size_t n, off_t at);
+    virtual int sync(int fd);                 // the file's data and size
+    virtual int truncate(int fd, off_t size);
+};
+
+// The layer that calls the system.
+FileLayer& system_file_layer();
+
+// The error code of a failed write, sync or truncation by errno: 28 for a
+// full disk or the file-size limit, else 5.
+int write_error_code(int err);
+
 // Writes n bytes at file position `at`, retrying short writes and EINTR.
-// Returns 0, or the ISAM I/O error code when the write fails.
-int write_all(int fd, const std::uint8_t* p, std::size_t n, off_t at);
+// Returns 0, or the error code when the write fails.
+int write_all(FileLayer& io, int fd, const std::uint8_t* p, std::size_t n, off_t at);
+// Reads n bytes at `at`; 0, or 5 when they cannot all be read.
+int read_all(int fd, std::uint8_t* p, std::size_t n, off_t at);
+// Sync and truncation through the layer: 0 or the error code.
+int sync_file(FileLayer& io, int fd);
+int truncate_file(FileLayer& io, int fd, off_t size);
+// Makes a new or removed name in directory `dir` durable: 0 or 5.
+int sync_directory(const char* dir);
 
 }  // namespace knjiga

@@ -225,7 +225,7 @@ int IndexFile::create(const std::string& path, const std::vector<IndexKeyInfo>& 
                       std::uint16_t reclen) {
     setup(keys, reclen);
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) return kIsamIoError;
+    if (fd_ < 0) return errno == ENOSPC ? kIsamDiskFull : kIsamIoError;
     nodes_ = 1;
     free_head_ = 0;
     buf_.assign(kNodeSize, 0);
@@ -265,37 +265,131 @@ void IndexFile::headers_to_mem(std::uint8_t flag) {
     }
 }
 
-int IndexFile::write_back(std::uint8_t flag) {
-    // Nodes first, the headers last: until the headers say closed, the
-    // update flag stays set on disk.
+int IndexFile::write_nodes() {
     for (std::uint32_t n = 1; n < nodes_;) {
         if (!dirty_[n]) {
             ++n;
             continue;
         }
         std::uint32_t end = n;
-        while (end < nodes_ && dirty_[end]) dirty_[end++] = 0;
-        const int rc = write_all(fd_, node(n), static_cast<std::size_t>(end - n) * kNodeSize,
+        while (end < nodes_ && dirty_[end]) ++end;
+        const int rc = write_all(*io_, fd_, node(n), static_cast<std::size_t>(end - n) * kNodeSize,
                                  static_cast<off_t>(n) * kNodeSize);
         if (rc != kIsamOk) return rc;
+        // A transaction keeps its marks until it ends: a failed commit
+        // reads those nodes back.
+        if (!tx_) std::fill(dirty_.begin() + n, dirty_.begin() + end, 0);
         n = end;
     }
     const std::uint32_t used = nodes_ * kNodeSize;
     const std::uint32_t alloc = (used + kExtensionSize - 1) / kExtensionSize * kExtensionSize;
     if (file_size_ != alloc) {
-        if (::ftruncate(fd_, alloc) != 0) return kIsamIoError;
+        const int rc = truncate_file(*io_, fd_, alloc);
+        if (rc != kIsamOk) return rc;
         file_size_ = alloc;
     }
+    return kIsamOk;
+}
+
+int IndexFile::write_headers(std::uint8_t flag) {
     headers_to_mem(flag);
-    dirty_[0] = 0;
-    return write_all(fd_, buf_.data(), kNodeSize, 0);
+    const int rc = write_all(*io_, fd_, buf_.data(), kNodeSize, 0);
+    if (rc == kIsamOk) dirty_[0] = 0;
+    return rc;
+}
+
+int IndexFile::write_back(std::uint8_t flag) {
+    // Nodes first, the headers last: until the headers say closed, the
+    // update flag stays set on disk.
+    const int rc = write_nodes();
+    return rc != kIsamOk ? rc : write_headers(flag);
+}
+
+int IndexFile::flush(bool sync) {
+    int rc = write_nodes();
+    if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
+    if (rc == kIsamOk) rc = write_headers(kFlagClosed);
+    if (rc == kIsamOk) changed_ = false;
+    return rc;
 }
 
 int IndexFile::mark_changed() {
     if (changed_) return kIsamOk;
     changed_ = true;
-    headers_to_mem(kFlagOpen);
-    return write_all(fd_, buf_.data(), kNodeSize, 0);
+    return write_headers(kFlagOpen);
+}
+
+int IndexFile::begin_tx() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return kIsamIoError;
+    tx_disk_size_ = st.st_size;
+    tx_trees_ = trees_;
+    tx_nodes_ = nodes_;
+    tx_free_head_ = free_head_;
+    tx_file_size_ = file_size_;
+    tx_ = true;
+    return kIsamOk;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> IndexFile::tx_runs() const {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+    runs.emplace_back(0, kNodeSize);  // the headers
+    for (std::uint32_t n = 1; n < nodes_;) {
+        if (!dirty_[n]) {
+            ++n;
+            continue;
+        }
+        std::uint32_t end = n;
+        while (end < nodes_ && dirty_[end]) ++end;
+        if (n == 1) runs.back().second = to_pos(end);
+        else runs.emplace_back(to_pos(n), to_pos(end));
+        n = end;
+    }
+    return runs;
+}
+
+int IndexFile::tx_write() { return write_back(kFlagClosed); }
+
+void IndexFile::tx_end() {
+    tx_ = false;
+    std::fill(dirty_.begin(), dirty_.end(), 0);
+}
+
+int IndexFile::tx_rollback() {
+    const auto runs = tx_runs();
+    trees_ = tx_trees_;
+    nodes_ = tx_nodes_;
+    free_head_ = tx_free_head_;
+    file_size_ = tx_file_size_;
+    buf_.resize(static_cast<std::size_t>(nodes_) * kNodeSize);
+    int rc = kIsamOk;
+    for (const auto& [from, to_run] : runs) {
+        const std::uint64_t to = std::min<std::uint64_t>(
+            {to_run, buf_.size(), static_cast<std::uint64_t>(tx_disk_size_)});
+        if (from < to && read_all(fd_, buf_.data() + from, to - from, from) != kIsamOk) {
+            rc = kIsamIoError;
+        }
+    }
+    dirty_.assign(nodes_, 0);
+    tx_ = false;
+    return rc;
+}
+
+bool IndexFile::room_for_inserts() const {
+    std::uint32_t want = 0;
+    for (const Tree& t : trees_) want += static_cast<std::uint32_t>(t.height) + 1;
+    return room_for(want);
+}
+
+bool IndexFile::room_for(std::uint32_t want) const {
+    if (nodes_ <= node_limit_ && node_limit_ - nodes_ >= want) return true;
+    std::uint32_t have = nodes_ < node_limit_ ? node_limit_ - nodes_ : 0;
+    for (std::uint32_t n = free_head_; n != 0 && have < want;) {
+        ++have;
+        const std::uint32_t next = get32(node(n) + 4);
+        n = next ? to_node(next) : 0;
+    }
+    return have >= want;
 }
 
 int IndexFile::close() {
@@ -464,6 +558,7 @@ int IndexFile::insert(int k, const std::uint8_t* key, std::uint32_t pos) {
     std::memcpy(ent, key, t.klen);
     put32(ent + t.klen, pos);
     if (t.root == 0) {
+        if (!room_for(1)) return kIsamDiskFull;
         const std::uint32_t n = alloc_node(k, 0, kLeaf);
         std::memcpy(node(n) + kNodeHeader, ent, es);
         put16(node(n) + 2, 1);
@@ -480,6 +575,8 @@ int IndexFile::insert(int k, const std::uint8_t* key, std::uint32_t pos) {
     if (i > 0 && std::memcmp(p + kNodeHeader + (i - 1) * es, key, t.klen) == 0) {
         return kIsamDuplicate;
     }
+    // A split on every level and a new root at most.
+    if (cnt >= t.cap && !room_for(static_cast<std::uint32_t>(t.height) + 1)) return kIsamDiskFull;
     ++t.count;
     dirty(leaf);
     if (cnt < t.cap) {
@@ -666,10 +763,16 @@ int IndexFile::erase(int k, const std::uint8_t* key, std::uint32_t pos) {
 
 // ---- bulk load ----------------------------------------------------------------
 
-void IndexFile::bulk_load(int k, const std::uint8_t* entries, std::size_t n) {
+int IndexFile::bulk_load(int k, const std::uint8_t* entries, std::size_t n) {
     Tree& t = trees_[k];
     const int es = t.es;
-    if (n == 0) return;
+    if (n == 0) return kIsamOk;
+    std::uint64_t need = 0;
+    for (std::uint64_t level = (n + t.cap - 1) / t.cap;; level = (level + t.cap) / (t.cap + 1)) {
+        need += level;
+        if (level <= 1) break;
+    }
+    if (need > 0xFFFFFFFFu || !room_for(static_cast<std::uint32_t>(need))) return kIsamDiskFull;
     struct Child {
         std::uint32_t node;
         const std::uint8_t* min_key;
@@ -713,6 +816,7 @@ void IndexFile::bulk_load(int k, const std::uint8_t* entries, std::size_t n) {
     t.root = level_nodes[0].node;
     t.height = height;
     t.count = static_cast<std::uint32_t>(n);
+    return kIsamOk;
 }
 
 }  // namespace knjiga

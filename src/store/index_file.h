@@ -55,11 +55,22 @@
 // The whole index is held in memory while the file is open and written
 // back on close; opening checks every tree (bounds, order, levels, leaf
 // chain, cycles) and that each entry agrees with its record, so a damaged
-// index is refused with code 14 and never walked.
+// index is refused with code 14 and never walked. Node positions stay
+// below 2 GB, as data file positions do: an insert that would need a node
+// past it is refused (28) before anything changes.
+//
+// A transaction (begin_tx .. tx_end or tx_rollback) notes the nodes it
+// changes; the disk keeps the nodes as they were at begin_tx until
+// tx_write writes the changed nodes and the headers.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "store/file_io.h"
 
 namespace knjiga {
 
@@ -100,18 +111,42 @@ public:
                std::uint16_t reclen);
     // Fills the empty key k from n entries sorted in rising order, each
     // key length + 4 bytes (key value, record position little-endian).
-    void bulk_load(int k, const std::uint8_t* entries, std::size_t n);
+    // 0, or 28 when the nodes would pass the position limit.
+    int bulk_load(int k, const std::uint8_t* entries, std::size_t n);
 
     int mark_changed();  // sets the update flag and writes the headers, once
     // Writes back the changed nodes and the headers with the flag cleared,
     // then closes. 0 or 5; closed either way.
     int close();
 
+    // Writes the changed nodes, then the headers with the update flag
+    // cleared (nothing stays pending); syncs between the two when asked.
+    int flush(bool sync);
+
+    // Transactions (see above). begin_tx: 0 or 5.
+    int begin_tx();
+    // Changed runs [from, to) since begin_tx (the headers always), in file
+    // order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> tx_runs() const;
+    off_t tx_disk_size() const { return tx_disk_size_; }
+    int tx_write();  // 0, 28 or 5
+    void tx_end();
+    int tx_rollback();  // 0 or 5
+
+    void set_layer(FileLayer* io) { io_ = io; }
+    // Test hook: the highest node count (position limit / node size).
+    void set_node_limit(std::uint32_t nodes) { node_limit_ = nodes; }
+    int fd() const { return fd_; }
+
     std::uint32_t count(int k) const { return trees_[k].count; }
     // True when key k holds exactly this key value (its full length).
     bool contains(int k, const std::uint8_t* key) const;
-    // 0, or 2 when the key value is there already.
+    // 0, or 2 when the key value is there already, 28 when a node it
+    // needs would pass the position limit (nothing changed).
     int insert(int k, const std::uint8_t* key, std::uint32_t pos);
+    // Whether one insert into each of the keys can get the nodes it may
+    // need.
+    bool room_for_inserts() const;
     // 0, or 14 when that entry is not there.
     int erase(int k, const std::uint8_t* key, std::uint32_t pos);
 
@@ -153,11 +188,14 @@ private:
                           PathStep* path) const;
     IndexCursor settle(const Tree& t, std::uint32_t leaf, int slot) const;
     std::uint32_t alloc_node(int k, int level, int type);
+    bool room_for(std::uint32_t nodes) const;  // that many nodes can be allocated
     void free_node(std::uint32_t n);
     void dirty(std::uint32_t n) { dirty_[n] = 1; }
     int insert_parent(int k, PathStep* path, int level, const std::uint8_t* sep,
                       std::uint32_t right);
     void headers_to_mem(std::uint8_t flag);
+    int write_nodes();
+    int write_headers(std::uint8_t flag);
     int write_back(std::uint8_t flag);
     bool check_tree(int k, const EntryCheck& check, std::vector<std::uint8_t>& seen);
     bool check_node(int k, std::uint32_t n, int level, const std::uint8_t* lo,
@@ -174,6 +212,15 @@ private:
     std::uint32_t free_head_ = 0;      // node number
     bool changed_ = false;
     std::uint32_t file_size_ = 0;
+    std::uint32_t node_limit_ = 0x80000000u / kNodeSize;
+    FileLayer* io_ = &system_file_layer();
+
+    bool tx_ = false;
+    std::vector<Tree> tx_trees_;
+    std::uint32_t tx_nodes_ = 0;
+    std::uint32_t tx_free_head_ = 0;
+    std::uint32_t tx_file_size_ = 0;
+    off_t tx_disk_size_ = 0;
 };
 
 }  // namespace knjiga

@@ -1,5 +1,6 @@
 #include "store/isam.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 
 #include "store/bytes.h"
 #include "store/data_file.h"
+#include "store/file_io.h"
 #include "store/index_file.h"
+#include "store/journal.h"
 #include "store/key_value.h"
 
 namespace knjiga {
@@ -25,10 +28,15 @@ struct OpenFile {
     DataFile data;
     IndexFile index;
     int base = -1;              // data file number; key k is base + k
-    bool changed = false;       // update flags set during this opening
+    bool changed = false;       // changed outside a transaction: update flags set
     std::uint32_t cur_pos = 0;  // current record's slot; 0 = none
     bool cur_valid = false;     // false after a delete: only its place is left
     std::vector<std::uint8_t> cur_rec;
+    // In the open transaction: its current record as at isam_begin.
+    bool in_tx = false;
+    std::uint32_t tx_cur_pos = 0;
+    bool tx_cur_valid = false;
+    std::vector<std::uint8_t> tx_cur_rec;
 };
 
 struct SetState {
@@ -67,6 +75,11 @@ struct Isam::Impl {
     std::vector<SetSlot> slots;
     int active_slot = 0;
     bool in_transaction = false;
+    bool recovered = false;  // the journal was looked at
+    bool sync = true;
+    FileLayer* io = &system_file_layer();
+    std::unique_ptr<Journal> journal;
+    std::vector<OpenFile*> tx_files;  // changed in the open transaction
     std::uint8_t kbuf[kMaxKeyLength];
     std::uint8_t kbuf2[kMaxKeyLength];
 
@@ -128,12 +141,139 @@ struct Isam::Impl {
         return rc_index != kIsamOk ? rc_index : rc_data;
     }
 
+    // Before the first change of an operation: the file joins the open
+    // transaction, or (outside one) its update flags are set.
     int ensure_changed(OpenFile& f) {
+        if (in_transaction) return join(f);
         if (f.changed) return kIsamOk;
         int rc = f.data.mark_changed();
         if (rc == kIsamOk) rc = f.index.mark_changed();
         if (rc == kIsamOk) f.changed = true;
         return rc;
+    }
+
+    int join(OpenFile& f) {
+        if (f.in_tx) return kIsamOk;
+        int rc = f.data.begin_tx();
+        if (rc == kIsamOk) {
+            rc = f.index.begin_tx();
+            if (rc != kIsamOk) f.data.tx_rollback();
+        }
+        if (rc != kIsamOk) return rc;
+        f.in_tx = true;
+        f.tx_cur_pos = f.cur_pos;
+        f.tx_cur_valid = f.cur_valid;
+        f.tx_cur_rec = f.cur_rec;
+        tx_files.push_back(&f);
+        return kIsamOk;
+    }
+
+    // A file changed outside a transaction gets every change on disk and
+    // its update flags cleared, so the disk holds what a transaction
+    // starts from: nodes, then (synced) the index headers, the data header.
+    int checkpoint(OpenFile& f) {
+        if (!f.changed) return kIsamOk;
+        int rc = sync ? sync_file(*io, f.data.fd()) : kIsamOk;
+        if (rc == kIsamOk) rc = f.index.flush(sync);
+        if (rc == kIsamOk) rc = f.data.mark_clean();
+        if (rc == kIsamOk && sync) rc = sync_file(*io, f.data.fd());
+        if (rc == kIsamOk) f.changed = false;
+        return rc;
+    }
+
+    void rollback_memory() {
+        for (OpenFile* f : tx_files) {
+            f->data.tx_rollback();
+            f->index.tx_rollback();
+            f->in_tx = false;
+            f->cur_pos = f->tx_cur_pos;
+            f->cur_valid = f->tx_cur_valid;
+            f->cur_rec = f->tx_cur_rec;
+        }
+        tx_files.clear();
+    }
+
+    // When the old bytes could not be put back the files are let go
+    // without writing, so the next opening plays the journal back.
+    void abandon_files() {
+        for (OpenFile* f : tx_files) f->in_tx = false;
+        tx_files.clear();
+        for (auto& f : files) {
+            for (std::size_t i = 0; i <= f->def.keys.size(); ++i) numbers[f->base + i] = nullptr;
+            forget_sets(f->base, f->def.keys.size());
+            f->data.release();
+        }
+        files.clear();
+        recovered = false;
+    }
+
+    int commit() {
+        in_transaction = false;
+        if (tx_files.empty()) return kIsamOk;
+        if (!journal) journal = std::make_unique<Journal>(dir, io);
+        Journal& j = *journal;
+        j.start();
+        std::vector<std::pair<int, int>> ids;
+        for (OpenFile* f : tx_files) {
+            ids.emplace_back(j.add_file(f->def.name + ".dat", f->data.tx_disk_size()),
+                             j.add_file(f->def.name + ".idx", f->index.tx_disk_size()));
+        }
+        int rc = kIsamOk;
+        for (std::size_t i = 0; i < tx_files.size() && rc == kIsamOk; ++i) {
+            OpenFile* f = tx_files[i];
+            for (const auto& [from, to] : f->data.tx_runs()) {
+                if (rc == kIsamOk) rc = j.add_region(ids[i].first, f->data.fd(), from, to);
+            }
+            for (const auto& [from, to] : f->index.tx_runs()) {
+                if (rc == kIsamOk) rc = j.add_region(ids[i].second, f->index.fd(), from, to);
+            }
+        }
+        if (rc == kIsamOk) rc = j.write(sync);
+        if (rc != kIsamOk) {
+            // No data or index file was touched; a torn journal is emptied.
+            j.clear(sync);
+            rollback_memory();
+            return rc;
+        }
+        for (OpenFile* f : tx_files) {
+            if (rc == kIsamOk) rc = f->data.tx_write();
+            if (rc == kIsamOk) rc = f->index.tx_write();
+        }
+        for (OpenFile* f : tx_files) {
+            if (rc == kIsamOk && sync) rc = sync_file(*io, f->data.fd());
+            if (rc == kIsamOk && sync) rc = sync_file(*io, f->index.fd());
+        }
+        if (rc == kIsamOk) rc = j.clear(sync);
+        if (rc != kIsamOk) {
+            if (j.undo(sync) != kIsamOk || j.clear(sync) != kIsamOk) {
+                abandon_files();
+                return rc;
+            }
+            rollback_memory();
+            return rc;
+        }
+        for (OpenFile* f : tx_files) {
+            f->data.tx_end();
+            f->index.tx_end();
+            f->in_tx = false;
+        }
+        tx_files.clear();
+        return kIsamOk;
+    }
+
+    int ensure_recovered() {
+        if (recovered) return kIsamOk;
+        const int rc = Journal::recover(dir, *io, nullptr);
+        if (rc == kIsamOk) recovered = true;
+        return rc;
+    }
+
+    // A file of the right record length for a buffer of `size` bytes.
+    int fits(int no, std::size_t size) {
+        int k;
+        OpenFile* f = resolve(no, &k);
+        if (!f) return kIsamBadNumber;
+        return size < f->def.reclen ? kIsamBadArgument : kIsamOk;
     }
 
     void make_current(OpenFile& f, std::uint32_t pos) {
@@ -221,6 +361,23 @@ struct Isam::Impl {
 
 Isam::Isam(std::string directory) : impl_(std::make_unique<Impl>()) {
     impl_->dir = directory.empty() ? std::string(".") : std::move(directory);
+    // A file-size limit makes a write fail with EFBIG (28) instead of
+    // killing the process in the middle of a save.
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
+int Isam::isam_recover(bool* undone) {
+    if (undone) *undone = false;
+    if (!impl_->files.empty()) return kIsamBadArgument;
+    const int rc = Journal::recover(impl_->dir, *impl_->io, undone);
+    if (rc == kIsamOk) impl_->recovered = true;
+    return rc;
+}
+
+void Isam::isam_set_sync(bool on) { impl_->sync = on; }
+
+void Isam::isam_set_file_layer(FileLayer* layer) {
+    impl_->io = layer ? layer : &system_file_layer();
 }
 
 Isam::~Isam() { isam_close_all(); }
@@ -239,8 +396,11 @@ int Isam::isam_open_files(FileDef& def) {
     if (!def_valid(def)) return kIsamBadArgument;
     const int base = impl_->take_numbers(def.keys.size() + 1);
     if (base < 0) return kIsamNoNumbers;
+    if (const int rc = impl_->ensure_recovered()) return rc;
     auto f = std::make_unique<OpenFile>();
     f->def = def;
+    f->data.set_layer(impl_->io);
+    f->index.set_layer(impl_->io);
     int rc = f->data.open(impl_->path(def, ".dat"), def.reclen);
     if (rc != kIsamOk) return rc;
     const DataFile& data = f->data;
@@ -253,6 +413,12 @@ int Isam::isam_open_files(FileDef& def) {
     };
     rc = f->index.open(impl_->path(def, ".idx"), key_infos(def), def.reclen, data.active_count(),
                        agree);
+    // An index whose headers fail their checks is damage like any other:
+    // the sound data file rebuilds it.
+    if (rc == kIsamBadType || rc == kIsamNodeSize || rc == kIsamVersion || rc == kIsamKeyLength ||
+        rc == kIsamTooManyKeys) {
+        rc = kIsamDamaged;
+    }
     if (rc != kIsamOk) return rc;
     impl_->register_file(std::move(f), base, def);
     return kIsamOk;
@@ -262,8 +428,11 @@ int Isam::isam_create_files(FileDef& def) {
     if (!def_valid(def)) return kIsamBadArgument;
     const int base = impl_->take_numbers(def.keys.size() + 1);
     if (base < 0) return kIsamNoNumbers;
+    if (const int rc = impl_->ensure_recovered()) return rc;
     auto f = std::make_unique<OpenFile>();
     f->def = def;
+    f->data.set_layer(impl_->io);
+    f->index.set_layer(impl_->io);
     const std::string dat = impl_->path(def, ".dat");
     int rc = f->data.create(dat, def.reclen);
     // 19: the file is someone's; 11: another opener took it at once.
@@ -282,21 +451,28 @@ int Isam::isam_close_files(FileDef& def) {
     int k;
     OpenFile* f = impl_->resolve(def.file_no, &k);
     if (!f || k != 0 || f->def.name != def.name) return kIsamBadNumber;
+    if (f->in_tx) return kIsamBadArgument;
     def.file_no = -1;
     return impl_->close_file(f);
 }
 
 int Isam::isam_close_all() {
+    if (impl_->in_transaction) isam_rollback();
     int first_rc = kIsamOk;
     while (!impl_->files.empty()) {
         const int rc = impl_->close_file(impl_->files.back().get());
         if (first_rc == kIsamOk) first_rc = rc;
     }
+    impl_->journal.reset();  // an empty journal file goes with it
     return first_rc;
 }
 
-int Isam::isam_rebuild_files(FileDef& def) {
-    if (!def_valid(def)) return kIsamBadArgument;
+int Isam::isam_rebuild_files(FileDef& def) { return isam_rebuild_files(def, nullptr); }
+
+int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
+    if (notes) *notes = RebuildNotes{};
+    if (!def_valid(def) || impl_->in_transaction) return kIsamBadArgument;
+    if (const int rc = impl_->ensure_recovered()) return rc;
     for (const auto& f : impl_->files) {
         if (f->def.name == def.name) {
             impl_->close_file(f.get());
@@ -305,8 +481,21 @@ int Isam::isam_rebuild_files(FileDef& def) {
     }
     def.file_no = -1;
     DataFile data;
-    int rc = data.open_for_repair(impl_->path(def, ".dat"), def.reclen);
+    data.set_layer(impl_->io);
+    // A data file closed properly whose header agrees with its slots keeps
+    // its layout (free chain, end of data): only the index was lost.
+    const std::string dat = impl_->path(def, ".dat");
+    int rc = data.open(dat, def.reclen);
+    const bool sound = rc == kIsamOk;
+    if (rc == kIsamInUse || rc == kIsamNotFound) return rc;
+    if (sound) {
+        rc = data.mark_changed();
+    } else {
+        data.release();
+        rc = data.open_for_repair(dat, def.reclen);
+    }
     if (rc != kIsamOk) return rc;
+    if (notes) notes->record_cut_short = !sound && data.cut_short();
     const std::vector<std::uint32_t> slots = data.scan_active();
     const std::size_t n = slots.size();
     std::vector<std::uint8_t> dropped(n, 0);
@@ -361,10 +550,15 @@ int Isam::isam_rebuild_files(FileDef& def) {
     }
     bool any_drop = false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (dropped[i]) {
+        if (!dropped[i]) continue;
+        if (sound) {
+            rc = data.remove(slots[i]);
+            if (rc != kIsamOk) return rc;
+        } else {
             data.drop_slot(slots[i]);
-            any_drop = true;
         }
+        any_drop = true;
+        if (notes) ++notes->records_given_up;
     }
     if (any_drop) {
         // Slots given up by a later key leave the lists of earlier keys.
@@ -381,15 +575,19 @@ int Isam::isam_rebuild_files(FileDef& def) {
             list.resize(m * es);
         }
     }
-    rc = data.finish_repair();
-    if (rc != kIsamOk) return rc;
+    if (!sound) {
+        rc = data.finish_repair();
+        if (rc != kIsamOk) return rc;
+    }
     IndexFile index;
+    index.set_layer(impl_->io);
     rc = index.create(impl_->path(def, ".idx"), infos, def.reclen);
     if (rc != kIsamOk) return rc;
-    index.mark_changed();
-    for (std::size_t k = 0; k < def.keys.size(); ++k) {
-        index.bulk_load(static_cast<int>(k), lists[k].data(), lists[k].size() / (infos[k].klen + 4));
+    rc = index.mark_changed();
+    for (std::size_t k = 0; k < def.keys.size() && rc == kIsamOk; ++k) {
+        rc = index.bulk_load(static_cast<int>(k), lists[k].data(), lists[k].size() / (infos[k].klen + 4));
     }
+    if (rc != kIsamOk) return rc;  // both update flags stay set
     rc = index.close();
     const int rc_data = data.close();
     return rc != kIsamOk ? rc : rc_data;
@@ -408,6 +606,7 @@ int Isam::isam_add(int file, const void* record) {
         build_key_value(kd, rec, 0, impl_->kbuf);
         if (f->index.contains(static_cast<int>(i), impl_->kbuf)) return kIsamDuplicate;
     }
+    if (!f->index.room_for_inserts()) return kIsamDiskFull;
     int rc = impl_->ensure_changed(*f);
     if (rc != kIsamOk) return rc;
     std::uint32_t pos = 0;
@@ -442,6 +641,7 @@ int Isam::isam_rewrite(int file, const void* record) {
             return kIsamDuplicate;
         }
     }
+    if (!f->index.room_for_inserts()) return kIsamDiskFull;
     int rc = impl_->ensure_changed(*f);
     if (rc != kIsamOk) return rc;
     rc = f->data.rewrite(pos, rec);
@@ -618,24 +818,80 @@ long Isam::isam_record_count(int file) {
     return static_cast<long>(f->data.active_count());
 }
 
-// Grouping of writes: not yet journalled; every write still reaches the
-// file at once.
 int Isam::isam_begin() {
     if (impl_->in_transaction) return kIsamBadArgument;
+    for (auto& f : impl_->files) {
+        if (const int rc = impl_->checkpoint(*f)) return rc;
+    }
     impl_->in_transaction = true;
-    return 0;
+    return kIsamOk;
 }
 
 int Isam::isam_commit() {
     if (!impl_->in_transaction) return kIsamBadArgument;
-    impl_->in_transaction = false;
-    return 0;
+    return impl_->commit();
 }
 
 int Isam::isam_rollback() {
     if (!impl_->in_transaction) return kIsamBadArgument;
     impl_->in_transaction = false;
-    return 0;
+    impl_->rollback_memory();
+    return kIsamOk;
+}
+
+// ---- the calls with the size of the buffer ----------------------------------
+
+int Isam::isam_add(int file, const void* record, std::size_t size) {
+    if (const int rc = impl_->fits(file, size)) return rc;
+    return isam_add(file, record);
+}
+int Isam::isam_rewrite(int file, const void* record, std::size_t size) {
+    if (const int rc = impl_->fits(file, size)) return rc;
+    return isam_rewrite(file, record);
+}
+int Isam::isam_reread(int file, void* record, std::size_t size) {
+    if (const int rc = impl_->fits(file, size)) return rc;
+    return isam_reread(file, record);
+}
+int Isam::isam_first(int key, void* record, std::size_t size) {
+    if (const int rc = impl_->fits(key, size)) return rc;
+    return isam_first(key, record);
+}
+int Isam::isam_last(int key, void* record, std::size_t size) {
+    if (const int rc = impl_->fits(key, size)) return rc;
+    return isam_last(key, record);
+}
+int Isam::isam_next(int key, void* record, std::size_t size) {
+    if (const int rc = impl_->fits(key, size)) return rc;
+    return isam_next(key, record);
+}
+int Isam::isam_prev(int key, void* record, std::size_t size) {
+    if (const int rc = impl_->fits(key, size)) return rc;
+    return isam_prev(key, record);
+}
+int Isam::isam_get_eq(int key, const void* value, void* record, std::size_t size) {
+    if (const int rc = impl_->fits(key, size)) return rc;
+    return isam_get_eq(key, value, record);
+}
+int Isam::isam_get_ge(int key, const void* value, void* record, std::size_t size) {
+    if (const int rc = impl_->fits(key, size)) return rc;
+    return isam_get_ge(key, value, record);
+}
+int Isam::isam_get_ge_prefix(int key, const void* value, void* record, int n, std::size_t size) {
+    if (const int rc = impl_->fits(key, size)) return rc;
+    return isam_get_ge_prefix(key, value, record, n);
+}
+int Isam::isam_get_le_prefix(int key, const void* value, void* record, int n, std::size_t size) {
+    if (const int rc = impl_->fits(key, size)) return rc;
+    return isam_get_le_prefix(key, value, record, n);
+}
+int Isam::isam_next_in_set(int key, void* record, std::size_t size) {
+    if (const int rc = impl_->fits(key, size)) return rc;
+    return isam_next_in_set(key, record);
+}
+int Isam::isam_prev_in_set(int key, void* record, std::size_t size) {
+    if (const int rc = impl_->fits(key, size)) return rc;
+    return isam_prev_in_set(key, record);
 }
 
 bool Isam::isam_in_transaction() const { return impl_->in_transaction; }

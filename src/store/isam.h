@@ -16,10 +16,16 @@
 //   15  file was compacted (update flag 99)
 //   19  data file exists (while creating)
 //   22  bad argument: a definition whose record length is below 5 or whose
-//       keys do not fit the record or 128 bytes, a null buffer, a negative
-//       prefix length, a set slot that was not allocated, or a record whose
-//       first byte is 0xFF (it would read as a free slot)
+//       keys do not fit the record or 128 bytes, a null buffer, a buffer
+//       shorter than the record (the calls that take its size), a negative
+//       prefix length, a set slot that was not allocated, a record whose
+//       first byte is 0xFF (it would read as a free slot), or a call the
+//       transaction state does not allow
 //   23  too many keys in an index header
+//   28  no room: the disk is full, the file-size limit was reached, or a
+//       file would pass 2 GB (its 32-bit positions); nothing was changed
+//   41  rebuild: the data file's header states another record length than
+//       the definition (another file copied over it); the file is untouched
 //   31  free chain head is not a free slot (add)
 //   32  deleting the slot that already heads the free chain
 //   40  node size too large
@@ -48,11 +54,26 @@
 // fresh slots (0 .. n-1, slot 0 active) for nested scans, and
 // isam_free_sets returns to the single slot as it was.
 //
-// The data file is written through on every operation (one write per
-// record); index nodes and the header counters are held in memory and
-// written back on close. The first change after opening sets the update
-// flag of both files at once, so a file left open (a crash, a kill) reports
-// 14 at the next opening and is made whole by isam_rebuild_files.
+// Outside a transaction the data file is written through on every
+// operation (one write per record); index nodes and the header counters are
+// held in memory and written back on close. The first such change sets the
+// update flag of both files at once, so a file left open (a crash, a kill)
+// reports 14 at the next opening and is made whole by isam_rebuild_files;
+// the same holds for files the old program left open.
+//
+// Inside a transaction nothing reaches the files until isam_commit: it
+// writes the old bytes of every region it is about to change (data slots,
+// index nodes, headers) to the journal "knjiga.jnl" in the directory and
+// syncs it, writes and syncs the files, then empties the journal. Files
+// changed only in transactions keep the update flag 0 on disk and need no
+// rebuild after a crash: isam_recover plays back a journal left by a crash
+// in the middle of a commit, and the files are exactly as before it. A
+// transaction may change any number of files; its memory grows with the
+// regions it changes.
+//
+// Writes that fail for a full disk or the file-size limit give 28 (SIGXFSZ
+// is ignored from the first Isam on, so the limit never kills the process).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +82,14 @@
 #include "store/isam_codes.h"
 
 namespace knjiga {
+
+class FileLayer;
+
+// What a rebuild gave up, for the message to the user.
+struct RebuildNotes {
+    bool record_cut_short = false;  // the file ended inside its last record
+    long records_given_up = 0;      // duplicates of a unique key value
+};
 
 class Isam {
 public:
@@ -74,6 +103,20 @@ public:
     // bytes: node_sectors above 16 gives 40. 22 while files are open.
     int isam_init(int buffers, int files, int node_sectors);
 
+    // Plays back the journal a crash left in the middle of a commit, before
+    // any file is opened (the first open does it too, when this was not
+    // called). *undone (when given) tells whether a save was undone. 0, 11
+    // (another process holds the journal or one of its files), 5, 22 when
+    // files are open.
+    int isam_recover(bool* undone);
+    // Commits sync the journal and the files (default). Without syncing a
+    // commit is still all-or-nothing across a killed process, not across a
+    // power cut.
+    void isam_set_sync(bool on);
+    // The file layer for every file opened or created from now on (tests
+    // stand in for the disk); null gives back the system's.
+    void isam_set_file_layer(FileLayer* layer);
+
     // Take the definition; on success of open/create def.file_no is set
     // (unchanged on failure). Opening checks both files whole (headers, free
     // chain, every tree, every entry against its record) and holds them in
@@ -85,8 +128,14 @@ public:
     // header from its slots (active count, free chain, last byte in use,
     // serial), keeping every slot that holds a record; when damage left two
     // records with one value of a unique key, the later one is given up.
-    // The file is left closed (closed first when open here). 0, 12, 11, 22, 5.
+    // When the data file itself is sound (closed properly, counters and
+    // free chain agree) only the index is rebuilt and the data file keeps
+    // its free chain, end of data and serial number. The serial number
+    // never goes back. 41 leaves a data file of another record length
+    // untouched. The file is left closed (closed first when open here).
+    // 0, 12, 11, 22 (inside a transaction), 41, 28, 5.
     int isam_rebuild_files(FileDef& def);
+    int isam_rebuild_files(FileDef& def, RebuildNotes* notes);
     // Closes every file; the first failure's code. The definitions' file_no
     // fields are not reset (the handler keeps no reference to them).
     int isam_close_all();
@@ -111,6 +160,22 @@ public:
     int isam_get_le_prefix(int key, const void* value, void* record, int n);
     int isam_next_in_set(int key, void* record);
     int isam_prev_in_set(int key, void* record);
+
+    // The same calls with the size of the record buffer: 22 (and nothing
+    // done) when it is shorter than the file's record length.
+    int isam_add(int file, const void* record, std::size_t size);
+    int isam_rewrite(int file, const void* record, std::size_t size);
+    int isam_reread(int file, void* record, std::size_t size);
+    int isam_first(int key, void* record, std::size_t size);
+    int isam_last(int key, void* record, std::size_t size);
+    int isam_next(int key, void* record, std::size_t size);
+    int isam_prev(int key, void* record, std::size_t size);
+    int isam_get_eq(int key, const void* value, void* record, std::size_t size);
+    int isam_get_ge(int key, const void* value, void* record, std::size_t size);
+    int isam_get_ge_prefix(int key, const void* value, void* record, int n, std::size_t size);
+    int isam_get_le_prefix(int key, const void* value, void* record, int n, std::size_t size);
+    int isam_next_in_set(int key, void* record, std::size_t size);
+    int isam_prev_in_set(int key, void* record, std::size_t size);
     // Nested set scans: n saved set slots; change_set switches to slot s.
     int isam_alloc_sets(int n);
     int isam_change_set(int slot);
@@ -127,7 +192,13 @@ public:
     // and on disk. A failed operation inside a transaction changes nothing
     // itself; the caller decides to roll the whole back. isam_begin while a
     // transaction is open returns 22; isam_commit and isam_rollback without
-    // one return 22.
+    // one return 22. A commit that fails (28 full disk, 5, 11) has rolled
+    // the whole transaction back itself, on disk and in memory, and no
+    // transaction is open after it. Inside a transaction a file it changed
+    // cannot be closed (22), and no file can be rebuilt (22); closing all
+    // files (and the destructor) rolls an open transaction back. Current
+    // records of the files it changed go back to where they were at
+    // isam_begin on a rollback.
     int isam_begin();
     int isam_commit();
     int isam_rollback();

@@ -1,0 +1,325 @@
+#include "ledger/accounts.h"
+
+#include <cstring>
+#include <vector>
+
+#include "app/context.h"
+#include "ledger/transaction.h"
+#include "report/number_text.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "store/file_defs.h"
+#include "store/isam.h"
+#include "store/isam_codes.h"
+#include "store/key_value.h"
+#include "store/records.h"
+
+namespace knjiga {
+
+namespace {
+
+constexpr int kKontoKey = 1;         // fsklad: s_konto
+constexpr int kPostingsKey = 3;      // ftrans: t_konto, date, voucher, line
+constexpr int kKontoBytes = 6;       // t_konto in the key (NUL-padded)
+constexpr int kRowLimit = 50;        // rows of the form
+
+RegisterDef fsklad_def() {
+    RegisterDef s;
+    s.file_pos = kFsklad;
+    s.record_name = "fsklad";
+    s.unique_key = kKontoKey;
+    s.criteria_form = "fsklad_s";
+    s.criteria_line = 15;
+    s.criteria_col = 5;
+    s.list_form = "fsklad_c";
+    s.list_line = 2;
+    s.list_col = 10;
+    s.criteria = {{"ss_konto", "s_konto", 0}, {"ss_naziv", "s_naziv", 0}};
+    s.search_minimum = 0;
+    s.prefix_search = true;
+    s.columns = {
+        {"sss_konto", "s_konto"}, {"sss_naziv", "s_naziv"}, {"sss_tip", "s_tip"},
+        {"sss_dug", "s_dug"},     {"sss_pot", "s_pot"},
+    };
+    s.choice_column = "sss_konto";
+    s.choice_field = "s_konto";
+    s.choice_key = kKontoKey;
+    s.msg_wrecord = Accounts::kMsgWrecord;
+    s.msg_duplicate_add = Accounts::kMsgDuplicate;
+    s.msg_duplicate_edit = Accounts::kMsgDuplicate;
+    s.msg_save_error = Accounts::kMsgSaveError;
+    s.msg_prev_error = Accounts::kMsgPrevError;
+    s.msg_next_error = Accounts::kMsgNextError;
+    s.msg_delete_error = Accounts::kMsgDeleteError;
+    s.msg_delete_query = Accounts::kMsgDeleteQuery;
+    return s;
+}
+
+bool any_byte(const RecordBuffer& r) {
+    for (std::size_t i = 0; i < r.size(); ++i)
+        if (r.data()[i] != 0) return true;
+    return false;
+}
+
+}  // namespace
+
+Accounts::Accounts(AppContext& ctx) : Register(ctx, fsklad_def()), read_(find_record("fsklad")) {}
+
+int Accounts::ftrans_key(int k) const {
+    const FileDef& d = ctx_.file_defs[static_cast<std::size_t>(kFtrans)];
+    return d.file_no < 0 ? -1 : d.file_no + k;
+}
+
+// --- showing -----------------------------------------------------------------------
+
+void Accounts::clear_rows() { ctx_.screen.sm_field_clear("t_konto"); }
+
+void Accounts::after_show() {
+    const std::string tip = main().text("s_tip");
+    const char t = tip.empty() ? '\0' : tip[0];
+    if (t == 'A' || t == 'P')
+        show_account_postings();
+    else if (t == 'S')
+        show_sub_accounts('A');
+    else if (t == 'Z')
+        show_sub_accounts('P');
+    else
+        clear_rows();  // no rows of another account under this one
+}
+
+void Accounts::show_account_postings() {
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    clear_rows();
+    int rows = s.sm_max_occ("t_konto");
+    if (rows <= 0 || rows > kRowLimit) rows = kRowLimit;
+    const int key = ftrans_key(kPostingsKey);
+    if (key < 0) return;
+
+    RecordBuffer p(find_record("ftrans"));
+    p.set_text("t_konto", main().text("s_konto"));
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    if (isam.isam_make_key(key, p.data(), value.data()) <= 0) return;
+    int rc = isam.isam_get_le_prefix(key, value.data(), p.data(), kKontoBytes);
+    if (rc != kIsamOk && rc != kIsamEnd) {
+        show_code(kMsgPostings, rc);
+        return;
+    }
+    if (rc == kIsamEnd) p.clear();  // one row of blanks and zeros
+    for (int row = 1; row <= rows; ++row) {
+        s.sm_field_put_occ("t_konto", row, p.text("t_konto"));
+        s.sm_field_put_occ("t_date", row, p.text("t_date"));
+        s.sm_field_put_occ("t_nalog", row, p.text("t_nalog"));
+        s.sm_field_put_double("t_dug", row, p.number("t_dug"));
+        s.sm_field_put_double("t_pot", row, p.number("t_pot"));
+        if (rc != kIsamOk || row == rows) break;
+        rc = isam.isam_prev_in_set(key, p.data());
+        if (rc != kIsamOk) break;
+    }
+}
+
+void Accounts::show_sub_accounts(char wanted) {
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    int rows = s.sm_max_occ("t_konto");
+    if (rows <= 0 || rows > kRowLimit) rows = kRowLimit;
+    clear_rows();
+    const std::string number = main().text("s_konto");
+    const int key = key_no(kKontoKey);
+    if (key < 0 || number.empty()) return;
+
+    RecordBuffer a(&main().desc());
+    a.set_text("s_konto", number);
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    if (isam.isam_make_key(key, a.data(), value.data()) <= 0) return;
+    // The set's first record is the synthetic account itself.
+    int rc = isam.isam_get_ge_prefix(key, value.data(), a.data(), static_cast<int>(number.size()));
+    if (rc == kIsamOk) rc = isam.isam_next_in_set(key, a.data());
+    if (rc != kIsamOk) s.sm_message(kMsgNoSubAccounts);
+
+    double debit = 0, credit = 0;
+    int row = 0;
+    for (; rc == kIsamOk; rc = isam.isam_next_in_set(key, a.data())) {
+        const std::string tip = a.text("s_tip");
+        if (tip.size() != 1 || tip[0] != wanted) continue;
+        // Every sub-account counts in the totals; the rows list the first.
+        debit = round2(debit + a.number("s_dug"));
+        credit = round2(credit + a.number("s_pot"));
+        if (row >= rows) continue;
+        ++row;
+        s.sm_field_put_occ("t_konto", row, a.text("s_konto"));
+        s.sm_field_put_double("t_dug", row, a.number("s_dug"));
+        s.sm_field_put_double("t_pot", row, a.number("s_pot"));
+    }
+    // Only the form shows the sums; the stored record keeps its totals.
+    s.sm_field_put_double("s_dug", 0, debit);
+    s.sm_field_put_double("s_pot", 0, credit);
+    // The synthetic account is the file's current record again.
+    if (read_equal(kKontoKey, main()) != kIsamOk) s.sm_message(kMsgNoReturn);
+}
+
+void Accounts::put_fields(const RecordBuffer& account) {
+    Screen& s = ctx_.screen;
+    const RecordDesc& d = account.desc();
+    for (std::size_t i = 0; i < d.field_count; ++i) {
+        const FieldDesc& f = d.fields[i];
+        if (f.name.empty()) continue;
+        const std::string name(f.name);
+        if (s.sm_field_no(name) <= 0) continue;
+        if (f.type == FieldType::Double)
+            s.sm_field_put_double(name, 0, account.number(name));
+        else if (f.type == FieldType::Text || f.type == FieldType::Date)
+            s.sm_field_put(name, account.text(name));
+    }
+}
+
+int Accounts::copy_full_naziv(int occ) {
+    Screen& s = ctx_.screen;
+    std::string name;
+    s.sm_field_get_occ(name, "sss_naziv", occ > 0 ? occ : 1);
+    s.sm_field_put("full_naziv", name);
+    return 0;
+}
+
+void Accounts::show_again(const RecordBuffer& displayed) {
+    if (any_byte(displayed)) read_equal(kKontoKey, displayed);
+    init();
+}
+
+// --- posting -------------------------------------------------------------------------
+
+int Accounts::post(std::string_view konto, double debit, double credit) {
+    Isam& isam = ctx_.isam;
+    const int key = key_no(kKontoKey);
+    if (key < 0) return kIsamBadNumber;
+    if (konto.empty()) return kIsamEnd;
+    read_.clear();
+    read_.set_text("s_konto", konto);
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    if (isam.isam_make_key(key, read_.data(), value.data()) <= 0) return kIsamBadArgument;
+    int rc = isam.isam_get_eq(key, value.data(), read_.data());
+    if (rc != kIsamOk) return rc;
+    read_.set_number("s_dug", round2(read_.number("s_dug") + debit));
+    read_.set_number("s_pot", round2(read_.number("s_pot") + credit));
+    return isam.isam_rewrite(data_file(), read_.data());
+}
+
+void Accounts::posting_sums(std::string_view konto, double* debit, double* credit) {
+    Isam& isam = ctx_.isam;
+    *debit = 0;
+    *credit = 0;
+    const int key = ftrans_key(kPostingsKey);
+    if (key < 0 || konto.empty()) return;
+    RecordBuffer p(find_record("ftrans"));
+    p.set_text("t_konto", konto);
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    if (isam.isam_make_key(key, p.data(), value.data()) <= 0) return;
+    double d = 0, c = 0;
+    for (int rc = isam.isam_get_ge_prefix(key, value.data(), p.data(), kKontoBytes); rc == kIsamOk;
+         rc = isam.isam_next_in_set(key, p.data())) {
+        d = round2(d + p.number("t_dug"));
+        c = round2(c + p.number("t_pot"));
+    }
+    *debit = d;
+    *credit = c;
+}
+
+// --- the runs --------------------------------------------------------------------------
+
+int Accounts::clean_accounts() {
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    if (s.sm_query(kAskClean) != key::YES) return 0;
+    if (s.sm_query(kAskCleanAgain) != key::YES) return 0;
+    const int key = key_no(kKontoKey);
+    if (key < 0) return 0;
+    RecordBuffer displayed(&main().desc());
+    displayed.copy_from(main());
+
+    Transaction tx(isam);
+    RecordBuffer& copy = work();
+    int rc = isam.isam_first(key, read_.data());
+    while (rc == kIsamOk) {
+        copy.copy_from(read_);
+        copy.set_number("s_dug", 0.0);
+        copy.set_number("s_pot", 0.0);
+        rc = isam.isam_rewrite(data_file(), copy.data());
+        if (rc != kIsamOk) break;
+        rc = isam.isam_next(key, read_.data());
+    }
+    if (rc != kIsamEnd) {
+        tx.rollback();
+        show_code(kMsgRunFailed, rc);
+    } else if ((rc = tx.commit()) != kIsamOk) {
+        show_code(kMsgRunFailed, rc);
+    }
+    show_again(displayed);
+    return 0;
+}
+
+int Accounts::adjust_accounts() {
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    const int key = key_no(kKontoKey);
+    if (key < 0) return 0;
+
+    Transaction tx(isam);
+    bool differed = false;
+    int rc = isam.isam_first(key, read_.data());
+    while (rc == kIsamOk) {
+        main().copy_from(read_);
+        put_fields(main());
+        const std::string tip = main().text("s_tip");
+        const char t = tip.size() == 1 ? tip[0] : '\0';
+        if (t == 'A' || t == 'P') {
+            double debit = 0, credit = 0;
+            posting_sums(main().text("s_konto"), &debit, &credit);
+            if (debit != round2(main().number("s_dug")) || credit != round2(main().number("s_pot"))) {
+                differed = true;
+                show_account_postings();
+                if (s.sm_query(kAskAdjust) == key::YES) {
+                    RecordBuffer& copy = work();
+                    copy.copy_from(main());
+                    copy.set_number("s_dug", debit);
+                    copy.set_number("s_pot", credit);
+                    rc = isam.isam_rewrite(data_file(), copy.data());
+                    if (rc != kIsamOk) break;
+                    main().copy_from(copy);
+                    put_fields(main());
+                    s.sm_message(kMsgAdjusted);
+                }
+            }
+        } else if (t != 'S' && t != 'Z') {
+            s.sm_message(kMsgBadType);
+        }
+        rc = isam.isam_next(key, read_.data());
+    }
+    if (rc != kIsamEnd) {
+        tx.rollback();
+        show_code(kMsgRunFailed, rc);
+    } else if ((rc = tx.commit()) != kIsamOk) {
+        show_code(kMsgRunFailed, rc);
+    } else if (!differed) {
+        s.sm_message(kMsgAllAdjusted);
+    }
+    init();
+    return 0;
+}
+
+// --- AccountLookup -----------------------------------------------------------------------
+
+int Accounts::account_by_number(std::string_view number, RecordBuffer* account) {
+    RecordBuffer value(&main().desc());
+    value.set_text("s_konto", number);
+    const int rc = read_equal(kKontoKey, value);
+    if (rc == kIsamOk && account != nullptr) account->copy_from(main());
+    return rc;
+}
+
+int Accounts::choose_account(RecordBuffer* account) {
+    const int rc = find(kNoOutput);
+    if (rc == 0 && account != nullptr) account->copy_from(main());
+    return rc;
+}
+
+}  // namespace knjiga

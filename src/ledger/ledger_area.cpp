@@ -1,0 +1,59 @@
+#include "ledger/ledger_area.h"
+
+#include "app/function_registry.h"
+#include "app/lookups.h"
+#include "screen/screen.h"
+
+namespace knjiga {
+
+extern const EmbeddedText ledger_forms[];
+extern const std::size_t ledger_forms_count;
+extern const EmbeddedText report_forms[];
+extern const std::size_t report_forms_count;
+
+LedgerArea::LedgerArea(AppContext& ctx)
+    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx) {
+    forms_.assign(ledger_forms, ledger_forms + ledger_forms_count);
+    forms_.insert(forms_.end(), report_forms, report_forms + report_forms_count);
+}
+
+std::span<const EmbeddedText> LedgerArea::forms() const { return forms_; }
+
+void LedgerArea::register_functions(FunctionRegistry& registry) {
+    register_commands(registry, accounts_, "fsklad");
+    registry.add_control("clean_accounts", [this](const std::string&) { return accounts_.clean_accounts(); });
+    registry.add_control("adjust_accounts", [this](const std::string&) { return accounts_.adjust_accounts(); });
+    registry.add_field("copy_full_naziv", [this](int, const std::string&, int occ, int) {
+        return accounts_.copy_full_naziv(occ);
+    });
+
+    register_commands(registry, vouchers_, "nalog");
+    registry.add_control("copy_nalog", [this](const std::string&) { return vouchers_.copy_nalog(); });
+    registry.add_control("close_nalog", [this](const std::string&) { return vouchers_.close_nalog(); });
+    registry.add_control("renum_nalog", [this](const std::string&) {
+        renumbering_.renum_nalog();
+        vouchers_.init();  // the voucher shown may carry a new number
+        return 0;
+    });
+    registry.add_field("get_last_nalog", [this](int, const std::string& text, int, int) {
+        return vouchers_.get_last_nalog(text, false);
+    });
+    registry.add_field("attach_n_fsklad", [this](int, const std::string&, int occ, int flags) {
+        return vouchers_.attach_n_fsklad(occ, flags);
+    });
+    registry.add_field("attach_n_kupdob_cd", [this](int, const std::string&, int occ, int flags) {
+        return vouchers_.attach_n_kupdob_cd(occ, flags);
+    });
+    registry.add_field("copy_nalog_opis", [this](int, const std::string&, int occ, int) {
+        return vouchers_.copy_nalog_opis(occ);
+    });
+}
+
+void LedgerArea::offer_lookups(Lookups& lookups) { lookups.account = &accounts_; }
+
+void LedgerArea::on_files_opened() {
+    accounts_.position_at_start("fsklad");
+    vouchers_.position_at_start("nalog");
+}
+
+}  // namespace knjiga

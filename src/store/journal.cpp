@@ -1,0 +1,284 @@
+#include "store/journal.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "store/bytes.h"
+#include "store/isam_codes.h"
+
+namespace knjiga {
+
+namespace {
+
+constexpr char kMagic[8] = {'K', 'N', 'J', 'I', 'G', 'A', '-', 'J'};
+constexpr char kEnd[4] = {'J', 'E', 'N', 'D'};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kHead = 16;
+constexpr std::size_t kTrailer = 24;
+constexpr std::size_t kMaxName = 64;
+
+std::uint64_t fnv1a(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void put64(std::uint8_t* p, std::uint64_t v) {
+    put32(p, static_cast<std::uint32_t>(v));
+    put32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+std::uint64_t get64(const std::uint8_t* p) {
+    return get32(p) | (static_cast<std::uint64_t>(get32(p + 4)) << 32);
+}
+
+bool name_allowed(const std::string& n) {
+    if (n.empty() || n.size() > kMaxName || n[0] == '.') return false;
+    if (n.find('/') != std::string::npos || n.find('\0') != std::string::npos) return false;
+    const std::string ext = n.size() > 4 ? n.substr(n.size() - 4) : std::string();
+    return ext == ".dat" || ext == ".idx";
+}
+
+struct Region {
+    std::uint32_t file, at, len;
+    const std::uint8_t* bytes;
+};
+struct Parsed {
+    std::vector<std::string> names;
+    std::vector<std::uint32_t> sizes;
+    std::vector<Region> regions;
+};
+
+// A whole, untorn journal; false for anything else.
+bool parse(const std::vector<std::uint8_t>& b, Parsed& out) {
+    if (b.size() < kHead + kTrailer) return false;
+    if (std::memcmp(b.data(), kMagic, 8) != 0 || get32(b.data() + 8) != kVersion) return false;
+    const std::uint8_t* t = b.data() + b.size() - kTrailer;
+    if (std::memcmp(t, kEnd, 4) != 0 || get64(t + 8) != b.size()) return false;
+    if (get64(t + 16) != fnv1a(b.data(), b.size() - 8)) return false;
+    const std::size_t end = b.size() - kTrailer;
+    const std::uint32_t nfiles = get32(b.data() + 12);
+    std::size_t at = kHead;
+    for (std::uint32_t i = 0; i < nfiles; ++i) {
+        if (at + 2 > end) return false;
+        const std::size_t len = get16(b.data() + at);
+        if (at + 2 + len + 4 > end) return false;
+        std::string name(reinterpret_cast<const char*>(b.data() + at + 2), len);
+        if (!name_allowed(name)) return false;
+        out.names.push_back(std::move(name));
+        out.sizes.push_back(get32(b.data() + at + 2 + len));
+        at += 2 + len + 4;
+    }
+    const std::uint32_t nregions = get32(t + 4);
+    for (std::uint32_t i = 0; i < nregions; ++i) {
+        if (at + 12 > end) return false;
+        Region r{get32(b.data() + at), get32(b.data() + at + 4), get32(b.data() + at + 8), nullptr};
+        if (r.file >= nfiles || r.len > end - at - 12) return false;
+        if (static_cast<std::uint64_t>(r.at) + r.len > out.sizes[r.file]) return false;
+        r.bytes = b.data() + at + 12;
+        out.regions.push_back(r);
+        at += 12 + r.len;
+    }
+    return at == end;
+}
+
+// Writes the old bytes and sizes back into the files of `dir`. With
+// `lock`, each data file is taken for exclusive use first (11 when another
+// process has it); the files are all opened before anything is written.
+int apply(const std::string& dir, const Parsed& p, FileLayer& io, bool lock, bool sync) {
+    std::vector<int> fds(p.names.size(), -1);
+    auto close_all = [&] {
+        for (int fd : fds)
+            if (fd >= 0) ::close(fd);
+    };
+    for (std::size_t i = 0; i < p.names.size(); ++i) {
+        fds[i] = ::open((dir + "/" + p.names[i]).c_str(), O_RDWR | O_CLOEXEC);
+        if (fds[i] < 0) {
+            if (errno == ENOENT) continue;  // removed since: nothing to put back
+            close_all();
+            return kIsamIoError;
+        }
+        const bool data = p.names[i].compare(p.names[i].size() - 4, 4, ".dat") == 0;
+        if (lock && data && ::flock(fds[i], LOCK_EX | LOCK_NB) != 0) {
+            const int code = errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
+            close_all();
+            return code;
+        }
+    }
+    int rc = kIsamOk;
+    for (const Region& r : p.regions) {
+        if (fds[r.file] < 0) continue;
+        rc = write_all(io, fds[r.file], r.bytes, r.len, r.at);
+        if (rc != kIsamOk) break;
+    }
+    for (std::size_t i = 0; rc == kIsamOk && i < fds.size(); ++i) {
+        if (fds[i] < 0) continue;
+        rc = truncate_file(io, fds[i], p.sizes[i]);
+        if (rc == kIsamOk && sync) rc = sync_file(io, fds[i]);
+    }
+    close_all();
+    return rc;
+}
+
+}  // namespace
+
+Journal::Journal(std::string dir, FileLayer* io)
+    : dir_(std::move(dir)), path_(dir_ + "/" + kJournalName), io_(io) {}
+
+Journal::~Journal() {
+    if (fd_ < 0) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && st.st_size == 0) ::unlink(path_.c_str());
+    }
+    ::close(fd_);
+}
+
+void Journal::start() {
+    buf_.assign(kHead, 0);
+    std::memcpy(buf_.data(), kMagic, 8);
+    put32(buf_.data() + 8, kVersion);
+    files_ = 0;
+    regions_ = 0;
+    sizes_.clear();
+}
+
+int Journal::add_file(const std::string& name, off_t size) {
+    const std::size_t at = buf_.size();
+    buf_.resize(at + 2 + name.size() + 4);
+    put16(buf_.data() + at, static_cast<std::uint32_t>(name.size()));
+    std::memcpy(buf_.data() + at + 2, name.data(), name.size());
+    put32(buf_.data() + at + 2 + name.size(), static_cast<std::uint32_t>(size));
+    sizes_.push_back(size);
+    put32(buf_.data() + 12, ++files_);
+    return static_cast<int>(files_ - 1);
+}
+
+int Journal::add_region(int file, int fd, std::uint32_t from, std::uint32_t to) {
+    const off_t old_size = sizes_[static_cast<std::size_t>(file)];
+    if (static_cast<off_t>(to) > old_size) to = static_cast<std::uint32_t>(old_size);
+    if (from >= to) return kIsamOk;
+    const std::size_t at = buf_.size();
+    const std::uint32_t len = to - from;
+    buf_.resize(at + 12 + len);
+    put32(buf_.data() + at, static_cast<std::uint32_t>(file));
+    put32(buf_.data() + at + 4, from);
+    put32(buf_.data() + at + 8, len);
+    ++regions_;
+    return read_all(fd, buf_.data() + at + 12, len, from);
+}
+
+int Journal::open_file() {
+    if (fd_ >= 0) return kIsamOk;
+    bool created = false;
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 && errno == ENOENT) {
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        created = true;
+    }
+    if (fd_ < 0) return write_error_code(errno);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return kIsamIoError;
+    size_on_disk_ = st.st_size;
+    // The journal's name must be on disk before anything relies on it.
+    if (created) return sync_directory(dir_.c_str());
+    return kIsamOk;
+}
+
+int Journal::write(bool sync) {
+    int rc = kIsamOk;
+    // Under the lock the name must still be this file: another opener of
+    // the directory removes an empty journal (under the same lock).
+    for (int tries = 0; !locked_; ++tries) {
+        rc = open_file();
+        if (rc != kIsamOk) return rc;
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
+        struct stat by_fd {}, by_name {};
+        if (::fstat(fd_, &by_fd) == 0 && ::stat(path_.c_str(), &by_name) == 0 &&
+            by_fd.st_ino == by_name.st_ino && by_fd.st_dev == by_name.st_dev) {
+            locked_ = true;
+        } else {
+            ::close(fd_);
+            fd_ = -1;
+            if (tries > 3) return kIsamIoError;
+        }
+    }
+    const std::size_t at = buf_.size();
+    buf_.resize(at + kTrailer);
+    std::uint8_t* t = buf_.data() + at;
+    std::memcpy(t, kEnd, 4);
+    put32(t + 4, regions_);
+    put64(t + 8, buf_.size());
+    put64(t + 16, fnv1a(buf_.data(), buf_.size() - 8));
+    rc = write_all(*io_, fd_, buf_.data(), buf_.size(), 0);
+    if (rc == kIsamOk && size_on_disk_ > static_cast<off_t>(buf_.size())) {
+        rc = truncate_file(*io_, fd_, static_cast<off_t>(buf_.size()));
+    }
+    if (static_cast<off_t>(buf_.size()) > size_on_disk_ || rc == kIsamOk) {
+        size_on_disk_ = static_cast<off_t>(buf_.size());
+    }
+    if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
+    return rc;
+}
+
+int Journal::undo(bool sync) {
+    Parsed p;
+    if (!parse(buf_, p)) return kIsamIoError;
+    return apply(dir_, p, *io_, false, sync);
+}
+
+int Journal::clear(bool sync) {
+    if (fd_ < 0) return kIsamOk;
+    int rc = truncate_file(*io_, fd_, 0);
+    if (rc == kIsamOk) {
+        size_on_disk_ = 0;
+        if (sync) rc = sync_file(*io_, fd_);
+    }
+    if (rc == kIsamOk && locked_) {
+        ::flock(fd_, LOCK_UN);
+        locked_ = false;
+    }
+    return rc;
+}
+
+int Journal::recover(const std::string& dir, FileLayer& io, bool* undone) {
+    if (undone) *undone = false;
+    const std::string path = dir + "/" + kJournalName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? kIsamOk : kIsamIoError;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
+        ::close(fd);
+        return code;
+    }
+    struct stat st {};
+    int rc = ::fstat(fd, &st) == 0 ? kIsamOk : kIsamIoError;
+    if (rc == kIsamOk && st.st_size > 0) {
+        std::vector<std::uint8_t> b;
+        if (st.st_size > 0x7FFFFFFF) {
+            rc = kIsamOk;  // no journal of ours is this large: not valid
+        } else {
+            b.resize(static_cast<std::size_t>(st.st_size));
+            rc = read_all(fd, b.data(), b.size(), 0);
+        }
+        Parsed p;
+        if (rc == kIsamOk && !b.empty() && parse(b, p)) {
+            rc = apply(dir, p, io, true, true);
+            if (rc == kIsamOk && undone) *undone = true;
+        }
+        // Played back, or torn before any file changed: empty it.
+        if (rc == kIsamOk) rc = truncate_file(io, fd, 0);
+        if (rc == kIsamOk) rc = sync_file(io, fd);
+    }
+    ::close(fd);
+    return rc;
+}
+
+}  // namespace knjiga

@@ -1,0 +1,462 @@
+// Transactions: all-or-nothing saves across a rollback, a failed commit, a
+// killed process, a power cut (a file layer that forgets unsynced writes)
+// and a full disk (a file-size limit).
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <random>
+
+#include "store/file_io.h"
+#include "store/isam_codes.h"
+#include "store/journal.h"
+#include "store_fixture.h"
+#include "tx_workload.h"
+
+namespace knjiga {
+namespace {
+
+using test::TempDir;
+using test::TxFiles;
+using Bytes = std::vector<std::uint8_t>;
+
+struct FileBytes {
+    std::map<std::string, Bytes> files;
+    explicit FileBytes(const TempDir& dir) {
+        for (const char* n : {"hdr.dat", "hdr.idx", "lin.dat", "lin.idx", "crd.dat", "crd.idx"}) {
+            files[n] = test::read_file(dir.file(n));
+        }
+    }
+    bool operator==(const FileBytes&) const = default;
+};
+
+class Transaction : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::create_tx_files(dir.path());
+        ASSERT_EQ(f.open(isam), 0);
+        isam.isam_set_sync(false);
+        ASSERT_EQ(test::save_document(isam, f, 1), 0);
+    }
+    TempDir dir;
+    Isam isam{dir.path()};
+    TxFiles f;
+};
+
+TEST_F(Transaction, CommittedSaveIsOnDiskWithTheFlagsClosed) {
+    ASSERT_EQ(test::save_document(isam, f, 2), 0);
+    // Another opener sees it at once, with nothing to rebuild.
+    EXPECT_EQ(test::read_file(dir.file("lin.dat"))[16], 0);
+    EXPECT_EQ(test::read_file(dir.file("lin.idx"))[16], 0);
+    const FileBytes before(dir);
+    ASSERT_EQ(isam.isam_close_all(), 0);
+    EXPECT_EQ(FileBytes(dir), before) << "closing had something left to write";
+    EXPECT_EQ(test::check_state(dir.path(), 2, 2), 2);
+    EXPECT_FALSE(dir.exists(kJournalName)) << "an empty journal is removed";
+}
+
+TEST_F(Transaction, RollbackPutsMemoryAndDiskBack) {
+    const FileBytes before(dir);
+    Bytes r(96);
+    ASSERT_EQ(isam.isam_first(f.crd.file_no + 1, r.data()), 0);
+    const Bytes current = r;
+    ASSERT_EQ(isam.isam_begin(), 0);
+    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2).data()), 0);
+    for (int l = 1; l <= 99; ++l) ASSERT_EQ(isam.isam_add(f.lin.file_no, test::line_of(2, l).data()), 0);
+    ASSERT_EQ(isam.isam_rewrite(f.crd.file_no, test::card_rec(0, 77).data()), 0);
+    ASSERT_EQ(isam.isam_first(f.crd.file_no + 1, r.data()), 0);
+    ASSERT_EQ(isam.isam_delete(f.crd.file_no), 0);
+    EXPECT_EQ(isam.isam_record_count(f.crd.file_no), test::kCards - 1);
+    ASSERT_EQ(isam.isam_rollback(), 0);
+    EXPECT_FALSE(isam.isam_in_transaction());
+    EXPECT_EQ(FileBytes(dir), before);
+    EXPECT_EQ(isam.isam_record_count(f.crd.file_no), test::kCards);
+    EXPECT_EQ(isam.isam_reread(f.crd.file_no, r.data()), 0);
+    EXPECT_EQ(r, current) << "the current record is the one before the transaction";
+    // Memory agrees with the disk: the same save again succeeds.
+    ASSERT_EQ(test::save_document(isam, f, 2), 0);
+    ASSERT_EQ(isam.isam_close_all(), 0);
+    EXPECT_EQ(test::check_state(dir.path(), 2, 2), 2);
+}
+
+TEST_F(Transaction, DuplicateInsideASaveLetsTheCallerRollBack) {
+    ASSERT_EQ(isam.isam_begin(), 0);
+    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2).data()), 0);
+    EXPECT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(1).data()), kIsamDuplicate);
+    EXPECT_TRUE(isam.isam_in_transaction());
+    ASSERT_EQ(isam.isam_rollback(), 0);
+    ASSERT_EQ(isam.isam_close_all(), 0);
+    EXPECT_EQ(test::check_state(dir.path(), 1, 1), 1);
+}
+
+TEST_F(Transaction, CallsTheStateDoesNotAllow) {
+    EXPECT_EQ(isam.isam_commit(), kIsamBadArgument);
+    EXPECT_EQ(isam.isam_rollback(), kIsamBadArgument);
+    ASSERT_EQ(isam.isam_begin(), 0);
+    EXPECT_EQ(isam.isam_begin(), kIsamBadArgument);
+    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2).data()), 0);
+    EXPECT_EQ(isam.isam_close_files(f.hdr), kIsamBadArgument);
+    EXPECT_EQ(isam.isam_rebuild_files(f.lin), kIsamBadArgument);
+    EXPECT_EQ(isam.isam_recover(nullptr), kIsamBadArgument);
+    // Closing everything rolls the open transaction back.
+    ASSERT_EQ(isam.isam_close_all(), 0);
+    EXPECT_EQ(test::check_state(dir.path(), 1, 1), 1);
+}
+
+TEST_F(Transaction, ChangesOutsideATransactionAreMadeWholeAtBegin) {
+    // Written through with the update flags set, as the old program did.
+    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2).data()), 0);
+    EXPECT_EQ(test::read_file(dir.file("hdr.dat"))[16], 0xFF);
+    ASSERT_EQ(isam.isam_delete(f.hdr.file_no), 0);
+    ASSERT_EQ(isam.isam_begin(), 0);
+    EXPECT_EQ(test::read_file(dir.file("hdr.dat"))[16], 0);
+    EXPECT_EQ(test::read_file(dir.file("hdr.idx"))[16], 0);
+    ASSERT_EQ(isam.isam_rollback(), 0);
+    // A copy taken now opens without a rebuild.
+    TempDir copy;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        std::filesystem::copy(e.path(), copy.file(e.path().filename()));
+    }
+    EXPECT_EQ(test::check_state(copy.path(), 1, 1), 1);
+}
+
+// Records of another length than the file's are refused before anything.
+TEST_F(Transaction, ShortBuffersAreRefused) {
+    Bytes small(63), value(128, '0');
+    const int h = f.hdr.file_no, k = f.hdr.file_no + 1;
+    const std::size_t n = small.size();
+    const int codes[] = {
+        isam.isam_add(h, small.data(), n),
+        isam.isam_rewrite(h, small.data(), n),
+        isam.isam_reread(h, small.data(), n),
+        isam.isam_first(k, small.data(), n),
+        isam.isam_last(k, small.data(), n),
+        isam.isam_next(k, small.data(), n),
+        isam.isam_prev(k, small.data(), n),
+        isam.isam_get_eq(k, value.data(), small.data(), n),
+        isam.isam_get_ge(k, value.data(), small.data(), n),
+        isam.isam_get_ge_prefix(k, value.data(), small.data(), 1, n),
+        isam.isam_get_le_prefix(k, value.data(), small.data(), 1, n),
+        isam.isam_next_in_set(k, small.data(), n),
+        isam.isam_prev_in_set(k, small.data(), n),
+    };
+    for (std::size_t i = 0; i < std::size(codes); ++i) EXPECT_EQ(codes[i], kIsamBadArgument) << "call " << i;
+    EXPECT_EQ(isam.isam_record_count(h), 1);
+    Bytes r(64);
+    EXPECT_EQ(isam.isam_first(k, r.data(), r.size()), 0);
+    EXPECT_EQ(r, test::header_rec(1));
+    EXPECT_EQ(isam.isam_add(h, test::header_rec(2).data(), 64), 0);
+    EXPECT_EQ(isam.isam_first(99, r.data(), r.size()), kIsamBadNumber);
+}
+
+// ---- a file layer that fails or crashes ---------------------------------------
+
+// Counts every write, sync and truncation; at operation `crash_at` it
+// either fails with `fail_errno` from then on, or (power cut) puts back the
+// old bytes of unsynced writes (each lost with probability 1/2, from a
+// seed) and ends the process.
+class TestLayer : public FileLayer {
+public:
+    long crash_at = -1;
+    int fail_errno = 0;
+    bool fail_once = false;  // only operation crash_at fails
+    bool power_cut = false;
+    unsigned seed = 1;
+    long ops = 0;
+
+    ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
+        if (step()) return -1;
+        if (power_cut) remember(fd, at, n);
+        return FileLayer::write_at(fd, p, n, at);
+    }
+    int sync(int fd) override {
+        if (step()) return -1;
+        std::erase_if(pending_, [fd](const Pending& w) { return w.fd == fd; });
+        return 0;  // the real disk is not needed to keep it
+    }
+    int truncate(int fd, off_t size) override {
+        if (step()) return -1;
+        if (power_cut) {
+            const off_t old = file_size(fd);
+            if (size < old) remember(fd, size, static_cast<std::size_t>(old - size));
+            else pending_.push_back(Pending{fd, size, {}, old});
+        }
+        return FileLayer::truncate(fd, size);
+    }
+
+private:
+    struct Pending {
+        int fd;
+        off_t at;
+        Bytes old;     // bytes that were there
+        off_t size;    // the file's size before
+    };
+    static off_t file_size(int fd) {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 ? st.st_size : 0;
+    }
+    void remember(int fd, off_t at, std::size_t n) {
+        Pending w{fd, at, {}, file_size(fd)};
+        if (at < w.size) {
+            w.old.resize(std::min<std::size_t>(n, static_cast<std::size_t>(w.size - at)));
+            if (::pread(fd, w.old.data(), w.old.size(), at) != static_cast<ssize_t>(w.old.size())) _exit(90);
+        }
+        pending_.push_back(std::move(w));
+    }
+    bool step() {
+        if (crash_at < 0 || ++ops < crash_at) return false;
+        if (fail_once && ops > crash_at) return false;
+        if (power_cut) {
+            std::mt19937 g(seed);
+            for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+                if (g() % 2) continue;  // this one reached the disk
+                if (!it->old.empty() && ::pwrite(it->fd, it->old.data(), it->old.size(), it->at) < 0) _exit(91);
+                if (file_size(it->fd) > it->size && ::ftruncate(it->fd, it->size) != 0) _exit(92);
+                if (file_size(it->fd) < it->size && ::ftruncate(it->fd, it->size) != 0) _exit(92);
+            }
+            _exit(0);
+        }
+        errno = fail_errno;
+        return true;
+    }
+    std::vector<Pending> pending_;
+};
+
+TEST(TransactionFailing, CommitFailingHalfWayUndoesItself) {
+    // Every operation of a commit fails in turn (the journal, the files,
+    // the syncs, emptying the journal): once, as a full disk does, or from
+    // then on, as a failing disk does, when even the old bytes cannot be
+    // put back and the next opening has to.
+    for (const bool once : {true, false}) {
+        TempDir dir;
+        test::create_tx_files(dir.path());
+        {
+            Isam isam(dir.path());
+            TxFiles f;
+            ASSERT_EQ(f.open(isam), 0);
+            ASSERT_EQ(test::save_document(isam, f, 1), 0);
+        }
+        const FileBytes before(dir);
+        for (long at = 1;; ++at) {
+            ASSERT_LT(at, 1000);
+            TestLayer layer;
+            layer.crash_at = at;
+            layer.fail_once = once;
+            layer.fail_errno = once ? ENOSPC : EIO;
+            {
+                Isam other(dir.path());
+                other.isam_set_file_layer(&layer);
+                TxFiles g;
+                ASSERT_EQ(g.open(other), 0);
+                const int rc = test::save_document(other, g, 2);
+                if (rc == 0) break;  // past the last operation
+                EXPECT_EQ(rc, once ? kIsamDiskFull : kIsamIoError) << "operation " << at;
+                EXPECT_FALSE(other.isam_in_transaction());
+                if (once) {
+                    EXPECT_EQ(other.isam_record_count(g.hdr.file_no), 1);
+                    EXPECT_EQ(FileBytes(dir), before) << "operation " << at;
+                }
+            }
+            // A disk that fails for good after the journal was emptied
+            // leaves the save there, though the commit said it failed.
+            const int t = test::check_state(dir.path(), 1, once ? 1 : 2);
+            ASSERT_GE(t, 1) << "operation " << at;
+            if (t == 2) break;
+            EXPECT_EQ(FileBytes(dir), before) << "operation " << at;
+        }
+        EXPECT_EQ(test::check_state(dir.path(), 2, 2), 2);
+    }
+}
+
+// ---- killed and cut off ---------------------------------------------------------
+
+// The child saves documents from `next` on and reports each commit.
+[[noreturn]] void saver(const std::string& dir, int next, int out, TestLayer* layer, bool sync) {
+    Isam isam(dir);
+    isam.isam_set_sync(sync);
+    if (layer) isam.isam_set_file_layer(layer);
+    TxFiles f;
+    if (f.open(isam) != 0) _exit(3);
+    for (int doc = next;; ++doc) {
+        if (test::save_document(isam, f, doc) != 0) _exit(4);
+        const std::int32_t done = doc;
+        if (::write(out, &done, sizeof done) != sizeof done) _exit(5);
+        if (layer && doc >= next + 3) _exit(6);
+    }
+}
+
+struct Child {
+    pid_t pid;
+    int fd;
+};
+
+Child start_saver(const std::string& dir, int next, TestLayer* layer, bool sync) {
+    int fds[2];
+    if (::pipe(fds) != 0) std::abort();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        saver(dir, next, fds[1], layer, sync);
+    }
+    ::close(fds[1]);
+    return Child{pid, fds[0]};
+}
+
+// The last commit the child reported (0 for none).
+int last_reported(int fd, int committed) {
+    std::int32_t v;
+    while (::read(fd, &v, sizeof v) == sizeof v) committed = v;
+    ::close(fd);
+    return committed;
+}
+
+TEST(TransactionCrash, KilledAtRandomInstantsEverySaveIsWholeOrAbsent) {
+    TempDir dir;
+    test::create_tx_files(dir.path());
+    std::mt19937 rng(77);
+    int committed = 0;
+    int undone = 0;
+    for (int round = 0; round < 40; ++round) {
+        Child c = start_saver(dir.path(), committed + 1, nullptr, true);
+        ::usleep(2000 + rng() % 30000);
+        ::kill(c.pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(c.pid, &status, 0), c.pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << WEXITSTATUS(status);
+        committed = last_reported(c.fd, committed);
+        if (test::read_file(dir.file(kJournalName)).size() > 0) ++undone;
+        const int t = test::check_state(dir.path(), committed, committed + 1);
+        ASSERT_GE(t, 0) << "round " << round;
+        committed = t;
+    }
+    EXPECT_GT(committed, 40);
+    EXPECT_GT(undone, 0) << "no kill came in the middle of a commit";
+}
+
+TEST(TransactionCrash, PowerCutAtRandomMomentsKeepsEveryCommittedSave) {
+    TempDir dir;
+    test::create_tx_files(dir.path());
+    std::mt19937 rng(4242);
+    int committed = 0;
+    for (int round = 0; round < 80; ++round) {
+        TestLayer layer;
+        layer.power_cut = true;
+        layer.crash_at = 1 + static_cast<long>(rng() % 120);
+        layer.seed = static_cast<unsigned>(rng());
+        Child c = start_saver(dir.path(), committed + 1, &layer, true);
+        int status = 0;
+        ASSERT_EQ(::waitpid(c.pid, &status, 0), c.pid);
+        ASSERT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 6))
+            << "the saver failed: " << status;
+        committed = last_reported(c.fd, committed);
+        const int t = test::check_state(dir.path(), committed, committed + 1);
+        ASSERT_GE(t, 0) << "round " << round << " cut at " << layer.crash_at;
+        committed = t;
+    }
+    EXPECT_GT(committed, 20);
+}
+
+TEST(TransactionCrash, TornJournalIsIgnoredAndAHotOneUndone) {
+    TempDir dir;
+    test::create_tx_files(dir.path());
+    // Cut off right after the journal was written and synced: a whole
+    // journal, files untouched; then after the first file write.
+    for (long at : {2L, 3L}) {
+        const FileBytes before(dir);
+        TestLayer layer;
+        layer.crash_at = at;
+        layer.power_cut = true;
+        layer.seed = 1;  // nothing synced is lost either way
+        Child c = start_saver(dir.path(), 1, &layer, true);
+        int status = 0;
+        ASSERT_EQ(::waitpid(c.pid, &status, 0), c.pid);
+        ::close(c.fd);
+        const Bytes journal = test::read_file(dir.file(kJournalName));
+        ASSERT_GT(journal.size(), 64u);
+        // Torn: every shorter journal, and one with a byte changed, is
+        // ignored and emptied; the files stay as they are.
+        for (std::size_t cut : {journal.size() - 1, journal.size() / 2, std::size_t{10}}) {
+            test::write_file(dir.file(kJournalName), Bytes(journal.begin(), journal.begin() + static_cast<long>(cut)));
+            const FileBytes now(dir);
+            bool undone = true;
+            Isam isam(dir.path());
+            ASSERT_EQ(isam.isam_recover(&undone), 0);
+            EXPECT_FALSE(undone);
+            EXPECT_EQ(FileBytes(dir), now);
+            EXPECT_EQ(test::read_file(dir.file(kJournalName)).size(), 0u);
+        }
+        Bytes bad = journal;
+        bad[bad.size() / 2] ^= 1;
+        test::write_file(dir.file(kJournalName), bad);
+        {
+            bool undone = true;
+            Isam isam(dir.path());
+            ASSERT_EQ(isam.isam_recover(&undone), 0);
+            EXPECT_FALSE(undone);
+        }
+        // The whole journal puts the files back as they were.
+        test::write_file(dir.file(kJournalName), journal);
+        bool undone = false;
+        Isam isam(dir.path());
+        ASSERT_EQ(isam.isam_recover(&undone), 0);
+        EXPECT_TRUE(undone);
+        EXPECT_EQ(FileBytes(dir), before);
+        EXPECT_EQ(test::check_state(dir.path(), 0, 0), 0);
+    }
+}
+
+// ---- a full disk ------------------------------------------------------------------
+
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+TEST_F(Transaction, FullDiskFailsTheSaveAndChangesNothing) {
+    const FileBytes before(dir);
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(dir.size("lin.dat")));
+        // Lines that need a new extension of the line file.
+        ASSERT_EQ(isam.isam_begin(), 0);
+        for (int l = 0; l < 400; ++l) {
+            ASSERT_EQ(isam.isam_add(f.lin.file_no, test::line_of(9 + l / 99, 1 + l % 99).data()), 0);
+        }
+        EXPECT_EQ(isam.isam_commit(), kIsamDiskFull);
+        EXPECT_FALSE(isam.isam_in_transaction());
+        EXPECT_EQ(isam.isam_record_count(f.lin.file_no), test::kLinesPerDoc);
+        EXPECT_EQ(FileBytes(dir), before);
+        // The same outside a transaction: the add that needs room fails
+        // and leaves the file as it was.
+        int added = 0, rc = 0;
+        while ((rc = isam.isam_add(f.lin.file_no, test::line_of(9, added + 1).data())) == 0) ++added;
+        EXPECT_EQ(rc, kIsamDiskFull);
+        EXPECT_EQ(isam.isam_record_count(f.lin.file_no), test::kLinesPerDoc + added);
+        for (int l = 1; l <= added; ++l) {
+            Bytes r(48);
+            ASSERT_EQ(isam.isam_get_eq(f.lin.file_no + 1, test::line_of(9, l).data(), r.data()), 0);
+            ASSERT_EQ(isam.isam_delete(f.lin.file_no), 0);
+        }
+    }
+    // The program goes on: the next save succeeds.
+    ASSERT_EQ(test::save_document(isam, f, 2), 0);
+    ASSERT_EQ(isam.isam_close_all(), 0);
+    EXPECT_EQ(test::check_state(dir.path(), 2, 2), 2);
+}
+
+}  // namespace
+}  // namespace knjiga
