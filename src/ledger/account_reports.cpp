@@ -236,7 +236,7 @@ int LedgerReports::p_stanje_sk() {
     // account heads it with an empty name and no opening balance.
     RecordBuffer head(find_record("fsklad"));
     std::size_t first_row = 0;
-    if (set.front().text("s_konto") == a.text("s_konto") && !f.konto.empty()) {
+    if (!f.konto.empty() && set.front().text("s_konto") == f.konto) {
         head.copy_from(set.front());
         first_row = set.size() > 1 ? 1 : 0;
     }
