@@ -1,6 +1,10 @@
 #include "ledger/accounts.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "app/context.h"
@@ -53,6 +57,19 @@ RegisterDef fsklad_def() {
     s.msg_delete_error = Accounts::kMsgDeleteError;
     s.msg_delete_query = Accounts::kMsgDeleteQuery;
     return s;
+}
+
+// An amount in whole cents: the amounts are typed and stored with two
+// decimals, so this is exact, and a sum of cents divided by 100 is the
+// double the two-decimal text of the sum reads as.
+long long cents(double amount) { return std::llround(amount * 100.0); }
+
+// An account number (up to 6 digits, NUL-terminated in its field) as one
+// number, for a table of sums.
+std::uint64_t account_code(const unsigned char* field, std::size_t size) {
+    std::uint64_t code = 0;
+    for (std::size_t i = 0; i < size && i < 8 && field[i] != 0; ++i) code = code << 8 | field[i];
+    return code;
 }
 
 bool any_byte(const RecordBuffer& r) {
@@ -204,26 +221,6 @@ int Accounts::post(std::string_view konto, double debit, double credit) {
     return isam.isam_rewrite(data_file(), read_.data());
 }
 
-void Accounts::posting_sums(std::string_view konto, double* debit, double* credit) {
-    Isam& isam = ctx_.isam;
-    *debit = 0;
-    *credit = 0;
-    const int key = ftrans_key(kPostingsKey);
-    if (key < 0 || konto.empty()) return;
-    RecordBuffer p(find_record("ftrans"));
-    p.set_text("t_konto", konto);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, p.data(), value.data()) <= 0) return;
-    double d = 0, c = 0;
-    for (int rc = isam.isam_get_ge_prefix(key, value.data(), p.data(), kKontoBytes); rc == kIsamOk;
-         rc = isam.isam_next_in_set(key, p.data())) {
-        d = round2(d + p.number("t_dug"));
-        c = round2(c + p.number("t_pot"));
-    }
-    *debit = d;
-    *credit = c;
-}
-
 // --- the runs --------------------------------------------------------------------------
 
 int Accounts::clean_accounts() {
@@ -257,51 +254,90 @@ int Accounts::clean_accounts() {
     return 0;
 }
 
-int Accounts::adjust_accounts() {
-    Screen& s = ctx_.screen;
+int Accounts::reconcile(const ReconcileHooks& hooks, bool* differed) {
     Isam& isam = ctx_.isam;
     const int key = key_no(kKontoKey);
-    if (key < 0) return 0;
-
+    const int postings_file = ftrans_key(0);
+    if (key < 0 || postings_file < 0) return kIsamBadNumber;
+    *differed = false;
     Transaction tx(isam);
-    bool differed = false;
-    int rc = isam.isam_first(key, read_.data());
+
+    // Every posting once, in the order of the data file: the sums of each
+    // account in whole cents (they add up alike in any order).
+    struct Sums {
+        long long debit = 0, credit = 0;
+    };
+    std::unordered_map<std::uint64_t, Sums> sums;
+    RecordBuffer p(find_record("ftrans"));
+    const FieldDesc* konto_field = p.desc().find("t_konto");
+    int rc = isam.isam_first(postings_file, p.data());
+    for (; rc == kIsamOk; rc = isam.isam_next(postings_file, p.data())) {
+        Sums& s = sums[account_code(p.data() + konto_field->offset, konto_field->size)];
+        s.debit += cents(p.number("t_dug"));
+        s.credit += cents(p.number("t_pot"));
+    }
+    if (rc != kIsamEnd) {
+        tx.rollback();
+        return rc;
+    }
+
+    RecordBuffer& copy = work();
+    rc = isam.isam_first(key, read_.data());
     while (rc == kIsamOk) {
-        main().copy_from(read_);
-        put_fields(main());
-        const std::string tip = main().text("s_tip");
+        if (hooks.visit) hooks.visit(read_);
+        const std::string tip = read_.text("s_tip");
         const char t = tip.size() == 1 ? tip[0] : '\0';
         if (t == 'A' || t == 'P') {
-            double debit = 0, credit = 0;
-            posting_sums(main().text("s_konto"), &debit, &credit);
-            if (debit != round2(main().number("s_dug")) || credit != round2(main().number("s_pot"))) {
-                differed = true;
-                show_account_postings();
-                if (s.sm_query(kAskAdjust) == key::YES) {
-                    RecordBuffer& copy = work();
-                    copy.copy_from(main());
-                    copy.set_number("s_dug", debit);
-                    copy.set_number("s_pot", credit);
+            const FieldDesc* f = read_.desc().find("s_konto");
+            const auto it = sums.find(account_code(read_.data() + f->offset, f->size));
+            const Sums s = it != sums.end() ? it->second : Sums{};
+            if (s.debit != cents(read_.number("s_dug")) || s.credit != cents(read_.number("s_pot"))) {
+                *differed = true;
+                if (!hooks.decide || hooks.decide(read_)) {
+                    copy.copy_from(read_);
+                    copy.set_number("s_dug", static_cast<double>(s.debit) / 100.0);
+                    copy.set_number("s_pot", static_cast<double>(s.credit) / 100.0);
                     rc = isam.isam_rewrite(data_file(), copy.data());
                     if (rc != kIsamOk) break;
-                    main().copy_from(copy);
-                    put_fields(main());
-                    s.sm_message(kMsgAdjusted);
+                    if (hooks.adjusted) hooks.adjusted(copy);
                 }
             }
-        } else if (t != 'S' && t != 'Z') {
-            s.sm_message(kMsgBadType);
+        } else if (t != 'S' && t != 'Z' && hooks.bad_type) {
+            hooks.bad_type(read_);
         }
         rc = isam.isam_next(key, read_.data());
     }
     if (rc != kIsamEnd) {
         tx.rollback();
-        show_code(kMsgRunFailed, rc);
-    } else if ((rc = tx.commit()) != kIsamOk) {
-        show_code(kMsgRunFailed, rc);
-    } else if (!differed) {
-        s.sm_message(kMsgAllAdjusted);
+        return rc;
     }
+    return tx.commit();
+}
+
+int Accounts::adjust_accounts() {
+    Screen& s = ctx_.screen;
+    ReconcileHooks hooks;
+    // Each account shows on the form while it is looked at.
+    hooks.visit = [this](const RecordBuffer& a) {
+        main().copy_from(a);
+        put_fields(main());
+    };
+    hooks.decide = [this, &s](const RecordBuffer&) {
+        show_account_postings();
+        return s.sm_query(kAskAdjust) == key::YES;
+    };
+    hooks.adjusted = [this, &s](const RecordBuffer& a) {
+        main().copy_from(a);
+        put_fields(main());
+        s.sm_message(kMsgAdjusted);
+    };
+    hooks.bad_type = [&s](const RecordBuffer&) { s.sm_message(kMsgBadType); };
+    bool differed = false;
+    const int rc = reconcile(hooks, &differed);
+    if (rc != kIsamOk)
+        show_code(kMsgRunFailed, rc);
+    else if (!differed)
+        s.sm_message(kMsgAllAdjusted);
     init();
     return 0;
 }

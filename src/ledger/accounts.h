@@ -23,6 +23,7 @@
 //
 // Zeroing (clean_accounts) and reconciling (adjust_accounts) each run as
 // one store transaction: a failed rewrite undoes the whole run.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,19 @@ public:
     // its postings; each difference shows the postings and asks before the
     // totals are set to the sums. Returns 0.
     int adjust_accounts();
+    // What reconcile() lets its caller see and decide. Every hook may be
+    // empty (no decide: every difference is set right).
+    struct ReconcileHooks {
+        std::function<void(const RecordBuffer&)> visit;    // each account
+        std::function<bool(const RecordBuffer&)> decide;   // a difference: set it?
+        std::function<void(const RecordBuffer&)> adjusted; // the account as rewritten
+        std::function<void(const RecordBuffer&)> bad_type; // a type not A, P, S, Z
+    };
+    // The run of "Uskladi" without its form: every account by number in one
+    // transaction; an A or P account whose totals differ from its postings'
+    // sums gets those sums when decide says so. *differed tells whether any
+    // differed. Returns 0, or the ISAM code that undid the run.
+    int reconcile(const ReconcileHooks& hooks, bool* differed);
     // Entry and exit function of the pick list's sss_konto: the whole name
     // of row `occ` into full_naziv. Returns 0.
     int copy_full_naziv(int occ);
@@ -75,8 +89,6 @@ public:
     // account; another ISAM code when it could not be rewritten (nothing
     // changed). The account becomes the file's current record.
     int post(std::string_view konto, double debit, double credit);
-    // The sums of the debits and credits of every posting to that account.
-    void posting_sums(std::string_view konto, double* debit, double* credit);
 
     // --- AccountLookup --------------------------------------------------------
     int account_by_number(std::string_view number, RecordBuffer* account) override;

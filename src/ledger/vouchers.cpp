@@ -182,6 +182,17 @@ bool Vouchers::before_save(Entry, RecordBuffer& record) {
     double debit = 0, credit = 0;
     sums(&debit, &credit);
     if (debit != credit && s.sm_query(kAskUnbalanced) == key::YES) return false;
+    // A number typed as digits is the stored seven-digit number, as the
+    // search and the renumbering take it.
+    const std::string typed = record.text("n_nalog");
+    std::string digits;
+    for (char c : typed)
+        if (c != ' ') digits.push_back(c);
+    if (!digits.empty() && digits.size() < 7 && digits.find_first_not_of("0123456789") == std::string::npos) {
+        const std::string seven = std::string(7 - digits.size(), '0') + digits;
+        record.set_text("n_nalog", seven);
+        s.sm_field_put("n_nalog", seven);
+    }
     current_type_ = record.text("n_tip");
     return true;
 }

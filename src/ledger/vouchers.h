@@ -27,6 +27,9 @@
 // refused by the pattern. A voucher whose sides differ asks before it is
 // saved; on "n" it is saved unbalanced.
 //
+// A number typed as digits only ("12") is stored as seven digits
+// ("0000012"), the number the search looks for.
+//
 // voucher_entry_mode, set just before add_nalog and reset by it:
 //   0 plain; 1 from an invoice (the invoice posting fills the lines through
 //   the hook set_invoice_filler); 2 a copy of a private voucher: the rows

@@ -125,9 +125,16 @@ if [ -n "$prog" ]; then
     kill -9 "$prog"
     sleep 0.5
     restart address3
-    wait_for "Datoteke su ostecene" 15 || exit 1
-    sleep 0.3
-    keys Space
+    # Saves are store transactions: a kill leaves nothing to rebuild. Files
+    # left open outside one are rebuilt after the message.
+    for ((i = 0; i < 150; i++)); do
+        screen_text | grep -qF -e "Datoteke su ostecene" -e "D) POSLOVNI ADRESAR" && break
+        sleep 0.1
+    done
+    if screen_text | grep -qF "Datoteke su ostecene"; then
+        sleep 0.3
+        keys Space
+    fi
     wait_for "D) POSLOVNI ADRESAR" 15 || exit 1
     sleep 0.3
     keys D

@@ -4,6 +4,8 @@
 // screen cells and data files out. The terminal keeps the screen shown at
 // every key read, so a test can ask which message or question was waiting.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "common/area_fixture.h"
 #include "ledger/ledger_area.h"
+#include "store/file_io.h"
 #include "store/key_value.h"
 
 namespace knjiga::test {
@@ -31,6 +34,21 @@ struct Posting {
 // One voucher header of a test.
 struct Voucher {
     std::string tip, nalog, date, napomena = {};
+};
+
+// A disk that takes `left` more writes, then the process dies (a kill in
+// the middle of a commit's writes).
+class DyingDisk final : public FileLayer {
+public:
+    static constexpr int kKilled = 7;  // the exit status of the death
+    explicit DyingDisk(int left) : left_(left) {}
+    ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
+        if (left_-- <= 0) ::_exit(kKilled);
+        return FileLayer::write_at(fd, p, n, at);
+    }
+
+private:
+    int left_;
 };
 
 class LedgerFixture : public AreaFixture<LedgerArea> {
@@ -118,6 +136,49 @@ protected:
         if (isam.isam_get_eq(file(kFsklad) + 1, key.data(), found.data()) != 0) return true;
         isam.isam_delete(file(kFsklad));
         return false;
+    }
+
+    // --- kill tests: the parent's files are closed around each trial ---------
+    using Snapshot = std::vector<std::pair<std::string, std::string>>;
+    // The bytes of every data and index file.
+    Snapshot snapshot() {
+        Snapshot out;
+        for (const FileDef& d : defs)
+            for (const char* ext : {".dat", ".idx"}) out.push_back({d.name + ext, dir.read(d.name + ext)});
+        return out;
+    }
+    void restore(const Snapshot& files) {
+        for (const auto& f : files) dir.write(f.first, f.second);
+    }
+    // Runs body(ctx) in a child process on a store of its own whose disk
+    // dies after `writes` writes; the child ends with body's result. Returns
+    // the child's exit status (DyingDisk::kKilled when the disk killed it).
+    template <class Body>
+    int run_killed(int writes, Body body) {
+        const pid_t pid = ::fork();
+        if (pid < 0) return -1;
+        if (pid == 0) {
+            DyingDisk disk(writes);
+            Isam child(dir.path());
+            child.isam_set_file_layer(&disk);
+            std::vector<FileDef> cdefs = make_file_defs();
+            if (child.isam_init(6, kIsamFileNumbers, 16) != 0) ::_exit(3);
+            for (FileDef& d : cdefs)
+                if (child.isam_open_files(d) != 0) ::_exit(4);
+            AppContext cctx{child, screen, cdefs, config, report, &toggle, dir.path()};
+            ::_exit(body(cctx));
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+    // The next start after a trial: the journal played back, every file
+    // opened. Returns whether a save was undone.
+    bool restart() {
+        bool undone = false;
+        EXPECT_EQ(isam.isam_recover(&undone), 0);
+        for (FileDef& d : defs) EXPECT_EQ(isam.isam_open_files(d), 0) << d.name;
+        return undone;
     }
 
     int file(int pos) { return defs[static_cast<std::size_t>(pos)].file_no; }

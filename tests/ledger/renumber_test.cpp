@@ -1,14 +1,7 @@
 // Renumbering of the vouchers by date: the new numbers across all types,
 // the postings moving with their voucher, the vouchers it must leave, and
 // a failure that undoes the whole run.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <set>
-
 #include "ledger_fixture.h"
-#include "store/file_io.h"
 #include "screen/keys.h"
 #include "store/isam_codes.h"
 
@@ -118,21 +111,6 @@ TEST_F(RenumberTest, TheMenuRunAsksFirstAndSaysWhenThereAreNoVouchers) {
     EXPECT_EQ(voucher_keys(), (std::vector<std::string>{"N 0000002"}));
 }
 
-// A disk that takes `left` more writes, then the process dies (a kill in
-// the middle of the commit's writes).
-class DyingDisk final : public FileLayer {
-public:
-    explicit DyingDisk(int left) : left_(left) {}
-    ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
-        if (left_-- <= 0) ::_exit(kKilled);
-        return FileLayer::write_at(fd, p, n, at);
-    }
-    static constexpr int kKilled = 7;
-
-private:
-    int left_;
-};
-
 TEST_F(RenumberTest, AKillAtAnyMomentLeavesTheOldNumbersOrTheNewOnes) {
     add_vouchers({{"N", "0000003", "050126"}, {"N", "0000001", "100126"}, {"P", "0000001", "120126"},
                   {"O", "0000002", "010126"}});
@@ -143,41 +121,19 @@ TEST_F(RenumberTest, AKillAtAnyMomentLeavesTheOldNumbersOrTheNewOnes) {
     });
     const std::vector<std::string> old_v = voucher_keys(), old_p = posting_keys();
     ASSERT_EQ(isam.isam_close_all(), 0);
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const FileDef& d : defs)
-        for (const char* ext : {".dat", ".idx"}) files.push_back({d.name + ext, dir.read(d.name + ext)});
+    const Snapshot files = snapshot();
 
     bool completed = false;
     int killed = 0, undone_runs = 0;
     for (int writes = 0; writes < 400 && !completed; writes += 1 + writes / 8) {
-        for (const auto& f : files) dir.write(f.first, f.second);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            DyingDisk disk(writes);
-            Isam child(dir.path());
-            child.isam_set_file_layer(&disk);
-            std::vector<FileDef> cdefs = make_file_defs();
-            if (child.isam_init(6, kIsamFileNumbers, 16) != 0) ::_exit(3);
-            for (FileDef& d : cdefs)
-                if (child.isam_open_files(d) != 0) ::_exit(4);
-            AppContext cctx{child, screen, cdefs, config, report, &toggle, dir.path()};
-            Renumbering r(cctx);
-            ::_exit(r.run().stop == RenumberResult::Stop::None ? 0 : 5);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int code = WEXITSTATUS(status);
+        restore(files);
+        const int code = run_killed(writes, [](AppContext& cctx) {
+            return Renumbering(cctx).run().stop == RenumberResult::Stop::None ? 0 : 5;
+        });
         ASSERT_TRUE(code == 0 || code == DyingDisk::kKilled) << "exit " << code << " after " << writes;
         completed = code == 0;
         killed += code == DyingDisk::kKilled;
-
-        // The next start: the journal is played back, the files open whole.
-        bool undone = false;
-        ASSERT_EQ(isam.isam_recover(&undone), 0);
-        undone_runs += undone;
-        for (FileDef& d : defs) ASSERT_EQ(isam.isam_open_files(d), 0) << d.name << " after " << writes;
+        undone_runs += restart();
         const std::vector<std::string> v = voucher_keys(), p = posting_keys();
         if (v == old_v) {
             EXPECT_FALSE(completed) << "a finished run left nothing";

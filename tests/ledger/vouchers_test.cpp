@@ -2,6 +2,8 @@
 // series, the account totals after add, edit and delete, the unbalanced
 // warning, rows that cannot be posted, the account look-up of a line,
 // closing an open item, copying a private voucher and the search.
+#include "app/function_registry.h"
+#include "app/lookups.h"
 #include "ledger_fixture.h"
 #include "screen/keys.h"
 #include "store/isam_codes.h"
@@ -36,6 +38,16 @@ protected:
         return type + "<Enter><Enter><Enter>napomena<Enter>" + rows_keys(rows) + "<End>";
     }
     void open_nalog() { ASSERT_EQ(screen.sm_form_display("nalog"), 0); }
+    // A voucher on file whose two postings (40.00 from 1200 to 2200) are in
+    // the totals, shown on the form.
+    void posted_voucher(const std::string& type, const std::string& number) {
+        add_vouchers({{type, number, "010126"}});
+        add_postings({{type, number, "010126", "1200", 1, 40, 0}, {type, number, "010126", "2200", 2, 0, 40}});
+        ASSERT_EQ(accts.post("1200", 40, 0), 0);
+        ASSERT_EQ(accts.post("2200", 0, 40), 0);
+        area->on_files_opened();
+        open_nalog();
+    }
     double dug(const std::string& konto) { return account(konto).number("s_dug"); }
     double pot(const std::string& konto) { return account(konto).number("s_pot"); }
 
@@ -79,6 +91,15 @@ TEST_F(VouchersTest, NumbersArePerSeriesWithNAndOSharingOne) {
     EXPECT_EQ(voucher_keys().back(), "P 0000004");
 }
 
+TEST_F(VouchersTest, ANumberTypedAsDigitsIsStoredWithSevenDigits) {
+    open_nalog();
+    term.type("N<Enter><C-End>12<Enter><Enter><Enter>" + rows_keys({{"1200", "a", "1", ""}, {"2200", "b", "", "1"}}) +
+              "<End>");
+    v.add();
+    EXPECT_EQ(voucher_keys(), (std::vector<std::string>{"N 0000012"}));
+    EXPECT_EQ(posting_keys(), (std::vector<std::string>{"N 0000012 1200", "N 0000012 2200"}));
+}
+
 TEST_F(VouchersTest, AFullSeriesProposesNothing) {
     add_vouchers({{"P", "9999999", "010126"}});
     EXPECT_EQ(v.next_in_series("P"), 0);
@@ -102,12 +123,7 @@ TEST_F(VouchersTest, EditingTakesBackTheOldLinesAndPostsTheNewOnes) {
 }
 
 TEST_F(VouchersTest, ANewNumberMovesThePostingsAndKeepsTheTotals) {
-    add_vouchers({{"N", "0000005", "010126"}});
-    add_postings({{"N", "0000005", "010126", "1200", 1, 40, 0}, {"N", "0000005", "010126", "2200", 2, 0, 40}});
-    ASSERT_EQ(accts.post("1200", 40, 0), 0);
-    ASSERT_EQ(accts.post("2200", 0, 40), 0);
-    area->on_files_opened();
-    open_nalog();
+    posted_voucher("N", "0000005");
     term.type("<Tab><C-End>0000007<End>");
     v.edit();
     EXPECT_EQ(voucher_keys(), (std::vector<std::string>{"N 0000007"}));
@@ -209,13 +225,89 @@ TEST_F(VouchersTest, AnAccountDeletedBeforeTheSaveIsRefused) {
     EXPECT_EQ(dug("1200"), 0);
 }
 
-TEST_F(VouchersTest, ClosingAnOpenItemTurnsItIntoNormalAndStartsANewVoucher) {
-    add_vouchers({{"O", "0000004", "010126", "otvoreno"}});
-    add_postings({{"O", "0000004", "010126", "1200", 1, 40, 0}, {"O", "0000004", "010126", "2200", 2, 0, 40}});
-    ASSERT_EQ(accts.post("1200", 40, 0), 0);
-    ASSERT_EQ(accts.post("2200", 0, 40), 0);
-    area->on_files_opened();
+// The address book as a look-up: partner 000007 exists; the search offers
+// 000042, or the user gives up.
+class FakePartners final : public PartnerLookup {
+public:
+    bool give_up = false;
+    std::vector<std::string> asked;
+    int lookup_partner(const PartnerFields&, int) override { return 0; }
+    int check_partner_code(std::string* code) override {
+        asked.push_back(*code);
+        if (*code == "000007") return 0;
+        if (give_up) {
+            code->clear();
+            return -1;
+        }
+        *code = "000042";
+        return 0;
+    }
+    int choose_partner(RecordBuffer*) override { return -1; }
+    int partner_by_code(std::string_view, RecordBuffer*) override { return kIsamEnd; }
+};
+
+TEST_F(VouchersTest, APartnerCodeIsCheckedInTheAddressBookAndADescriptionCarriesDown) {
+    FakePartners partners;
+    Lookups lookups;
+    lookups.partner = &partners;
+    ctx.lookups = &lookups;
     open_nalog();
+    // Row 1: partner 000007 (found); row 2: no description of its own and
+    // partner 5, replaced by the search's choice.
+    term.type("N<Enter><Enter><Enter><Enter>1200<Enter><C-End>opis<Enter>000007<Enter><Enter>10<Enter><Enter>"
+              "2200<Enter><Enter>5<Enter><Enter><Enter>10<End>");
+    v.add();
+    const auto p = postings();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].text("t_kupdob_cd"), "000007");
+    EXPECT_EQ(p[1].text("t_kupdob_cd"), "000042");
+    EXPECT_EQ(p[1].text("t_opis"), "opis");
+    EXPECT_EQ(partners.asked, (std::vector<std::string>{"000007", "5"}));
+
+    // Given up: the code is emptied.
+    partners.give_up = true;
+    term.type("<Tab><Tab><Tab><Tab><Tab><Tab><C-End>9<Enter><End>");
+    v.edit();
+    EXPECT_EQ(postings()[0].text("t_kupdob_cd"), "");
+    ctx.lookups = nullptr;
+}
+
+TEST_F(VouchersTest, AVoucherFromAnInvoiceIsFilledByTheInvoicePosting) {
+    int filled = 0;
+    v.set_invoice_filler([&] {
+        ++filled;
+        screen.sm_field_put_occ("t_konto", 1, "1200");
+        screen.sm_field_put_double("t_dug", 1, 12.5);
+        screen.sm_field_put_occ("t_konto", 2, "4000");
+        screen.sm_field_put_double("t_pot", 2, 12.5);
+    });
+    open_nalog();
+    v.set_voucher_entry_mode(Vouchers::kFromInvoice);
+    term.type("N<Enter><End>");
+    v.add();
+    EXPECT_EQ(filled, 1);
+    EXPECT_EQ(v.voucher_entry_mode(), Vouchers::kPlain);
+    EXPECT_EQ(dug("1200"), 12.5);
+    EXPECT_EQ(pot("4000"), 12.5);
+}
+
+TEST_F(VouchersTest, DeletingAVoucherWhoseAccountWasDeletedSaysSoAndGoesOn) {
+    posted_voucher("N", "0000003");
+    std::vector<unsigned char> key(kMaxKeyLength + 4, 0);
+    RecordBuffer a = record(Account{"2200", "A"});
+    isam.isam_make_key(file(kFsklad) + 1, a.data(), key.data());
+    ASSERT_EQ(isam.isam_get_eq(file(kFsklad) + 1, key.data(), a.data()), 0);
+    ASSERT_EQ(isam.isam_delete(file(kFsklad)), 0);
+    term.type("d ");
+    v.remove();
+    EXPECT_TRUE(term.ever_showed("Ne mogu pronaci konto 2200"));
+    EXPECT_TRUE(vouchers().empty());
+    EXPECT_TRUE(postings().empty());
+    EXPECT_EQ(dug("1200"), 0);
+}
+
+TEST_F(VouchersTest, ClosingAnOpenItemTurnsItIntoNormalAndStartsANewVoucher) {
+    posted_voucher("O", "0000004");
     // The question, then the new voucher's input: Esc leaves it.
     term.type("d");
     term.type("<Esc>");
@@ -280,6 +372,48 @@ TEST_F(VouchersTest, SearchByNumberNeedsTheTypeAndPadsTheNumber) {
     EXPECT_EQ(field("n_tip"), "O");
     EXPECT_EQ(field("n_nalog"), "0000012");
     EXPECT_EQ(field("n_date"), "020126");
+}
+
+TEST_F(VouchersTest, AKillDuringASaveLeavesTheVoucherWithItsTotalsOrNeither) {
+    ASSERT_EQ(isam.isam_close_all(), 0);
+    const Snapshot files = snapshot();
+    const std::string keys = new_voucher("N", {{"1200", "a", "100", ""}, {"2200", "b", "", "100"}});
+
+    bool completed = false;
+    int killed = 0;
+    for (int writes = 0; writes < 400 && !completed; writes += 1 + writes / 8) {
+        restore(files);
+        // The same program in the child, on its own store and disk.
+        const int code = run_killed(writes, [&](AppContext& cctx) {
+            LedgerArea ledger(cctx);
+            FunctionRegistry functions;
+            ledger.register_functions(functions);
+            functions.install(screen);
+            ledger.on_files_opened();
+            if (screen.sm_form_display("nalog") != 0) return 5;
+            term.type(keys);
+            ledger.vouchers().add();
+            return cctx.isam.isam_record_count(cctx.file_defs[kNalog].file_no) == 1 ? 0 : 6;
+        });
+        ASSERT_TRUE(code == 0 || code == DyingDisk::kKilled) << "exit " << code << " after " << writes;
+        completed = code == 0;
+        killed += code == DyingDisk::kKilled;
+        restart();
+        if (vouchers().empty()) {
+            EXPECT_FALSE(completed);
+            EXPECT_TRUE(postings().empty()) << "after " << writes << " writes";
+            EXPECT_EQ(dug("1200"), 0) << "after " << writes << " writes";
+            EXPECT_EQ(pot("2200"), 0) << "after " << writes << " writes";
+        } else {
+            EXPECT_EQ(posting_keys(), (std::vector<std::string>{"N 0000001 1200", "N 0000001 2200"}));
+            EXPECT_EQ(dug("1200"), 100) << "after " << writes << " writes";
+            EXPECT_EQ(pot("2200"), 100) << "after " << writes << " writes";
+        }
+        ASSERT_EQ(isam.isam_close_all(), 0);
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GT(killed, 2);
+    for (FileDef& d : defs) ASSERT_EQ(isam.isam_open_files(d), 0);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@ form nalog 24 80
 help hmmenu.hlp
 entry init_nalog
 key PF4 ^renum_nalog
-key SPF10 mmenu
 attr 0 31 18 title
 screen
 |                               NALOG ZA KNJIZENJE
