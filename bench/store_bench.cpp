@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "store/filedef.h"
+#include "bench_sqlite.h"
 #include "store/isam.h"
 
 namespace {
 
 using namespace knjiga;
-using Clock = std::chrono::steady_clock;
+using namespace knjiga::bench;
 
 // Posting layout: voucher number (0, 8), date "ddmmyy" (8, 7), account
 // (15, 7), description (22, 41), partner (73, 7), line number (87, 1),
@@ -94,34 +95,6 @@ std::vector<Posting> make_postings(int n) {
         p.pot = (rng() % 100000) / 100.0;
     }
     return out;
-}
-
-double seconds_since(Clock::time_point t) {
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-void check(int rc, const char* what) {
-    if (rc != 0) {
-        std::fprintf(stderr, "store: %s failed with %d\n", what, rc);
-        std::exit(1);
-    }
-}
-
-void sql(sqlite3* db, const char* s) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, s, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s: %s\n", s, err ? err : "?");
-        std::exit(1);
-    }
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* s) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, s, -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s: %s\n", s, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    return st;
 }
 
 const char* kCreateTable =

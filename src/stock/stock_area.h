@@ -2,7 +2,9 @@
 // The stock area's work area: the article register (articles.h) with its
 // runs over the whole file (article_runs.h), the forms sklad, sklad_s,
 // sklad_c, sklad_o and get_ftip, and the shared document type
-// (faktur_tip.h). Registered functions:
+// (faktur_tip.h); the document register (documents.h) with its line
+// pricing (pricing.h) and stock posting (posting.h), and the forms faktur,
+// faktur_t, faktur_s, faktur_c and sklad_cc. Registered functions:
 //
 //   control  add_sklad edit_sklad prev_sklad next_sklad delete_sklad
 //            find_sklad ("^find_sklad NO_OUTPUT" or the argument
@@ -10,11 +12,18 @@
 //            toggle_sklad show_F1 calc_prmj sklad_new_year
 //   screen   init_sklad init_F1
 //   field    copy_ss_full   entry function of the pick list's names
+//   documents: control add_faktur edit_faktur prev_faktur next_faktur
+//            delete_faktur find_faktur copy_faktur show_f_trans fsi;
+//            screen init_faktur set_faktur_tip; field update_fak_num
+//            copy_sf_full calc_faktur calc_faktur_fore calc_faktur_rew
+//            copy_racun_porez update_sklad update_sklad_cijena
 //
 // The module owns the sklad buffers and browse key (key 1, the first
 // article by name, at start). Other areas reach the articles only through
-// the ArticleLookup it offers (app/lookups.h); the document type of the
-// movement list is faktur_tip().
+// the ArticleLookup it offers (app/lookups.h), and the documents through
+// the InvoiceLookup; the document type of the movement list is
+// faktur_tip(). The documents' browse key starts as the data file itself,
+// on the physically last header.
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,7 +33,10 @@
 #include "app/work_area.h"
 #include "stock/article_runs.h"
 #include "stock/articles.h"
+#include "stock/documents.h"
 #include "stock/faktur_tip.h"
+#include "stock/posting.h"
+#include "stock/pricing.h"
 
 namespace knjiga {
 
@@ -35,19 +47,26 @@ public:
     std::string name() const override { return "stock"; }
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
-    std::vector<std::string> owned_files() const override { return {"sklad"}; }
-    // The article register as the ArticleLookup.
+    std::vector<std::string> owned_files() const override { return {"sklad", "faktur"}; }
+    // The article register as the ArticleLookup, the document register as
+    // the InvoiceLookup.
     void offer_lookups(Lookups& lookups) override;
     void on_files_opened() override;
 
     Articles& articles() { return articles_; }
     ArticleRuns& runs() { return runs_; }
     FakturTip& faktur_tip() { return faktur_tip_; }
+    LinePricing& pricing() { return pricing_; }
+    StockPosting& posting() { return posting_; }
+    Documents& documents() { return documents_; }
 
 private:
     FakturTip faktur_tip_;
     Articles articles_;
     ArticleRuns runs_;
+    LinePricing pricing_;
+    StockPosting posting_;
+    Documents documents_;
 };
 
 }  // namespace knjiga

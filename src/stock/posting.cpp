@@ -1,0 +1,97 @@
+#include "stock/posting.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/context.h"
+#include "screen/screen.h"
+#include "stock/doc_types.h"
+#include "stock/faktur_tip.h"
+#include "store/file_defs.h"
+#include "store/isam.h"
+#include "store/key_value.h"
+#include "store/records.h"
+
+namespace knjiga {
+
+namespace {
+
+std::string with_text(const char* format, const std::string& text) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, format, text.c_str());
+    return buf;
+}
+
+}  // namespace
+
+bool apply_line_to_card(RecordBuffer& card, const LineFigures& line, int cls, bool foreign, int direction) {
+    if (cls == 0 || (direction != 1 && direction != -1)) return false;
+    const double q = line.q;
+    const PostingFigures pf = posting_figures(line);
+    const bool prices = !foreign && pf.has_unit_price;
+    double kol = card.number("s_kol");
+    if (cls > 0) {
+        double avg = card.number("s_scijena");
+        if (direction > 0) {
+            if (prices && pf.u > card.number("s_mcijena")) card.set_number("s_mcijena", pf.u);
+            if (prices && pf.a != 0.0 && kol + q != 0.0) avg = std::fabs((kol * avg + q * pf.u) / (kol + q));
+            kol += q;
+        } else {
+            if (prices && pf.a != 0.0 && kol - q != 0.0) avg = (kol * avg - q * pf.u) / (kol - q);
+            kol -= q;
+        }
+        card.set_number("s_scijena", avg);
+        card.set_number("s_kol", kol);
+        return false;
+    }
+    const bool minus = direction > 0 && kol < q;
+    card.set_number("s_kol", kol - direction * q);
+    card.set_number("s_promtg", card.number("s_promtg") + direction * q);
+    return minus;
+}
+
+std::string goes_minus_text(const std::string& article_name) { return with_text(kMsgGoesMinus, article_name); }
+
+StockPosting::StockPosting(AppContext& ctx, FakturTip& faktur_tip)
+    : ctx_(ctx), faktur_tip_(faktur_tip), card_(find_record("sklad")) {}
+
+int StockPosting::read_card(const std::string& name) {
+    const int no = ctx_.file_defs[static_cast<std::size_t>(kSklad)].file_no;
+    if (no < 0) return kIsamBadNumber;
+    const int key = no + 1;
+    card_.clear();
+    card_.set_text("s_artikl", name);
+    unsigned char value[kMaxKeyLength + 4] = {};
+    if (ctx_.isam.isam_make_key(key, card_.data(), value) <= 0) return kIsamBadArgument;
+    return ctx_.isam.isam_get_eq(key, value, card_.data());
+}
+
+int StockPosting::post_f_trans(const RecordBuffer& line, int sign) {
+    Screen& s = ctx_.screen;
+    const std::string type = line.text("t_tip");
+    if (sign > 0) faktur_tip_.set(type);
+    bool valid = false;
+    const int cls = stock_direction(type, &valid);
+    if (!valid) {
+        s.sm_message(kMsgBadType);
+        return -1;
+    }
+    if (cls == 0) return 0;
+    const std::string name = line.text("t_artikl");
+    if (read_card(name) != kIsamOk) {
+        s.sm_message(with_text(kMsgNoArticle, name));
+        return 0;
+    }
+    const bool foreign = !line.text("t_valuta").empty();
+    if (apply_line_to_card(card_, line_figures(line), cls, foreign, sign > 0 ? 1 : -1))
+        s.sm_message(goes_minus_text(card_.text("s_artikl")));
+    const int rc = ctx_.isam.isam_rewrite(ctx_.file_defs[static_cast<std::size_t>(kSklad)].file_no, card_.data());
+    if (rc != kIsamOk) {
+        s.sm_message(kMsgCardWrite);
+        return rc;
+    }
+    return 0;
+}
+
+}  // namespace knjiga

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# End to end on the real binary in a detached tmux session: two articles
+# on the stock cards, then in "b) Racuni" an incoming invoice whose two
+# articles are chosen from the article pick list, and an outgoing one whose
+# price comes from the price choice; the article form then shows the new
+# stock, and its movement list the lines of both documents.
+#   documents_tmux_test.sh <path to knjiga>
+set -u
+. "$(dirname "$0")/tmux_lib.sh"
+E2E_KEY_PAUSE=0.2
+e2e_start documents "$1"
+
+enters() { local i; for ((i = 0; i < $1; i++)); do keys Enter; done; }
+
+wait_for "A) MATERIJALNO KNJIGOVODSTVO" 15 || exit 1
+sleep 0.3
+keys A
+wait_for "a) Skladiste" 10 || exit 1
+keys a
+wait_for "Nova_God" 10 || exit 1
+for card in "VIJAK M8:V8" "MATICA M8:M8"; do
+    keys D
+    wait_for "Naziv artikla na skladistu" 5 || exit 1
+    text "${card%%:*}"
+    keys Enter
+    text "${card##*:}"
+    keys End
+    wait_for "Sifra:  ${card##*:}" 5 || exit 1
+done
+keys X
+wait_for "b) Racuni" 5 || exit 1
+keys b
+wait_for "RACUNI" 10 || exit 1
+wait_for "Kopiraj" 5 || exit 1
+
+# The incoming invoice: partner, type U, on through the header (the number
+# is proposed), then each line's article from the pick list.
+keys D
+wait_for "Naziv poduzeca na koje se racun odnosi" 5 || exit 1
+text "DOBAVLJAC"
+keys Enter
+text "U"
+keys Enter
+enters 11
+wait_for "Redni br.:       1" 5 || exit 1
+line() {  # line START QUANTITY PRICE: the article chosen by its start
+    keys Enter
+    wait_for "Unos polja za trazenje" 5 || exit 1
+    text "$1"
+    keys End
+    wait_for "Trazenje skladisne kartice" 5 || exit 1
+    keys Enter
+    sleep 0.3
+    text "$2"
+    keys Enter
+    text "$3"
+    keys Enter
+}
+line VIJ 10 5
+enters 2
+line MAT 4 2
+enters 2
+keys End
+wait_for "Ukupno:           58.00" 5 || exit 1
+expect "VIJAK M8"
+expect "MATICA M8"
+
+# The outgoing invoice: an empty price offers the stock prices; the
+# average is chosen.
+keys D
+wait_for "Naziv poduzeca na koje se racun odnosi" 5 || exit 1
+text "KUPAC"
+keys Enter
+text "I"
+keys Enter
+enters 11
+wait_for "Redni br.:       1" 5 || exit 1
+line VIJ 3 ""
+wait_for "Biranje skladisne cijene" 5 || exit 1
+expect "Prosjecna"
+keys Down
+keys Enter
+sleep 0.3
+enters 2
+keys End
+wait_for "Ukupno:           15.00" 5 || exit 1
+expect "Tip racuna: I"
+
+# The stock card: 10 in, 3 out; the movement list shows the outgoing
+# document (the type last worked with), then the incoming one.
+keys X
+wait_for "a) Skladiste" 5 || exit 1
+keys a
+wait_for "Nova_God" 5 || exit 1
+keys T
+wait_for "Unos polja za trazenje" 5 || exit 1
+text "VIJ"
+keys End
+wait_for "Trazenje skladisne kartice" 5 || exit 1
+keys Enter
+wait_for "Artikl:  VIJAK M8" 5 || exit 1
+expect "Stanje:           7.000"
+expect "KUPAC"
+keys R
+wait_for "Tip:" 5 || exit 1
+text "U"
+keys Enter
+wait_for "DOBAVLJAC" 5 || exit 1
+expect "10.000"
+
+keys X
+wait_for "b) Racuni" 5 || exit 1
+keys x
+wait_for "A) MATERIJALNO KNJIGOVODSTVO" 5 || exit 1
+e2e_quit
+
+grep -aqF "DOBAVLJAC" "$dir/faktur.dat" || { say "FAIL: the invoice is not in faktur.dat"; fail=1; }
+grep -aqF "MATICA M8" "$dir/trans.dat" || { say "FAIL: the lines are not in trans.dat"; fail=1; }
+
+[ "$fail" = 0 ] && say "documents e2e: ok"
+exit "$fail"
