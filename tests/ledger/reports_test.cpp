@@ -255,3 +255,59 @@ TEST_F(EmptyChartTest, TheBalanceAndTheListingOfAnEmptyChartAreEmpty) {
 
 }  // namespace
 }  // namespace knjiga::test
+
+namespace knjiga::test {
+namespace {
+
+class ReportWindowTest : public ReportsFixture {
+protected:
+    void SetUp() override {
+        ReportsFixture::SetUp();
+        seed_all();
+    }
+};
+
+TEST_F(ReportWindowTest, TheLedgerMenuOpensTheWindowWhereF5MovesBetweenFiltersAndReports) {
+    // c) Izvjestaji; F5 to the filters: date, two accounts and the partner
+    // passed, the bounds and the file typed; F5 back; b) Dnevnik.
+    term.type("c<F5>150326<Enter><Enter><Enter><Enter>100126<Enter>150226<Enter>dnevnik.txt<F5>b");
+    // The report takes any key typed ahead as a possible "*", so the
+    // script ends with the report's letter: the window then waits.
+    EXPECT_THROW(screen.sm_jplcall("fdpmm"), ScriptEnded);
+    EXPECT_EQ(screen.current_form_name(), "fizvjest");
+    EXPECT_EQ(dir.read("dnevnik.txt"), golden("dnevnik.txt"));
+}
+
+TEST_F(ReportWindowTest, TheWindowHasItsFiltersAndItsReports) {
+    const FormDef* f = screen.form_def("fizvjest");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lines, 15);
+    EXPECT_EQ(f->cols, 60);
+    EXPECT_EQ(f->entry_func, "init_izvj");
+    EXPECT_EQ(f->exit_func, "enter_key");
+    for (const char* name : {"p_sys_date", "p_konto", "p_konto_do", "p_kupdob_cd", "dateod", "datedo", "file_name"})
+        EXPECT_NE(f->find(name), nullptr) << name;
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const FieldDef& d : f->fields)
+        if (d.menu_item) items.emplace_back(d.init, d.control);
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"a) Stanje Sint. kta.", "^p_stanje_sk"}, {"              ", "^Izvj_Salda_Konti"},
+        {"       IZVIJE[]A:   ", "^Sint_salda_konti"}, {"b) Dnevnik", "^Izvj_Dnevnik"},
+        {"c) Kontni Plan", "^kontni_plan"}, {"d) Izvrsenje plana", "^izvrsenje_plana"},
+        {"e) Kartice konta", "^Izvj_Kartice"}, {"f) Bilanca", "^p_bilanca"}, {"x) Izlaz", "^sm_exit"}};
+    EXPECT_EQ(items, want);
+    for (const auto& [label, control] : want) {
+        if (control != "^sm_exit") EXPECT_TRUE(registry.contains(control.substr(1))) << control;
+    }
+    const FormDef* w = screen.form_def("f2_nalog");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->entry_func, "init_nalog");
+    EXPECT_EQ(w->find("n_tip")->init, "O");
+    EXPECT_EQ(w->find("t_opis")->width, 25);
+    EXPECT_EQ(w->find("t_dug")->width, 11);
+    EXPECT_EQ(w->find("t_konto")->max_occurs, 250);
+    for (const FieldDef& d : w->fields) EXPECT_FALSE(d.menu_item) << d.init;
+}
+
+}  // namespace
+}  // namespace knjiga::test
