@@ -297,7 +297,8 @@ TEST_F(ReportWindowTest, TheWindowHasItsFiltersAndItsReports) {
         {"e) Kartice konta", "^Izvj_Kartice"}, {"f) Bilanca", "^p_bilanca"}, {"x) Izlaz", "^sm_exit"}};
     EXPECT_EQ(items, want);
     for (const auto& [label, control] : want) {
-        if (control != "^sm_exit") EXPECT_TRUE(registry.contains(control.substr(1))) << control;
+        if (control == "^sm_exit") continue;
+        EXPECT_TRUE(registry.contains(control.substr(1))) << control;
     }
     const FormDef* w = screen.form_def("f2_nalog");
     ASSERT_NE(w, nullptr);
