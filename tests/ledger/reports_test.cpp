@@ -32,7 +32,8 @@ TEST_P(ReportGoldenTest, MatchesTheGoldenFileByteForByte) {
     const GoldenCase& c = GetParam();
     const std::string file = std::string(c.name) + ".txt";
     filters(file, c.konto, c.konto_do, "", c.od, c.doo);
-    (reports.*c.run)();
+    LedgerReports& r = reports;
+    (r.*c.run)();
     const std::string want = golden(file);
     ASSERT_FALSE(want.empty()) << "golden file missing: " << file;
     EXPECT_EQ(dir.read(file), want);
