@@ -31,10 +31,10 @@ char first_char(const std::string& s) { return s.empty() ? ' ' : s[0]; }
 struct Sums {
     double pg_dug = 0, pg_pot = 0, dug = 0, pot = 0;
     void add(double pd, double pp, double d, double p) {
-        pg_dug += round2(pd);
-        pg_pot += round2(pp);
-        dug += round2(d);
-        pot += round2(p);
+        pg_dug += round_cents(pd);
+        pg_pot += round_cents(pp);
+        dug += round_cents(d);
+        pot += round_cents(p);
     }
 };
 
@@ -68,6 +68,7 @@ int LedgerReports::p_bilanca() {
     std::vector<double> debit(chart.size(), 0.0), credit(chart.size(), 0.0);
     const int by_account = key_no(kFtrans, kPostingsByAccount);
     RecordBuffer p(find_record("ftrans"));
+    const PostingFields pf(p);
     for (std::size_t i = 0; i < chart.size(); ++i) {
         const std::string tip = chart[i].text("s_tip");
         if (tip != "A") continue;
@@ -75,9 +76,9 @@ int LedgerReports::p_bilanca() {
         p.set_text("t_konto", chart[i].text("s_konto"));
         for (int rc = open_set(isam, by_account, p, kAccountBytes); rc == kIsamOk;
              rc = isam.isam_next_in_set(by_account, p.data())) {
-            if (!f.in_bounds(p.text("t_date"))) continue;
-            debit[i] += round2(p.number("t_dug"));
-            credit[i] += round2(p.number("t_pot"));
+            if (!f.in_bounds(text_of(p, pf.date))) continue;
+            debit[i] += round_cents(number_of(p, pf.dug));
+            credit[i] += round_cents(number_of(p, pf.pot));
         }
     }
 
@@ -259,8 +260,8 @@ int LedgerReports::p_stanje_sk() {
         const RecordBuffer& s = set[i];
         r.report_out("%c %-6.6s  %c %-40.40s%c %10.2lf %c %10.2lf %c\n", bar, s.text("s_konto").c_str(), bar,
                      s.text("s_naziv").c_str(), bar, s.number("s_dug"), bar, s.number("s_pot"), bar);
-        dug += round2(s.number("s_dug"));
-        pot += round2(s.number("s_pot"));
+        dug += round_cents(s.number("s_dug"));
+        pot += round_cents(s.number("s_pot"));
         if (r.report_abort_check(0) == -1) return 0;
     }
     const double pd = head.number("s_dug_pg"), pp = head.number("s_pot_pg");

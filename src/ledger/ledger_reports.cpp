@@ -4,6 +4,8 @@
 #include "ledger/ledger_reports.h"
 
 #include <cctype>
+#include <cstring>
+#include <cmath>
 #include <vector>
 
 #include "app/config.h"
@@ -26,6 +28,44 @@
 namespace knjiga {
 
 // --- shared pieces -------------------------------------------------------------
+
+double round_cents(double value) {
+    if (std::fabs(value) < 1e10) {
+        const double scaled = value * 100;
+        const double whole = std::floor(scaled);
+        const double frac = scaled - whole;
+        if (std::fabs(frac - 0.5) > 1e-3) {
+            const double cents = (frac < 0.5 ? whole : whole + 1) / 100;
+            return cents == 0 ? std::copysign(0.0, value) : cents;  // "-0.00" reads back as -0
+        }
+    }
+    return round2(value);
+}
+
+FieldSpan field_span(const RecordBuffer& record, std::string_view name) {
+    const FieldDesc* f = record.desc().find(name);
+    if (f == nullptr) return {};
+    return {f->offset, f->size};
+}
+
+std::string_view text_of(const RecordBuffer& record, FieldSpan f) {
+    if (f.at + f.len > record.size()) return {};
+    const char* p = reinterpret_cast<const char*>(record.data() + f.at);
+    std::size_t n = 0;
+    while (n < f.len && p[n] != '\0') ++n;
+    return {p, n};
+}
+
+double number_of(const RecordBuffer& record, FieldSpan f) {
+    double v = 0;
+    if (f.len == sizeof v && f.at + f.len <= record.size()) std::memcpy(&v, record.data() + f.at, sizeof v);
+    return v;
+}
+
+PostingFields::PostingFields(const RecordBuffer& p)
+    : nalog(field_span(p, "t_nalog")), date(field_span(p, "t_date")), konto(field_span(p, "t_konto")),
+      opis(field_span(p, "t_opis")), kupdob(field_span(p, "t_kupdob_cd")), dug(field_span(p, "t_dug")),
+      pot(field_span(p, "t_pot")) {}
 
 int open_set(Isam& isam, int key, RecordBuffer& record, int prefix) {
     if (key < 0) return kIsamBadNumber;
@@ -66,6 +106,10 @@ std::string trimmed(const std::string& s) {
 
 std::string piece(const std::string& s, std::size_t at) { return at < s.size() ? s.substr(at, 2) : std::string(); }
 
+// A piece of a date for "%2.2s": from `at` of the text (its field holds
+// the bytes "%2.2s" may read), or an empty text past its end.
+const char* piece_at(std::string_view s, std::size_t at) { return at < s.size() ? s.data() + at : ""; }
+
 }  // namespace
 
 LedgerReports::LedgerReports(AppContext& ctx) : ctx_(ctx) {}
@@ -75,8 +119,8 @@ int LedgerReports::key_no(int pos, int k) const {
     return f < 0 ? -1 : f + k;
 }
 
-bool LedgerReports::Filters::in_bounds(const std::string& date) const {
-    const std::string& d = date.empty() ? from : date;
+bool LedgerReports::Filters::in_bounds(std::string_view date) const {
+    const std::string_view d = date.empty() ? std::string_view(from) : date;
     return date_cmp(from, d) <= 0 && date_cmp(d, to) <= 0;
 }
 
@@ -234,18 +278,18 @@ int LedgerReports::partner_ledger(Partners kind) {
 
     if (detailed) block_heading();
     double dug = 0, pot = 0, all_dug = 0, all_pot = 0;
+    const PostingFields pf(p);
     for (;;) {
-        if (rc == kIsamOk && p.text("t_kupdob_cd") == code) {
-            const std::string date = p.text("t_date");
+        if (rc == kIsamOk && text_of(p, pf.kupdob) == code) {
+            const std::string_view date = text_of(p, pf.date);
             if (f.in_bounds(date)) {
-                const double d = p.number("t_dug"), c = p.number("t_pot");
+                const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
                 if (detailed)
                     r.report_out("%c%-7.7s%c%-21.21s%c%2.2s.%2.2s.%2.2s%c%12.2lf%c%12.2lf%c%12.2lf%c\n", bar,
-                                 p.text("t_nalog").c_str(), bar, p.text("t_opis").c_str(), bar,
-                                 piece(date, 0).c_str(), piece(date, 2).c_str(), piece(date, 4).c_str(), bar, d, bar,
-                                 c, bar, d - c, bar);
-                dug += round2(d);
-                pot += round2(c);
+                                 text_of(p, pf.nalog).data(), bar, text_of(p, pf.opis).data(), bar, piece_at(date, 0),
+                                 piece_at(date, 2), piece_at(date, 4), bar, d, bar, c, bar, d - c, bar);
+                dug += round_cents(d);
+                pot += round_cents(c);
                 if (r.report_abort_check(0) == -1) return 0;
             }
             rc = isam.isam_next_in_set(key, p.data(), p.size());
@@ -313,15 +357,17 @@ int LedgerReports::izvj_dnevnik() {
     r.prn_double_strike(0);
 
     double dug = 0, pot = 0;
+    const PostingFields pf(p);
     for (; rc == kIsamOk; rc = isam.isam_next(key, p.data(), p.size())) {
-        const std::string date = p.text("t_date");
+        const std::string_view date = text_of(p, pf.date);
         if (!date.empty() && date_cmp(date, f.to) > 0) break;
-        r.report_out("%c%2.2s.%2.2s.%2.2s%c%-7.7s%c%-6.6s%c%-27.27s%c%12.2lf%c%12.2lf%c\n", bar, piece(date, 0).c_str(),
-                     piece(date, 2).c_str(), piece(date, 4).c_str(), bar, p.text("t_nalog").c_str(), bar,
-                     p.text("t_konto").c_str(), bar, p.text("t_opis").c_str(), bar, p.number("t_dug"), bar,
-                     p.number("t_pot"), bar);
-        dug += round2(p.number("t_dug"));
-        pot += round2(p.number("t_pot"));
+        const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
+        // Each text printed with a precision below its field's width.
+        r.report_out("%c%2.2s.%2.2s.%2.2s%c%-7.7s%c%-6.6s%c%-27.27s%c%12.2lf%c%12.2lf%c\n", bar, piece_at(date, 0),
+                     piece_at(date, 2), piece_at(date, 4), bar, text_of(p, pf.nalog).data(), bar,
+                     text_of(p, pf.konto).data(), bar, text_of(p, pf.opis).data(), bar, d, bar, c, bar);
+        dug += round_cents(d);
+        pot += round_cents(c);
         if (r.report_abort_check(0) == -1) return 0;
     }
     r.prn_double_strike(1);
@@ -396,14 +442,15 @@ int LedgerReports::izvj_kartice() {
 
     const int bar = r.frame_bar();
     const int ascii = r.frame_ascii();
+    const PostingFields pf(p);
     while (range_cmp(a.text("s_konto"), f.konto_do) <= 0) {
         if (a.text("s_tip") == "A") {
             const std::string number = range ? a.text("s_konto") : f.konto;
             double dug = 0, pot = 0;
             bool printed = false;
             for (; prc == kIsamOk; prc = isam.isam_next_in_set(by_account, p.data(), p.size())) {
-                const std::string date = p.text("t_date");
-                if (f.in_bounds(date) && p.text("t_konto") == number) {
+                const std::string_view date = text_of(p, pf.date);
+                if (f.in_bounds(date) && text_of(p, pf.konto) == number) {
                     if (!printed) {
                         printed = true;
                         r.prn_bold(1);
@@ -423,12 +470,12 @@ int LedgerReports::izvj_kartice() {
                         r.print_frame_line("MID", ascii, 80);
                         r.prn_double_strike(0);
                     }
-                    const double d = p.number("t_dug"), c = p.number("t_pot");
+                    const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
                     r.report_out("%c %2.2s.%2.2s.%2.2s %c %-7.7s%c%-15.15s %c %10.2lf %c %10.2lf %c", bar,
-                                 piece(date, 0).c_str(), piece(date, 2).c_str(), piece(date, 4).c_str(), bar,
-                                 p.text("t_nalog").c_str(), bar, p.text("t_opis").c_str(), bar, d, bar, c, bar);
-                    dug += round2(d);
-                    pot += round2(c);
+                                 piece_at(date, 0), piece_at(date, 2), piece_at(date, 4), bar,
+                                 text_of(p, pf.nalog).data(), bar, text_of(p, pf.opis).data(), bar, d, bar, c, bar);
+                    dug += round_cents(d);
+                    pot += round_cents(c);
                     r.report_out(" %12.2lf %c\n", dug - pot, bar);
                 }
                 if (r.report_abort_check(0) == -1) return 0;
@@ -508,8 +555,8 @@ int LedgerReports::prn_nalog() {
         const double d = s.sm_field_double("t_dug", i), c = s.sm_field_double("t_pot", i);
         r.report_out("%c %-6.6s %c %-25.25s%c %-6.6s %c %-6.6s %c%10.2lf %c%10.2lf %c\n", bar, konto.c_str(), bar,
                      opis.c_str(), bar, partner.c_str(), bar, valuta.c_str(), bar, d, bar, c, bar);
-        dug += round2(d);
-        pot += round2(c);
+        dug += round_cents(d);
+        pot += round_cents(c);
         if (r.report_abort_check(0) == -1) return 0;
     }
     r.prn_double_strike(1);

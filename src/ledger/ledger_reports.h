@@ -47,6 +47,7 @@
 // user's locale. The registered functions return 0; Izvj_* and
 // Sint_salda_konti return 1 when the destination cannot be opened.
 #include <string>
+#include <string_view>
 
 namespace knjiga {
 
@@ -72,7 +73,7 @@ public:
         std::string sys_date, konto, konto_do, kupdob_cd;
         std::string from = "000000", to = "999999";
         // True when the "ddmmyy" date lies within the bounds.
-        bool in_bounds(const std::string& date) const;
+        bool in_bounds(std::string_view date) const;
     };
     Filters read_filters();
 

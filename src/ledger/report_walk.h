@@ -3,6 +3,7 @@
 // chart and the postings by key, and printing numbers with a decimal point
 // whatever the user's locale.
 #include <clocale>
+#include <cmath>
 #include <locale.h>
 #include <string>
 #include <string_view>
@@ -33,6 +34,27 @@ public:
 private:
     locale_t c_;
     locale_t old_ = static_cast<locale_t>(0);
+};
+
+// round2 (report/number_text.h) without printing where the result is
+// plain: away from a half cent, and for amounts below 10^10, the nearest
+// cent is the one printf rounds to, and dividing it by 100 gives the double
+// that reading "%.2lf" back gives. Anything else goes through round2.
+double round_cents(double value);
+
+// A field of a record found once by name: its place and bytes.
+struct FieldSpan {
+    std::size_t at = 0, len = 0;
+};
+FieldSpan field_span(const RecordBuffer& record, std::string_view name);
+// The field's text up to its NUL (never past the field).
+std::string_view text_of(const RecordBuffer& record, FieldSpan f);
+double number_of(const RecordBuffer& record, FieldSpan f);
+
+// The fields of a posting the reports read.
+struct PostingFields {
+    FieldSpan nalog, date, konto, opis, kupdob, dug, pot;
+    explicit PostingFields(const RecordBuffer& posting);
 };
 
 // Builds the key value of `record` for key number `key` and opens the set

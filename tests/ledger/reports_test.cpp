@@ -3,7 +3,12 @@
 // abort key, the screen layout of the balance, and the cases where the
 // reports used to print wrong figures or drop rows.
 #include "reports_fixture.h"
+#include <cstring>
+#include <random>
+
+#include "ledger/report_walk.h"
 #include "report/date_compare.h"
+#include "report/number_text.h"
 
 namespace knjiga::test {
 namespace {
@@ -309,6 +314,27 @@ TEST_F(ReportWindowTest, TheWindowHasItsFiltersAndItsReports) {
     EXPECT_EQ(w->find("t_dug")->width, 11);
     EXPECT_EQ(w->find("t_konto")->max_occurs, 250);
     for (const FieldDef& d : w->fields) EXPECT_FALSE(d.menu_item) << d.init;
+}
+
+}  // namespace
+}  // namespace knjiga::test
+
+namespace knjiga::test {
+namespace {
+
+TEST(ReportPieces, CentsRoundAsPrintfRoundsThem) {
+    std::mt19937_64 rng(5);
+    std::vector<double> values = {0.005, 0.015, 0.025, 1.005, 2.675, -2.675, 1e-9, -1e-9, -0.004, 0.125, 1e10 + 0.005,
+                                  123456789.995, -0.0, 0.0, 99.995, 146.4, 26.4};
+    for (int i = 0; i < 200000; ++i) {
+        const double v = static_cast<double>(static_cast<std::int64_t>(rng() % 2000000000) - 1000000000) / 1000.0;
+        values.push_back(v);
+        values.push_back(v / 7.0);
+    }
+    for (double v : values) {
+        const double a = round_cents(v), b = round2(v);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << v;
+    }
 }
 
 }  // namespace
