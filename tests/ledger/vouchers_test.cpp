@@ -372,6 +372,15 @@ TEST_F(VouchersTest, SearchByNumberNeedsTheTypeAndPadsTheNumber) {
     EXPECT_EQ(field("n_tip"), "O");
     EXPECT_EQ(field("n_nalog"), "0000012");
     EXPECT_EQ(field("n_date"), "020126");
+
+    // By date: the list starts at the first voucher of that date or later,
+    // and browsing then follows the dates.
+    term.type("<C-End><Tab><C-End>030126<Tab><C-End><End><Enter>");
+    EXPECT_EQ(v.find("^find_nalog"), 0);
+    EXPECT_EQ(field("n_nalog"), "0000013");
+    EXPECT_EQ(v.browse_key(), file(kNalog) + 2);
+    v.prev();
+    EXPECT_EQ(field("n_tip"), "O");
 }
 
 TEST_F(VouchersTest, AKillDuringASaveLeavesTheVoucherWithItsTotalsOrNeither) {
