@@ -1,10 +1,16 @@
-// Benchmark of the data store against SQLite 3 on one workload: 200,000
-// postings shaped like the ledger's posting records (106 bytes, four keys).
+// Benchmark of the data store against SQLite 3: 200,000 postings shaped
+// like the ledger's posting records (106 bytes, four keys); a 60-line
+// document saved in one transaction with 100,000 documents on file,
+// unsynced and synced, against SQLite's rollback journal; the journal's
+// cost against the same writes outside a transaction; start-up and
+// recovery after a kill with a large posting file (1,000,000 by default).
 // Not a test: it prints timings and the ratios SQLite time / store time
 // (above 1 means the store is faster).
-//   bench_store [postings]
+//   bench_store [postings] [postings of the large file]
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "store/file_io.h"
 #include "store/filedef.h"
 #include "bench_sqlite.h"
 #include "store/isam.h"
@@ -165,6 +172,323 @@ struct Row {
     double store, sqlite;
 };
 
+// ---- saving a document in one transaction -------------------------------------
+
+// A document register's files: headers (64 bytes, key: number), lines
+// (106 bytes, keys: number + line, article dup) and stock cards (238
+// bytes, keys: code, name). A save adds the header, adds 60 lines and
+// rewrites the 60 cards the lines name.
+constexpr int kDocsOnFile = 100000;
+constexpr int kLinesOnFile = 1000000;
+constexpr int kCardsOnFile = 20000;
+constexpr int kDocLines = 60;
+
+struct DocFiles {
+    FileDef hdr, lin, crd;
+    DocFiles() {
+        hdr.name = "dhdr";
+        hdr.reclen = 64;
+        hdr.keys.push_back(key({{0, 8, 0}}, false));
+        lin.name = "dlin";
+        lin.reclen = 106;
+        lin.keys.push_back(key({{0, 8, 0}, {8, 2, 0}}, false));
+        lin.keys.push_back(key({{10, 8, 0}}, true));
+        crd.name = "dcrd";
+        crd.reclen = 238;
+        crd.keys.push_back(key({{0, 8, 0}}, false));
+        crd.keys.push_back(key({{8, 40, 2}}, true));
+    }
+};
+
+void header_of(int doc, std::uint8_t* r) {
+    std::memset(r, ' ', 64);
+    std::snprintf(reinterpret_cast<char*>(r), 64, "%08d 221226 partner %06d", doc, doc % 5000);
+}
+void line_of(int doc, int line, int card, std::uint8_t* r) {
+    std::memset(r, ' ', 106);
+    std::snprintf(reinterpret_cast<char*>(r), 106, "%08d%02d%08d qty %6d price %10d", doc, line, card,
+                  line * 3, doc % 1000);
+}
+void card_of(int card, int version, std::uint8_t* r) {
+    std::memset(r, ' ', 238);
+    std::snprintf(reinterpret_cast<char*>(r), 238, "%08dARTICLE %08d", card, card);
+    std::snprintf(reinterpret_cast<char*>(r) + 100, 40, "on hand %10d", version);
+}
+
+struct SqliteDocs {
+    sqlite3* db = nullptr;
+    sqlite3_stmt *hdr = nullptr, *lin = nullptr, *crd = nullptr;
+    SqliteDocs(const std::string& path, const char* sync_mode) {
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + "-journal");
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::exit(1);
+        sql(db, "PRAGMA journal_mode=DELETE");
+        sql(db, "PRAGMA synchronous=OFF");
+        sql(db, "CREATE TABLE hdr(doc TEXT PRIMARY KEY, body BLOB) WITHOUT ROWID");
+        sql(db, "CREATE TABLE lin(doc TEXT, line INTEGER, card TEXT, body BLOB, PRIMARY KEY(doc, line))"
+                " WITHOUT ROWID");
+        sql(db, "CREATE INDEX lin2 ON lin(card)");
+        sql(db, "CREATE TABLE crd(code TEXT PRIMARY KEY, name TEXT, body BLOB) WITHOUT ROWID");
+        sql(db, "CREATE INDEX crd2 ON crd(name)");
+        hdr = prepare(db, "INSERT INTO hdr VALUES(?,?)");
+        lin = prepare(db, "INSERT INTO lin VALUES(?,?,?,?)");
+        crd = prepare(db, "UPDATE crd SET body=? WHERE code=?");
+        std::uint8_t r[238];
+        sql(db, "BEGIN");
+        sqlite3_stmt* add_crd = prepare(db, "INSERT INTO crd VALUES(?,?,?)");
+        for (int c = 0; c < kCardsOnFile; ++c) {
+            card_of(c, 0, r);
+            sqlite3_bind_text(add_crd, 1, reinterpret_cast<char*>(r), 8, SQLITE_TRANSIENT);
+            sqlite3_bind_text(add_crd, 2, reinterpret_cast<char*>(r) + 8, 40, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(add_crd, 3, r, 238, SQLITE_TRANSIENT);
+            sqlite3_step(add_crd);
+            sqlite3_reset(add_crd);
+        }
+        sqlite3_finalize(add_crd);
+        for (int d = 1; d <= kDocsOnFile; ++d) {
+            add_doc(d, kLinesOnFile / kDocsOnFile, false);
+        }
+        sql(db, "COMMIT");
+        sql(db, (std::string("PRAGMA synchronous=") + sync_mode).c_str());
+    }
+    ~SqliteDocs() {
+        sqlite3_finalize(hdr);
+        sqlite3_finalize(lin);
+        sqlite3_finalize(crd);
+        sqlite3_close(db);
+    }
+    void add_doc(int doc, int lines, bool cards) {
+        std::uint8_t r[238];
+        header_of(doc, r);
+        sqlite3_bind_text(hdr, 1, reinterpret_cast<char*>(r), 8, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(hdr, 2, r, 64, SQLITE_TRANSIENT);
+        if (sqlite3_step(hdr) != SQLITE_DONE) std::exit(2);
+        sqlite3_reset(hdr);
+        for (int l = 1; l <= lines; ++l) {
+            const int card = (doc * 7919 + l * 104729) % kCardsOnFile;
+            line_of(doc, l, card, r);
+            sqlite3_bind_text(lin, 1, reinterpret_cast<char*>(r), 8, SQLITE_TRANSIENT);
+            sqlite3_bind_int(lin, 2, l);
+            sqlite3_bind_text(lin, 3, reinterpret_cast<char*>(r) + 10, 8, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(lin, 4, r, 106, SQLITE_TRANSIENT);
+            if (sqlite3_step(lin) != SQLITE_DONE) std::exit(2);
+            sqlite3_reset(lin);
+            if (!cards) continue;
+            card_of(card, doc, r);
+            sqlite3_bind_blob(crd, 1, r, 238, SQLITE_TRANSIENT);
+            sqlite3_bind_text(crd, 2, reinterpret_cast<char*>(r), 8, SQLITE_TRANSIENT);
+            if (sqlite3_step(crd) != SQLITE_DONE) std::exit(2);
+            sqlite3_reset(crd);
+        }
+    }
+    double saves(int from, int count) {
+        const auto t = Clock::now();
+        for (int d = from; d < from + count; ++d) {
+            sql(db, "BEGIN");
+            add_doc(d, kDocLines, true);
+            sql(db, "COMMIT");
+        }
+        return seconds_since(t) / count;
+    }
+};
+
+// One save in the store; in a transaction or written through.
+void store_save(Isam& isam, DocFiles& f, int doc, bool in_tx) {
+    std::uint8_t r[238], kv[128];
+    if (in_tx) check(isam.isam_begin(), "begin");
+    header_of(doc, r);
+    check(isam.isam_add(f.hdr.file_no, r), "add header");
+    for (int l = 1; l <= kDocLines; ++l) {
+        const int card = (doc * 7919 + l * 104729) % kCardsOnFile;
+        line_of(doc, l, card, r);
+        check(isam.isam_add(f.lin.file_no, r), "add line");
+        card_of(card, 0, r);
+        isam.isam_make_key(f.crd.file_no + 1, r, kv);
+        check(isam.isam_get_eq(f.crd.file_no + 1, kv, r), "read card");
+        card_of(card, doc, r);
+        check(isam.isam_rewrite(f.crd.file_no, r), "rewrite card");
+    }
+    if (in_tx) check(isam.isam_commit(), "commit");
+}
+
+double store_saves(Isam& isam, DocFiles& f, int from, int count, bool in_tx) {
+    const auto t = Clock::now();
+    for (int d = from; d < from + count; ++d) store_save(isam, f, d, in_tx);
+    return seconds_since(t) / count;
+}
+
+void document_saves(const std::string& dir) {
+    std::printf("\nsaving a %d-line document (header add, %d line adds, %d card rewrites) in one\n"
+                "transaction, %d documents with %d lines and %d cards on file:\n",
+                kDocLines, kDocLines, kDocLines, kDocsOnFile, kLinesOnFile, kCardsOnFile);
+    Isam isam(dir);
+    DocFiles f;
+    check(isam.isam_create_files(f.hdr), "create");
+    check(isam.isam_create_files(f.lin), "create");
+    check(isam.isam_create_files(f.crd), "create");
+    isam.isam_set_sync(false);
+    std::uint8_t r[238];
+    check(isam.isam_begin(), "begin");
+    for (int c = 0; c < kCardsOnFile; ++c) {
+        card_of(c, 0, r);
+        check(isam.isam_add(f.crd.file_no, r), "add card");
+    }
+    for (int d = 1; d <= kDocsOnFile; ++d) {
+        header_of(d, r);
+        check(isam.isam_add(f.hdr.file_no, r), "add header");
+        for (int l = 1; l <= kLinesOnFile / kDocsOnFile; ++l) {
+            line_of(d, l, (d * 7919 + l * 104729) % kCardsOnFile, r);
+            check(isam.isam_add(f.lin.file_no, r), "add line");
+        }
+    }
+    check(isam.isam_commit(), "commit");
+    int next = kDocsOnFile + 1;
+    constexpr int kNoSync = 300, kSync = 60;
+    const double store_off = store_saves(isam, f, next, kNoSync, true);
+    next += kNoSync;
+    const double store_loose = store_saves(isam, f, next, kNoSync, false);
+    next += kNoSync;
+    isam.isam_set_sync(true);
+    const double store_full = store_saves(isam, f, next, kSync, true);
+    check(isam.isam_close_all(), "close");
+
+    double sqlite_off, sqlite_full;
+    {
+        SqliteDocs s(dir + "/docs_off.db", "OFF");
+        sqlite_off = s.saves(kDocsOnFile + 1, kNoSync);
+    }
+    {
+        SqliteDocs s(dir + "/docs_full.db", "FULL");
+        sqlite_full = s.saves(kDocsOnFile + 1, kSync);
+    }
+    std::printf("%-46s %11s %11s %8s\n", "", "store ms", "SQLite ms", "ratio");
+    std::printf("%-46s %11.3f %11.3f %7.2fx\n", "a. no sync (SQLite synchronous=OFF)", store_off * 1e3,
+                sqlite_off * 1e3, sqlite_off / store_off);
+    std::printf("%-46s %11.3f %11.3f %7.2fx\n", "b. synced (SQLite journal, synchronous=FULL)",
+                store_full * 1e3, sqlite_full * 1e3, sqlite_full / store_full);
+    std::printf("journal cost: %.3f ms in a transaction against %.3f ms written through"
+                " without one: %.2fx\n",
+                store_off * 1e3, store_loose * 1e3, store_off / store_loose);
+}
+
+// ---- start-up and recovery with a large posting file ----------------------------
+
+long resident_kb() {
+    long pages = 0, rss = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &rss) != 2) rss = 0;
+    std::fclose(f);
+    return rss * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Stops the process at the first write to a data or index file after the
+// journal is on disk: a kill in the middle of a commit.
+class KillAfterJournal : public FileLayer {
+public:
+    ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
+        if (++writes_ == 2) _exit(0);  // the first write is the journal's
+        return FileLayer::write_at(fd, p, n, at);
+    }
+
+private:
+    int writes_ = 0;
+};
+
+void start_up_and_recovery(const std::string& dir, int big) {
+    std::printf("\nstart-up and recovery with %d postings on file:\n", big);
+    const std::vector<Posting> ps = make_postings(big);
+    FileDef def = posting_def();
+    def.name = "fbig";
+    {
+        Isam isam(dir);
+        isam.isam_set_sync(false);
+        check(isam.isam_create_files(def), "create");
+        std::vector<std::uint8_t> rec(kReclen);
+        check(isam.isam_begin(), "begin");
+        for (const Posting& p : ps) {
+            p.to_record(rec.data());
+            check(isam.isam_add(def.file_no, rec.data()), "add");
+        }
+        check(isam.isam_commit(), "commit");
+    }
+    ::sync();
+    const std::string dat = dir + "/fbig.dat", idx = dir + "/fbig.idx";
+    std::printf("  fbig.dat %.0f MB, fbig.idx %.0f MB\n",
+                std::filesystem::file_size(dat) / 1e6, std::filesystem::file_size(idx) / 1e6);
+    // A plain read of the header pages: the data file's header slot and the
+    // index file's header node.
+    auto t = Clock::now();
+    for (const std::string& path : {dat, idx}) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        char buf[2048];
+        if (!f || std::fread(buf, 1, sizeof buf, f) != sizeof buf) std::exit(3);
+        std::fclose(f);
+    }
+    const double headers = seconds_since(t);
+    const long rss0 = resident_kb();
+    t = Clock::now();
+    double open_s = 0;
+    long rss_open = 0;
+    {
+        Isam isam(dir);
+        FileDef d = def;
+        check(isam.isam_open_files(d), "open");
+        open_s = seconds_since(t);
+        rss_open = resident_kb() - rss0;
+    }
+    std::printf("  open: %.4f s against %.6f s to read the header pages (%.0fx); memory +%ld MB\n",
+                open_s, headers, open_s / headers, rss_open / 1024);
+
+    // A kill in the middle of committing one more voucher of 60 lines.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Isam isam(dir);
+        KillAfterJournal layer;
+        isam.isam_set_file_layer(&layer);
+        FileDef d = def;
+        if (isam.isam_open_files(d) != 0) _exit(2);
+        std::vector<std::uint8_t> rec(kReclen);
+        isam.isam_begin();
+        for (int l = 0; l < 60; ++l) {
+            Posting p = ps[static_cast<std::size_t>(l)];
+            std::snprintf(p.nalog, sizeof p.nalog, "%07d", 9999000 + l);
+            p.to_record(rec.data());
+            if (isam.isam_add(d.file_no, rec.data()) != 0) _exit(3);
+        }
+        isam.isam_commit();
+        _exit(4);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the killed save ended with %d\n", status);
+        std::exit(1);
+    }
+    ::sync();  // the load's own writes are not the recovery's to flush
+    t = Clock::now();
+    bool undone = false;
+    {
+        Isam isam(dir);
+        check(isam.isam_recover(&undone), "recover");
+    }
+    const double recover_s = seconds_since(t);
+    if (!undone) {
+        std::fprintf(stderr, "no journal to play back\n");
+        std::exit(1);
+    }
+    t = Clock::now();
+    {
+        Isam isam(dir);
+        FileDef d = def;
+        check(isam.isam_rebuild_files(d), "rebuild");
+    }
+    const double rebuild_s = seconds_since(t);
+    std::printf("  recovery after a kill: %.4f s (journal played back) against %.4f s for a full"
+                " rebuild (%.0fx)\n",
+                recover_s, rebuild_s, rebuild_s / recover_s);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,6 +627,10 @@ int main(int argc, char** argv) {
         std::printf("%-42s %12.4f %12.4f %9.1fx\n", r.name, r.store, r.sqlite, r.sqlite / r.store);
     }
     std::printf("\n(ratio = SQLite time / store time; above 1 the store is faster)\n");
+
+    const int big = argc > 2 ? std::max(10000, std::atoi(argv[2])) : 1000000;
+    document_saves(dir);
+    start_up_and_recovery(dir, big);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return keep < -1 ? 1 : 0;

@@ -1,5 +1,6 @@
-// Rebuilds mutated data and index files: the rebuild must succeed, the file
-// must then open, and every key must hold exactly the data file's records.
+// Rebuilds mutated data and index files: the rebuild must succeed (or
+// refuse a data file of another record length), the file must then open,
+// and every key must hold exactly the data file's records.
 #include "fuzz_store_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -8,7 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzz::write_input(data, size, &which)) return 0;
     Isam isam(fuzz::fuzz_dir());
     FileDef d = fuzz::fuzz_def(which);
-    if (isam.isam_rebuild_files(d) != 0) __builtin_trap();
+    const int rc = isam.isam_rebuild_files(d);
+    if (rc == kIsamOtherLength) return 0;  // another definition's file: left as it is
+    if (rc != 0) __builtin_trap();
     if (isam.isam_open_files(d) != 0) __builtin_trap();
     long mismatch = 0;
     fuzz::read_all(isam, d, &mismatch);

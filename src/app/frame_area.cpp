@@ -69,14 +69,10 @@ int FrameArea::set_config() {
     s.sm_field_put("c_font", cfg.c_font());
     const std::string old_graph = cfg.c_graph();
 
-    // Input ends with End (save) or Esc (leave); a function key means
-    // nothing here and must not throw away what was typed.
+    // End (XMIT) saves; any other end of input (Esc, a function key) closes
+    // the window and leaves the settings as they were.
     s.load_keyset(keyset_entry());
-    int key = s.sm_form_input();
-    while (key != key::XMIT && key != key::EXIT) {
-        s.sm_beep();
-        key = s.sm_form_input();
-    }
+    const int key = s.sm_form_input();
     s.load_keyset(keyset_normal());
 
     if (key == key::XMIT) {

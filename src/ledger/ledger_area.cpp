@@ -8,13 +8,10 @@ namespace knjiga {
 
 extern const EmbeddedText ledger_forms[];
 extern const std::size_t ledger_forms_count;
-extern const EmbeddedText report_forms[];
-extern const std::size_t report_forms_count;
 
 LedgerArea::LedgerArea(AppContext& ctx)
     : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx), reports_(ctx), control_(ctx), posting_(ctx, vouchers_) {
     forms_.assign(ledger_forms, ledger_forms + ledger_forms_count);
-    forms_.insert(forms_.end(), report_forms, report_forms + report_forms_count);
 }
 
 std::span<const EmbeddedText> LedgerArea::forms() const { return forms_; }

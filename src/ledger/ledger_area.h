@@ -22,7 +22,7 @@
 //            attach_n_kupdob_cd  entry and exit function of t_kupdob_cd
 //            copy_nalog_opis     entry function of t_opis
 //
-// The destination window of its reports, getdsc_n, comes with its forms.
+// The destination window of its reports, getdsc_n, is the frame's.
 //
 // The module owns the fsklad buffers and browse key (key 1, the first
 // account by number, at start) and the nalog buffers and browse key (key

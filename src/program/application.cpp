@@ -126,7 +126,7 @@ void Application::add_stand_ins() {
         name = name.substr(0, name.find(' '));
         if (name.empty() || screen_.has_function(name)) return;
         screen_.register_control_func(name, [this](const std::string&) {
-            screen_.sm_message("Ne mogu pronaci formu.");
+            screen_.sm_message("Ova funkcija jos nije ugradjena.");
             return 0;
         });
         stand_ins_.push_back(name);
@@ -204,6 +204,7 @@ int Application::open_one(FileDef& def, int index) {
     console_begin();
     console_.write("\nDatoteke su ostecene ...");
     console_.wait_key();
+    console_.write("\nRekonstruiram index...");
     if (isam_.isam_rebuild_files(def) != 0) {
         console_end();
         screen_.sm_message("Datoteke su izgleda nepopravljive!");

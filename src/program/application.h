@@ -79,8 +79,9 @@ public:
     const FunctionRegistry& registry() const { return registry_; }
     // Control functions that menu rows and keys of the installed forms call
     // but no work area registered (its area is not built yet). Each got a
-    // stand-in that shows "Ne mogu pronaci formu.", as a row that opens a
-    // missing form does. They are not part of the registry's lists.
+    // stand-in that shows "Ova funkcija jos nije ugradjena." (a row that
+    // opens a missing form shows "Ne mogu pronaci formu."). They are not
+    // part of the registry's lists.
     const std::vector<std::string>& stand_ins() const { return stand_ins_; }
     FrameArea& frame();
     const std::vector<std::unique_ptr<WorkArea>>& areas() const { return areas_; }

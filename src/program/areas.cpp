@@ -3,6 +3,8 @@
 #include "address/address_area.h"
 #include "app/frame_area.h"
 #include "interest/interest_area.h"
+#include "assets/assets_area.h"
+#include "payment/payment_area.h"
 #include "ledger/ledger_area.h"
 #include "program/application.h"
 #include "stock/stock_area.h"
@@ -15,6 +17,8 @@ std::vector<std::unique_ptr<WorkArea>> make_work_areas(AppContext& ctx) {
     areas.push_back(std::make_unique<AddressArea>(ctx));
     areas.push_back(std::make_unique<StockArea>(ctx));
     areas.push_back(std::make_unique<InterestArea>(ctx));
+    areas.push_back(std::make_unique<AssetsArea>(ctx));
+    areas.push_back(std::make_unique<PaymentArea>(ctx));
     areas.push_back(std::make_unique<LedgerArea>(ctx));
     return areas;
 }

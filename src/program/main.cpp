@@ -4,10 +4,13 @@
 #include <exception>
 #include <string>
 
+#include "export/csv_export.h"
 #include "program/application.h"
 #include "screen/ncurses_terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // "knjiga export [DIR]": the data files as CSV, without the screen.
+    if (argc > 1 && std::string(argv[1]) == "export") return knjiga::export_main(argc - 1, argv + 1);
     try {
         knjiga::NcursesTerminal terminal;
         std::string error;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "screen/classic_numbers.h"
+
 namespace knjiga {
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 std::string format(const char* fmt, ...) {
+    const ClassicNumbers point;
     char small[64];
     va_list ap;
     va_start(ap, fmt);
@@ -67,6 +70,7 @@ std::string amount_text0(double value, int show_zero) {
 
 double round_n(double value, int decimals) {
     const std::string s = format("%15.*lf", decimals, value);
+    const ClassicNumbers point;
     return std::strtod(s.c_str(), nullptr);
 }
 

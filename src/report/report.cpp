@@ -9,14 +9,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "report/pdf_pages.h"
+#include "report/print_settings.h"
 #include "report/spooler.h"
+#include "screen/classic_numbers.h"
 
 namespace knjiga {
 
 namespace {
 
 constexpr const char* kContinue = "PRITISNITE RAZMAKNICU ZA NASTAVAK RADA.";
-constexpr int kScreenClearLines = 25;
 constexpr int kKeepNumbers = 999;  // ispis_001.prn .. ispis_999.prn
 
 std::string trim_blanks(std::string s) {
@@ -30,6 +32,7 @@ std::string trim_blanks(std::string s) {
 std::string text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 std::string text(const char* fmt, ...) {
+    const ClassicNumbers point;
     char buf[256];
     va_list ap;
     va_start(ap, fmt);
@@ -71,16 +74,45 @@ bool copy_file(const std::string& from, int to_fd) {
     return ok;
 }
 
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// UTF-8 text pages written to a file as each page is done.
+class TextFilePages : public PageSink {
+public:
+    TextFilePages(std::FILE* out, bool& failed) : out_(out), failed_(failed) {}
+    void page(const Page& page) override {
+        std::string text;
+        TextPages(text).page(page);
+        if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out_) != text.size()) failed_ = true;
+    }
+
+private:
+    std::FILE* out_;
+    bool& failed_;
+};
+
 }  // namespace
+
+ReportFormat file_format(std::string_view destination) {
+    const std::string name = lower(destination);
+    if (ends_with(name, ".pdf")) return ReportFormat::Pdf;
+    if (ends_with(name, ".utf")) return ReportFormat::Utf8;
+    return ReportFormat::Bytes;
+}
 
 bool is_data_file_name(std::string_view name) {
     const auto slash = name.find_last_of('/');
-    std::string base(slash == std::string_view::npos ? name : name.substr(slash + 1));
-    for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    auto ends_with = [&base](std::string_view tail) {
-        return base.size() > tail.size() && base.compare(base.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    return ends_with(".dat") || ends_with(".idx") || base == "config.zur";
+    const std::string base = lower(slash == std::string_view::npos ? name : name.substr(slash + 1));
+    return ends_with(base, ".dat") || ends_with(base, ".idx") || base == "config.zur" ||
+           base == lower(kPrintSettingsFile);
 }
 
 Report::Report(ReportHost& host, SettingsSource settings) : host_(host), settings_(std::move(settings)) {
@@ -99,6 +131,8 @@ int Report::report_open() {
     codes_off_ = dest_text_ == "E" || dest_text_ == "e";
     printer_ = printer_type(settings.c_printer);
     write_failed_ = false;
+    format_ = ReportFormat::Bytes;
+    printer_name_.clear();
 
     if (dest_text_.empty()) {
         // The printer: collect the report, hand it to the spooler at the end.
@@ -118,15 +152,26 @@ int Report::report_open() {
         }
         file_ = f;
         spool_path_ = path;
+        const PrintSettings print = read_print_settings(keep_dir_);
+        printer_name_ = print.printer;
+        if (print.pdf) {
+            format_ = ReportFormat::Pdf;
+            if (!start_pages()) {
+                std::fclose(file_);
+                file_ = nullptr;
+                ::unlink(spool_path_.c_str());
+                return 1;
+            }
+        }
         dest_ = ReportDestination::Printer;
-        report_write(printer::start_of_report(printer_, settings.c_font));
+        if (!pages_) report_write(printer::start_of_report(printer_, settings.c_font));
         return 0;
     }
 
     if (dest_text_[0] == 'E' || dest_text_[0] == 'e') {
         dest_ = ReportDestination::Screen;
         host_.suspend();
-        host_.console_write(std::string(kScreenClearLines, '\n'));
+        host_.console_clear();
         return 0;
     }
 
@@ -146,12 +191,51 @@ int Report::report_open() {
         return 1;
     }
     file_ = f;
+    format_ = file_format(dest_text_);
+    if (format_ != ReportFormat::Bytes && !start_pages()) {
+        std::fclose(file_);
+        file_ = nullptr;
+        ::unlink(dest_text_.c_str());
+        return 1;
+    }
     dest_ = ReportDestination::File;
     return 0;
 }
 
+bool Report::start_pages() {
+    if (format_ == ReportFormat::Pdf) {
+        std::string error;
+        std::unique_ptr<PdfPages> pdf = PdfPages::create(file_, &error);
+        if (!pdf) {
+            host_.message(text("Ne mogu napraviti PDF (%s).", error.c_str()));
+            return false;
+        }
+        pdf_ = pdf.get();
+        page_sink_ = std::move(pdf);
+    } else {
+        pdf_ = nullptr;
+        page_sink_ = std::make_unique<TextFilePages>(file_, write_failed_);
+    }
+    pages_ = std::make_unique<PageBuilder>(*page_sink_);
+    return true;
+}
+
+bool Report::end_pages() {
+    if (!pages_) return true;
+    pages_->finish();
+    const bool ok = pdf_ == nullptr || pdf_->finish();
+    pages_.reset();
+    page_sink_.reset();
+    pdf_ = nullptr;
+    return ok;
+}
+
 void Report::report_write(std::string_view bytes) {
     if (bytes.empty()) return;
+    if (pages_) {
+        pages_->text(bytes);
+        return;
+    }
     switch (dest_) {
     case ReportDestination::None:
         return;
@@ -167,6 +251,7 @@ void Report::report_write(std::string_view bytes) {
 
 int Report::report_out(const char* format, ...) {
     if (!is_open() || format == nullptr) return 0;
+    const ClassicNumbers point;
     char small[512];
     va_list ap;
     va_start(ap, format);
@@ -218,7 +303,8 @@ void Report::finish(bool quiet) {
 }
 
 void Report::finish_file(bool quiet) {
-    const bool ok = std::fclose(file_) == 0 && !write_failed_;
+    const bool drawn = end_pages();
+    const bool ok = std::fclose(file_) == 0 && !write_failed_ && drawn;
     file_ = nullptr;
     dest_ = ReportDestination::None;
     if (!ok && !quiet)
@@ -226,7 +312,9 @@ void Report::finish_file(bool quiet) {
 }
 
 void Report::finish_printer(bool quiet) {
-    const bool written = std::fclose(file_) == 0 && !write_failed_;
+    const bool pdf = format_ == ReportFormat::Pdf;
+    const bool drawn = end_pages();
+    const bool written = std::fclose(file_) == 0 && !write_failed_ && drawn;
     file_ = nullptr;
     dest_ = ReportDestination::None;
     if (!written) {
@@ -234,13 +322,13 @@ void Report::finish_printer(bool quiet) {
         if (!quiet) host_.message("Greska pri pripremi ispisa; izvjestaj nije ispisan.");
         return;
     }
-    const SpoolResult r = spool_raw(spool_path_);
+    const SpoolResult r = pdf ? spool_pdf(spool_path_, printer_name_) : spool_raw(spool_path_, printer_name_);
     if (r.status == SpoolStatus::Printed) {
         ::unlink(spool_path_.c_str());
         return;
     }
     // Not printed: keep the report where the user finds it.
-    std::string kept = keep_printer_report();
+    std::string kept = keep_printer_report(pdf ? "pdf" : "prn");
     if (kept.empty())
         kept = spool_path_;  // could not copy it: the buffer file stays
     else
@@ -254,9 +342,9 @@ void Report::finish_printer(bool quiet) {
                            shown_name(kept).c_str()));
 }
 
-std::string Report::keep_printer_report() {
+std::string Report::keep_printer_report(const char* extension) {
     for (int i = 1; i <= kKeepNumbers; ++i) {
-        std::string name = text("ispis_%03d.prn", i);
+        std::string name = text("ispis_%03d.%s", i, extension);
         if (keep_dir_ != ".") name = keep_dir_ + "/" + name;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -279,6 +367,7 @@ int Report::report_abort_check(int nofeed) {
         report_close_nofeed();
     else
         report_close();
+    host_.note(kInterrupted);
     return -1;
 }
 
@@ -316,20 +405,82 @@ unsigned char Report::frame_bar() const { return frame_ascii() != 0 ? '|' : kFra
 
 void Report::send_code(const std::string& bytes) {
     if (!is_open() || codes_off_) return;
-    report_write(bytes);
+    if (dest_ == ReportDestination::Screen)
+        host_.console_code(bytes);
+    else
+        report_write(bytes);
 }
 
-void Report::prn_form_feed() { send_code(printer::form_feed(printer_)); }
-void Report::prn_bold(int on) { send_code(printer::bold(printer_, on)); }
-void Report::prn_double_strike(int on) { send_code(printer::double_strike(printer_, on)); }
-void Report::prn_italic(int on) { send_code(printer::italic(printer_, on)); }
-void Report::prn_script(int mode) { send_code(printer::script(printer_, mode)); }
-void Report::prn_condensed(int on) { send_code(printer::condensed(printer_, on)); }
-void Report::prn_double_width(int n) { send_code(printer::double_width(printer_, n)); }
-void Report::prn_elite(int on) { send_code(printer::elite(printer_, on)); }
-void Report::prn_underline(int n) { send_code(printer::underline(printer_, n)); }
-void Report::prn_master_select(int n) { send_code(printer::master_select(printer_, n)); }
-void Report::prn_orientation(int n) { send_code(printer::orientation(printer_, n)); }
+PrintAttrs* Report::page_attrs() { return pages_ ? &pages_->attrs() : nullptr; }
+
+void Report::prn_form_feed() {
+    if (pages_)
+        pages_->form_feed();
+    else
+        send_code(printer::form_feed(printer_));
+}
+
+void Report::prn_bold(int on) {
+    if (PrintAttrs* a = page_attrs()) a->bold = on != 0;
+    else send_code(printer::bold(printer_, on));
+}
+
+void Report::prn_double_strike(int on) {
+    if (PrintAttrs* a = page_attrs()) a->double_strike = on != 0;
+    else send_code(printer::double_strike(printer_, on));
+}
+
+void Report::prn_italic(int on) {
+    if (PrintAttrs* a = page_attrs()) a->italic = on != 0;
+    else send_code(printer::italic(printer_, on));
+}
+
+void Report::prn_script(int mode) {
+    if (PrintAttrs* a = page_attrs()) a->script = (mode == 1 || mode == 2) ? mode : 0;
+    else send_code(printer::script(printer_, mode));
+}
+
+void Report::prn_condensed(int on) {
+    if (PrintAttrs* a = page_attrs()) a->condensed = on != 0;
+    else send_code(printer::condensed(printer_, on));
+}
+
+// ESC W n and ESC - n look at the low bits of n: 1 and "1" switch on.
+void Report::prn_double_width(int n) {
+    if (PrintAttrs* a = page_attrs()) a->double_width = (n & 1) != 0;
+    else send_code(printer::double_width(printer_, n));
+}
+
+void Report::prn_elite(int on) {
+    if (PrintAttrs* a = page_attrs()) a->elite = on != 0;
+    else send_code(printer::elite(printer_, on));
+}
+
+void Report::prn_underline(int n) {
+    if (PrintAttrs* a = page_attrs()) a->underline = (n & 3) != 0;
+    else send_code(printer::underline(printer_, n));
+}
+
+// ESC ! n: 1 elite, 4 condensed, 8 bold, 16 double strike, 32 double
+// width, 64 italic, 128 underline.
+void Report::prn_master_select(int n) {
+    if (PrintAttrs* a = page_attrs()) {
+        a->elite = (n & 1) != 0;
+        a->condensed = (n & 4) != 0;
+        a->bold = (n & 8) != 0;
+        a->double_strike = (n & 16) != 0;
+        a->double_width = (n & 32) != 0;
+        a->italic = (n & 64) != 0;
+        a->underline = (n & 128) != 0;
+    } else {
+        send_code(printer::master_select(printer_, n));
+    }
+}
+
+// Drawn pages are always portrait.
+void Report::prn_orientation(int n) {
+    if (!pages_) send_code(printer::orientation(printer_, n));
+}
 
 void Report::prn_attr(char letter) {
     switch (letter) {

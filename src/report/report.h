@@ -5,14 +5,22 @@
 //
 //   empty            the printer: the report is collected in a temporary
 //                    file and handed to the print spooler (`lp -o raw`) when
-//                    it is closed. When there is no spooler or it fails, the
-//                    report is kept as "ispis_NNN.prn" (first free number)
-//                    in the keep directory (the working directory unless
-//                    set) and a message names it.
+//                    it is closed. When the print settings beside
+//                    CONFIG.ZUR ask for it (report/print_settings.h), the
+//                    report is drawn as a PDF and lp gets that instead. When
+//                    there is no spooler or it fails, the report is kept as
+//                    "ispis_NNN.prn" (or ".pdf"; first free number) in the
+//                    keep directory (the working directory unless set) and
+//                    a message names it.
 //   "E..." / "e..."  the screen: the console of the host, cleared by 25 line
 //                    feeds; at the end the user reads the report until
 //                    "PRITISNITE RAZMAKNICU ZA NASTAVAK RADA." is answered
 //                    with the space bar, and the form is drawn again.
+//   "....pdf"        (any case, not beginning with "E") a PDF of the printed
+//                    pages (report/pdf_pages.h) in a disk file of that name.
+//   "....utf"        (any case, not beginning with "E") the report as UTF-8
+//                    text in a disk file of that name, without the printer
+//                    switches: frames and Croatian letters as Unicode.
 //   anything else    a disk file of that name, relative to the working
 //                    directory: an existing file is removed and the file is
 //                    made anew; bytes are written as they are.
@@ -23,14 +31,18 @@
 //
 // Printer switches (prn_*) send the control sequences of the configured
 // printer (report/printer_codes.h) to every destination except the exact
-// destination texts "E" and "e": so "Ekran" shows them on the screen.
+// destination texts "E" and "e": so "Ekran" shows them on the screen. A
+// report drawn as PDF or text takes the switches as print attributes
+// (report/report_pages.h) whatever the printer type.
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "report/printer_codes.h"
 #include "report/report_host.h"
+#include "report/report_pages.h"
 
 namespace knjiga {
 
@@ -42,6 +54,9 @@ struct ReportSettings {
     std::string c_font;     // LaserJet font; empty = "10U"
     int frame_ascii = 0;    // nonzero: plain frame characters, 0: box-drawing
 };
+
+// The note left on the status line when "*" ended a report.
+inline constexpr const char* kInterrupted = "Zavrseno - prekinuto.";
 
 // 102 "=" characters, for report headings.
 inline constexpr char report_ruler[] =
@@ -58,10 +73,20 @@ inline constexpr unsigned char kFrameMidLeft = 198;      // ╞
 inline constexpr unsigned char kFrameMidRight = 181;     // ╡
 
 // True for the names of the program's own files (".dat", ".idx",
-// "CONFIG.ZUR", in any case): a report is never written over them.
+// "CONFIG.ZUR", the print settings "ISPIS.CFG", in any case): a report is
+// never written over them.
 bool is_data_file_name(std::string_view name);
 
 enum class ReportDestination { None, Printer, Screen, File };
+
+// What a printer or disk file report is written as.
+enum class ReportFormat { Bytes, Pdf, Utf8 };
+
+// The format a disk file destination asks for by its name: ".pdf" and
+// ".utf" (any case) at the end, else the bytes as they are.
+ReportFormat file_format(std::string_view destination);
+
+class PdfPages;  // report/pdf_pages.h
 
 class Report {
 public:
@@ -78,14 +103,16 @@ public:
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 
-    // Where a printer report is kept when it cannot be printed ("." by
-    // default).
+    // The data directory ("." by default): a printer report that cannot be
+    // printed is kept there, and its print settings file (ISPIS.CFG,
+    // report/print_settings.h) is read at every printer report.
     void set_keep_dir(std::string dir) { keep_dir_ = std::move(dir); }
 
     // Opens the destination named by host.destination(). Returns 0, or 1
     // when a disk file cannot be created (nothing shown: the caller says
-    // what it shows) or the printer report cannot be started (a message is
-    // shown). A report still open is closed first (without a form feed).
+    // what it shows), a PDF cannot be started or the printer report cannot
+    // be started (a message is shown). A report still open is closed first
+    // (without a form feed).
     int report_open();
 
     // Writes printf-style to the report. The format must be the program's
@@ -105,7 +132,8 @@ public:
 
     // Called once per printed row. When a key is waiting it is read; "*"
     // ends the report (report_close_nofeed when nofeed is 1, else
-    // report_close) and returns -1. Any other key is discarded. Returns 0.
+    // report_close), leaves the note kInterrupted on the status line and
+    // returns -1. Any other key is discarded. Returns 0.
     int report_abort_check(int nofeed);
 
     // A frame line of width - 1 characters and a line feed: the left piece,
@@ -143,13 +171,22 @@ public:
     ReportDestination destination() const { return dest_; }
     // The destination text of the open (or last) report.
     const std::string& destination_text() const { return dest_text_; }
+    // The format of the open (or last) printer or disk file report.
+    ReportFormat format() const { return format_; }
 
 private:
     void send_code(const std::string& bytes);  // printer switches
+    // The attributes of the drawn pages of a PDF or text report, else null.
+    PrintAttrs* page_attrs();
+    // Starts the pages of a PDF or text report on file_; false (a message
+    // shown unless quiet) when the PDF cannot be started.
+    bool start_pages();
+    // Ends them; false when writing failed.
+    bool end_pages();
     void finish(bool quiet);
     void finish_file(bool quiet);
     void finish_printer(bool quiet);
-    std::string keep_printer_report();  // path kept, or empty
+    std::string keep_printer_report(const char* extension);  // path kept, or empty
 
     ReportHost& host_;
     SettingsSource settings_;
@@ -159,7 +196,13 @@ private:
     std::string dest_text_;
     bool codes_off_ = false;       // destination text exactly "E" / "e"
     PrinterType printer_ = PrinterType::Other;  // of the open report
+    ReportFormat format_ = ReportFormat::Bytes;
+    std::string printer_name_;     // lp destination of a printer report
     std::FILE* file_ = nullptr;    // disk file or printer buffer
+    // Pages of a PDF or text report: the builder, and what it draws on.
+    std::unique_ptr<PageSink> page_sink_;
+    PdfPages* pdf_ = nullptr;      // page_sink_ when it is a PDF
+    std::unique_ptr<PageBuilder> pages_;
     std::string spool_path_;       // printer buffer file
     bool write_failed_ = false;
 };

@@ -24,9 +24,18 @@ public:
     virtual void suspend() = 0;
     virtual void console_write(std::string_view cp437) = 0;
     virtual void resume() = 0;
+    // The start of a screen report: the console cleared by 25 line feeds.
+    // A host that shows the report in a viewer starts it empty instead.
+    virtual void console_clear() { console_write(std::string(25, '\n')); }
+    // Printer switches of a screen report (destination "Ekran"): written
+    // as they are, unless the host leaves them out.
+    virtual void console_code(std::string_view bytes) { console_write(bytes); }
 
     // A one-line message on the status line that waits for the space bar.
     virtual void message(const std::string& cp437) = 0;
+    // A note on the status line that asks for nothing (kept until the next
+    // key).
+    virtual void note(const std::string& /*cp437*/) {}
 
     // The keyboard: true when a key is waiting (not consumed); the next key
     // read without echo: a typed character is its byte (1..255), any other

@@ -3,6 +3,7 @@
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
+#include "screen/viewer.h"
 
 namespace knjiga {
 
@@ -15,13 +16,40 @@ std::string ScreenReportHost::destination() {
     return text.substr(b, e - b + 1);
 }
 
-void ScreenReportHost::suspend() { screen_.sm_suspend(); }
+void ScreenReportHost::suspend() {
+    viewing_ = true;
+    text_.clear();
+}
 
-void ScreenReportHost::console_write(std::string_view cp437) { screen_.terminal().console_write(cp437); }
+void ScreenReportHost::console_write(std::string_view cp437) {
+    if (viewing_)
+        text_.append(cp437);
+    else
+        screen_.terminal().console_write(cp437);
+}
 
-void ScreenReportHost::resume() { screen_.sm_resume(); }
+void ScreenReportHost::console_clear() {}
 
-void ScreenReportHost::message(const std::string& cp437) { screen_.sm_message(cp437); }
+void ScreenReportHost::console_code(std::string_view) {}
+
+void ScreenReportHost::resume() {
+    viewing_ = false;
+    text_.clear();
+    text_.shrink_to_fit();
+}
+
+void ScreenReportHost::message(const std::string& cp437) {
+    if (!viewing_) {
+        screen_.sm_message(cp437);
+        return;
+    }
+    screen_.terminal().flush_input();
+    view_text(screen_.terminal(), viewer_lines(text_), cp437);
+}
+
+void ScreenReportHost::note(const std::string& cp437) {
+    if (!viewing_) screen_.sm_note(cp437);
+}
 
 bool ScreenReportHost::key_waiting() { return screen_.terminal().key_waiting(); }
 

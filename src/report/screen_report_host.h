@@ -26,9 +26,15 @@ namespace knjiga {
 class Screen;  // screen/screen.h
 
 // ReportHost over the application's Screen: the destination is the field
-// (or named value) file_name, the console is the terminal's plain console
-// mode, messages go to the status line, keys come from the terminal (a
-// typed character is its code page 437 byte, other keys are 256 and up).
+// (or named value) file_name, messages go to the status line, keys come
+// from the terminal (a typed character is its code page 437 byte, other
+// keys are 256 and up).
+//
+// A screen report is shown in the viewer (screen/viewer.h): between
+// suspend and resume the console output is collected (printer switches
+// left out), and the continue message that ends the report shows the
+// collected text, paged and scrolled, with the message on the status line
+// until the space bar.
 class ScreenReportHost : public ReportHost {
 public:
     explicit ScreenReportHost(Screen& screen) : screen_(screen) {}
@@ -36,14 +42,19 @@ public:
     std::string destination() override;
     void suspend() override;
     void console_write(std::string_view cp437) override;
+    void console_clear() override;
+    void console_code(std::string_view bytes) override;
     void resume() override;
     void message(const std::string& cp437) override;
+    void note(const std::string& cp437) override;
     bool key_waiting() override;
     int read_key() override;
     void redraw() override;
 
 private:
     Screen& screen_;
+    bool viewing_ = false;  // between suspend and resume
+    std::string text_;      // the screen report so far
 };
 
 // Opens the window getdsc_n ("Izlaz na:", one field file_name) at (line,

@@ -8,7 +8,9 @@
 
 namespace knjiga {
 
-SpoolResult spool_raw(const std::string& path) {
+namespace {
+
+SpoolResult run_lp(const std::string& path, std::vector<std::string> args) {
     const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return {SpoolStatus::Failed, errno};
     const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -21,8 +23,9 @@ SpoolResult spool_raw(const std::string& path) {
         if (null_fd >= 0) ::close(null_fd);
         return {SpoolStatus::Failed, e};
     }
-    char arg0[] = "lp", arg1[] = "-o", arg2[] = "raw";
-    char* const argv[] = {arg0, arg1, arg2, nullptr};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
 
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -31,7 +34,7 @@ SpoolResult spool_raw(const std::string& path) {
             ::dup2(null_fd, 1);
             ::dup2(null_fd, 2);
         }
-        ::execvp("lp", argv);
+        ::execvp("lp", argv.data());
         const int e = errno;
         ssize_t ignored = ::write(report[1], &e, sizeof e);
         (void)ignored;
@@ -67,6 +70,21 @@ SpoolResult spool_raw(const std::string& path) {
     }
     if (WIFSIGNALED(status)) return {SpoolStatus::Failed, 128 + WTERMSIG(status)};
     return {SpoolStatus::Failed, -1};
+}
+
+}  // namespace
+
+SpoolResult spool_raw(const std::string& path, const std::string& printer) {
+    std::vector<std::string> args{"lp"};
+    if (!printer.empty()) args.insert(args.end(), {"-d", printer});
+    args.insert(args.end(), {"-o", "raw"});
+    return run_lp(path, std::move(args));
+}
+
+SpoolResult spool_pdf(const std::string& path, const std::string& printer) {
+    std::vector<std::string> args{"lp"};
+    if (!printer.empty()) args.insert(args.end(), {"-d", printer});
+    return run_lp(path, std::move(args));
 }
 
 }  // namespace knjiga

@@ -123,13 +123,16 @@ void Screen::Impl::compose() {
         cur_visible = message_is_query;
     } else if (!note.empty()) {
         put_text(kStatusRow, 0, note, status);
-    } else if (FormRt* f = top(); f && f->cur) {
+    } else if (FormRt* f = top(); f && f->cur && !f->field_of_no(f->cur)->def->status.empty()) {
         const FieldDef& d = *f->field_of_no(f->cur)->def;
         int col = 0;
         for (const StatusRun& r : split_status_text(d.status)) {
             put_text(kStatusRow, col, r.text, r.attr < 0 ? status : vt.code(r.attr));
             col += static_cast<int>(r.text.size());
         }
+    } else {
+        // Nothing else to say: the layer waits for the user.
+        put_text(kStatusRow, 0, kStatusReady, status);
     }
     if (hint) {
         static const std::string l1 = "Molim Vas da pritisnete";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "screen/croatian.h"
 #include "screen/date_text.h"
 
 namespace knjiga {
@@ -34,15 +35,19 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+bool is_letter(unsigned char c, bool croatian) {
+    return is_cp437_letter(c) || (croatian && croatian_letter(c) != 0);
+}
+
 // The character edit alone, without context (Numeric: any of its characters).
-bool edit_char_ok(const FieldDef& f, unsigned char c) {
+bool edit_char_ok(const FieldDef& f, unsigned char c, bool croatian) {
     switch (f.edit) {
     case CharEdit::Any: return c >= 0x20;
     case CharEdit::Digits: return is_digit(c);
     case CharEdit::YesNo: return c == 'd' || c == 'D' || c == 'n' || c == 'N';
-    case CharEdit::Alpha: return c == ' ' || is_cp437_letter(c);
+    case CharEdit::Alpha: return c == ' ' || is_letter(c, croatian);
     case CharEdit::Numeric: return is_digit(c) || c == '-' || c == '+' || c == '.';
-    case CharEdit::AlNum: return c == ' ' || is_digit(c) || is_cp437_letter(c);
+    case CharEdit::AlNum: return c == ' ' || is_digit(c) || is_letter(c, croatian);
     case CharEdit::CharSet: return c != 0 && f.char_set.find(static_cast<char>(c)) != std::string::npos;
     }
     return false;
@@ -72,9 +77,10 @@ bool is_cp437_letter(unsigned char c) {
     return (c >= 0x80 && c <= 0x9A) || (c >= 0xA0 && c <= 0xA5) || c == 0xE1;
 }
 
-unsigned char fold_case(CaseFold fold, unsigned char c) {
+unsigned char fold_case(CaseFold fold, unsigned char c, bool croatian) {
     if (fold == CaseFold::None) return c;
     bool up = fold == CaseFold::Upper;
+    if (croatian && croatian_letter(c)) return up ? croatian_upper(c) : croatian_lower(c);
     if (c >= 'a' && c <= 'z') return up ? static_cast<unsigned char>(c - 'a' + 'A') : c;
     if (c >= 'A' && c <= 'Z') return up ? c : static_cast<unsigned char>(c - 'A' + 'a');
     for (const CasePair& p : kCasePairs) {
@@ -84,9 +90,10 @@ unsigned char fold_case(CaseFold fold, unsigned char c) {
     return c;
 }
 
-bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsigned char c, bool replacing) {
-    c = fold_case(f.case_fold, c);
-    if (!edit_char_ok(f, c)) return false;
+bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsigned char c, bool replacing,
+                 bool croatian) {
+    c = fold_case(f.case_fold, c, croatian);
+    if (!edit_char_ok(f, c, croatian)) return false;
     if (f.edit != CharEdit::Numeric) return true;
     // Numeric: one sign, as the first character; one decimal point.
     if (pos > text.size()) pos = text.size();
@@ -107,10 +114,11 @@ bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsi
     return signs <= 1 && points <= 1;
 }
 
-FieldCheck check_field_text(const FieldDef& f, std::string_view text) {
+FieldCheck check_field_text(const FieldDef& f, std::string_view text, bool croatian) {
     std::string_view t = trim(text);
     if (t.empty()) return f.required ? FieldCheck::Required : FieldCheck::Ok;
-    if (f.must_fill && static_cast<int>(t.size()) < std::max(f.width, f.max_length)) return FieldCheck::MustFill;
+    if (f.must_fill && static_cast<int>(t.size()) < std::max(f.width, f.max_length))
+        return f.edit == CharEdit::Digits ? FieldCheck::TooFewDigits : FieldCheck::MustFill;
     CurrencyFormat cf;
     bool currency = !f.currency.empty() && parse_currency_format(f.currency, &cf);
     if (currency || f.edit == CharEdit::Numeric) {
@@ -118,20 +126,23 @@ FieldCheck check_field_text(const FieldDef& f, std::string_view text) {
         if (currency && cf.symbol && n.substr(0, 2) == "kn") n = trim(n.substr(2));
         if (!is_number_text(n, currency && cf.thousands)) {
             for (char c : n)
-                if (!edit_char_ok(f, static_cast<unsigned char>(c)) && c != ',' && c != ' ') return FieldCheck::BadChar;
+                if (!edit_char_ok(f, static_cast<unsigned char>(c), croatian) && c != ',' && c != ' ') return FieldCheck::BadChar;
             return FieldCheck::BadInput;
         }
+        if (!field_number_in_range(n)) return FieldCheck::OutOfRange;
     } else {
         for (char c : t) {
             unsigned char u = static_cast<unsigned char>(c);
             if (f.edit == CharEdit::CharSet && u == ' ') return FieldCheck::BadInput;
-            if (!edit_char_ok(f, u)) return f.edit == CharEdit::CharSet ? FieldCheck::BadInput : FieldCheck::BadChar;
+            if (!edit_char_ok(f, u, croatian)) return f.edit == CharEdit::CharSet ? FieldCheck::BadInput : FieldCheck::BadChar;
         }
     }
     if (f.date_format == kDatePictureShort) {
         switch (check_ddmmyy(t)) {
         case DateCheck::Ok: break;
-        case DateCheck::Format: return FieldCheck::DateFormat;
+        case DateCheck::Format:
+            return t.size() < 6 && t.find_first_not_of("0123456789") == std::string_view::npos ? FieldCheck::Incomplete
+                                                                                              : FieldCheck::DateFormat;
         case DateCheck::Impossible: return FieldCheck::BadDate;
         }
     }
@@ -148,6 +159,9 @@ std::string field_check_message(FieldCheck check) {
     case FieldCheck::DateFormat: return std::string("Inkorektan format; unesite datum u formatu: ") + kDatePictureShort;
     case FieldCheck::BadDate: return "Inkorektan datum; unesite ispravan datum.";
     case FieldCheck::TooLarge: return "Iznos polja prevelik.";
+    case FieldCheck::TooFewDigits: return "Premalo znamenaka.";
+    case FieldCheck::Incomplete: return "Nepotpun unos.";
+    case FieldCheck::OutOfRange: return "Izvan ranga.";
     }
     return "";
 }
@@ -214,8 +228,9 @@ std::string fixed_text(double value, int decimals) {
     if (decimals < 0) decimals = 0;
     if (decimals > 9) decimals = 9;
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s(buf);
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return {};
+    std::string s(buf, r.ptr);
     if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;
 }
@@ -263,7 +278,12 @@ std::string field_double_text(const FieldDef& f, double value) {
     return fixed_text(value, 2);
 }
 
-double read_field_double(std::string_view text) {
+namespace {
+
+// The number of a field's text as read_field_double reads it; false when it
+// lies beyond the range of a double.
+bool read_number(std::string_view text, double& out) {
+    out = 0;
     std::string kept;
     bool negative = false, point = false;
     for (char ch : text) {
@@ -277,11 +297,24 @@ double read_field_double(std::string_view text) {
             negative = true;
         }
     }
-    if (kept.empty() || kept == ".") return 0;
+    if (kept.empty() || kept == ".") return true;
     double v = 0;
     auto r = std::from_chars(kept.data(), kept.data() + kept.size(), v);
-    if (r.ec != std::errc() || !std::isfinite(v)) return 0;
-    return negative && v != 0 ? -v : v;
+    if (r.ec != std::errc() || !std::isfinite(v)) return false;
+    out = negative && v != 0 ? -v : v;
+    return true;
+}
+
+}  // namespace
+
+double read_field_double(std::string_view text) {
+    double v = 0;
+    return read_number(text, v) ? v : 0;
+}
+
+bool field_number_in_range(std::string_view text) {
+    double v = 0;
+    return read_number(text, v);
 }
 
 }  // namespace knjiga

@@ -34,12 +34,15 @@ bool is_cp437_letter(unsigned char c);
 // decimal point; YesNo takes d, D, n, N (the letters of the yes/no
 // question); Alpha letters and blanks; AlNum letters, digits and blanks;
 // CharSet one character of the field's set. Case conversion is applied to c
-// before the test.
-bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsigned char c, bool replacing);
+// before the test. With croatian, the Croatian letter codes (croatian.h)
+// are letters too.
+bool edit_allows(const FieldDef& f, std::string_view text, std::size_t pos, unsigned char c, bool replacing,
+                 bool croatian = false);
 
-// The character as the field's case conversion makes it (ASCII and the
-// accented pairs of code page 437); other characters unchanged.
-unsigned char fold_case(CaseFold fold, unsigned char c);
+// The character as the field's case conversion makes it (ASCII, the
+// accented pairs of code page 437 and, with croatian, the Croatian letter
+// codes); other characters unchanged.
+unsigned char fold_case(CaseFold fold, unsigned char c, bool croatian = false);
 
 // --- validation -----------------------------------------------------------------
 
@@ -52,15 +55,20 @@ enum class FieldCheck {
     DateFormat,  // "Inkorektan format; unesite datum u formatu: ddmmyy"
     BadDate,     // "Inkorektan datum; unesite ispravan datum."
     TooLarge,    // "Iznos polja prevelik." (the formatted number does not fit)
+    TooFewDigits,  // "Premalo znamenaka." (a must-fill field of digits not full)
+    Incomplete,    // "Nepotpun unos." (a date of fewer than six digits)
+    OutOfRange,    // "Izvan ranga." (a number beyond the range of the machine)
 };
 
 // Checks a field's text as validation does: required (empty fails), must
 // fill (a non-empty text must fill every position the field holds; an
-// empty one is left to "required"), the character edit over the whole
+// empty one is left to "required"; a field of digits has too few digits),
+// the character edit over the whole
 // text, a numeric edit or currency format (a number: sign, digits with
 // optional thousands separators, one point) and a "ddmmyy" date. An empty
 // field passes every check but "required".
-FieldCheck check_field_text(const FieldDef& f, std::string_view text);
+// With croatian, the Croatian letter codes count as letters.
+FieldCheck check_field_text(const FieldDef& f, std::string_view text, bool croatian = false);
 
 // The screen layer's message for a failed check; "" for Ok.
 std::string field_check_message(FieldCheck check);
@@ -127,5 +135,7 @@ std::string fixed_text(double value, int decimals);
 // else is dropped. An empty text, one without digits, or a number beyond
 // the range of a double is 0.
 double read_field_double(std::string_view text);
+// False when the number of the text lies beyond the range of a double.
+bool field_number_in_range(std::string_view text);
 
 }  // namespace knjiga

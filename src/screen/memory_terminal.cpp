@@ -3,11 +3,12 @@
 #include <stdexcept>
 
 #include "screen/cp437.h"
+#include "screen/croatian.h"
 #include "screen/keyset.h"
 
 namespace knjiga {
 
-std::vector<KeyEvent> key_script(std::string_view script) {
+std::vector<KeyEvent> key_script(std::string_view script, bool croatian) {
     std::vector<KeyEvent> out;
     std::size_t pos = 0;
     while (pos < script.size()) {
@@ -30,7 +31,7 @@ std::vector<KeyEvent> key_script(std::string_view script) {
         }
         long cp = decode_utf8(script, pos);
         if (cp < 0) throw std::invalid_argument("key script: malformed UTF-8");
-        int byte = unicode_to_cp437(static_cast<char32_t>(cp));
+        int byte = typed_byte(static_cast<char32_t>(cp), croatian);
         if (byte <= 0) out.push_back(named_key(PKey::Refused));
         else out.push_back(char_key(static_cast<unsigned char>(byte)));
     }
@@ -44,11 +45,11 @@ MemoryTerminal::MemoryTerminal() : back_(kCells), shown_(kCells) {}
 
 MemoryTerminal::MemoryTerminal(std::string_view script) : MemoryTerminal() { type(script); }
 
-void MemoryTerminal::type(std::string_view script) { type(key_script(script)); }
+void MemoryTerminal::type(std::string_view script) { type(key_script(script, croatian_letters())); }
 void MemoryTerminal::type(const std::vector<KeyEvent>& keys) {
     for (const KeyEvent& k : keys) script_.push_back({k, false});
 }
-void MemoryTerminal::type_ahead(std::string_view script) { type_ahead(key_script(script)); }
+void MemoryTerminal::type_ahead(std::string_view script) { type_ahead(key_script(script, croatian_letters())); }
 void MemoryTerminal::type_ahead(const std::vector<KeyEvent>& keys) {
     for (const KeyEvent& k : keys) script_.push_back({k, true});
 }
@@ -119,7 +120,7 @@ std::string MemoryTerminal::row_text(int row) const {
 std::string MemoryTerminal::row_utf8(int row) const {
     std::string s = row_text(row);
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    return to_utf8(s);
+    return knjiga::screen_utf8(s, croatian_letters());
 }
 
 std::string MemoryTerminal::screen_utf8() const {

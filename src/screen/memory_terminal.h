@@ -5,7 +5,8 @@
 // KEY SCRIPTS
 // A script is a list of KeyEvents. key_script() builds one from text:
 // every character is a typed key (UTF-8; a character code page 437 lacks
-// becomes PKey::Refused, as on a real keyboard) and a physical key is
+// becomes PKey::Refused, as on a real keyboard; a Croatian letter its 7-bit
+// code while the terminal has Croatian letters on) and a physical key is
 // written by its name in angle brackets (keyset.h, pkey_name):
 //     key_script("12<Enter>abc<End><F1><S-F5><M-I><C-Home><Esc>")
 // "<<" is a literal "<". An unknown name throws std::invalid_argument.
@@ -43,7 +44,7 @@ struct ScriptEnded {
 
 // Builds a key script (see above). Throws std::invalid_argument on an
 // unknown key name, a "<" without ">", or malformed UTF-8.
-std::vector<KeyEvent> key_script(std::string_view script);
+std::vector<KeyEvent> key_script(std::string_view script, bool croatian = false);
 KeyEvent char_key(unsigned char cp437);
 KeyEvent named_key(PKey k);
 
@@ -77,7 +78,8 @@ public:
     // --- what the user sees (the flushed screen) ---------------------------
     // The 80 code page 437 characters of a row ("" for a row out of range).
     std::string row_text(int row) const;
-    // The row as UTF-8, trailing blanks removed (handy in test messages).
+    // The row as UTF-8, trailing blanks removed (handy in test messages);
+    // Croatian letter codes show as the letters while they are on.
     std::string row_utf8(int row) const;
     // All 24 rows as UTF-8 lines, trailing blanks removed, '\n' after each.
     std::string screen_utf8() const;

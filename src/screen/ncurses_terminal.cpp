@@ -3,7 +3,9 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,10 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <cwchar>
 #include <stdexcept>
 
 #include "screen/cp437.h"
+#include "screen/croatian.h"
 
 // term.h defines macros named after terminfo capabilities; the few that
 // clash with ordinary words go.
@@ -171,7 +175,7 @@ Result decode_ss3(std::string_view b, bool more) {
     return complete(combine(base, mods), len);
 }
 
-Result decode_utf8_char(std::string_view b, bool more) {
+Result decode_utf8_char(std::string_view b, bool more, bool croatian) {
     unsigned char lead = static_cast<unsigned char>(b[0]);
     std::size_t need = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
     if (need == 0) return complete(PKey::Refused, 1);
@@ -182,7 +186,7 @@ Result decode_utf8_char(std::string_view b, bool more) {
     std::size_t pos = 0;
     long cp = decode_utf8(b.substr(0, need), pos);
     if (cp < 0) return complete(PKey::Refused, need);
-    int byte = unicode_to_cp437(static_cast<char32_t>(cp));
+    int byte = typed_byte(static_cast<char32_t>(cp), croatian);
     if (byte < 0x20 || byte == 0x7F) return complete(PKey::Refused, need);
     return complete(PKey::Char, need, static_cast<unsigned char>(byte));
 }
@@ -216,7 +220,7 @@ KeyDecoder::Result KeyDecoder::decode(std::string_view b, bool more) const {
         }
         if (b0 < 0x20) return complete(PKey::Refused, 1);
         if (b0 < 0x80) return complete(PKey::Char, 1, b0);
-        return decode_utf8_char(b, more);
+        return decode_utf8_char(b, more, croatian_);
     }
 
     // Exact sequences of the terminal's own description come first.
@@ -281,6 +285,94 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// --- Signals ---------------------------------------------------------------
+// SIGHUP and SIGTERM end the program as a lost terminal does: the handler
+// only notes them, and the next wait for a key throws TerminalLost, so the
+// application closes its files and gives the terminal back. A crash signal
+// gives the terminal back at once (its modes and the normal screen) and then
+// lets the signal do what it did before. A signal handler reaches no object,
+// so what it needs lives here, for the one terminal that is open.
+
+constexpr int kEndSignals[] = {SIGHUP, SIGTERM};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kSliceMs = 250;  // a wait for a key looks at the signals this often
+
+struct SignalState {
+    volatile sig_atomic_t ended = 0;
+    volatile sig_atomic_t restored = 0;
+    bool installed = false;
+    termios shell_modes{};
+    bool have_modes = false;
+    char restore[256] = {};  // written to the screen on a crash
+    std::size_t restore_len = 0;
+    struct sigaction previous_end[std::size(kEndSignals)] = {};
+    struct sigaction previous_crash[std::size(kCrashSignals)] = {};
+};
+
+SignalState& signal_state() {
+    static SignalState state;
+    return state;
+}
+
+extern "C" void on_end_signal(int) { signal_state().ended = 1; }
+
+extern "C" void on_crash_signal(int sig) {
+    SignalState& st = signal_state();
+    if (!st.restored) {
+        st.restored = 1;
+        if (st.restore_len > 0) {
+            ssize_t w = ::write(STDOUT_FILENO, st.restore, st.restore_len);
+            (void)w;
+        }
+        if (st.have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &st.shell_modes);
+    }
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+        if (kCrashSignals[i] == sig) sigaction(sig, &st.previous_crash[i], nullptr);
+    raise(sig);  // delivered as before once this handler returns
+}
+
+void add_restore(SignalState& st, const char* cap) {
+    char* s = tigetstr(const_cast<char*>(cap));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+    const std::size_t n = std::strlen(s);
+    if (st.restore_len + n > sizeof st.restore) return;
+    std::memcpy(st.restore + st.restore_len, s, n);
+    st.restore_len += n;
+}
+
+// Called with the terminal's modes as the shell had them (before curses).
+void install_signals(const termios* shell_modes) {
+    SignalState& st = signal_state();
+    st.ended = 0;
+    st.restored = 0;
+    st.have_modes = shell_modes != nullptr;
+    if (shell_modes) st.shell_modes = *shell_modes;
+    st.restore_len = 0;
+    add_restore(st, "sgr0");
+    add_restore(st, "cnorm");
+    add_restore(st, "rmcup");
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns at once
+    sa.sa_handler = on_end_signal;
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &sa, &st.previous_end[i]);
+    sa.sa_handler = on_crash_signal;
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+        sigaction(kCrashSignals[i], &sa, &st.previous_crash[i]);
+    st.installed = true;
+}
+
+void remove_signals() {
+    SignalState& st = signal_state();
+    if (!st.installed) return;
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &st.previous_end[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+        sigaction(kCrashSignals[i], &st.previous_crash[i], nullptr);
+    st.installed = false;
+}
+
+bool end_signalled() { return signal_state().ended != 0; }
+
 }  // namespace
 
 struct NcursesTerminal::Impl {
@@ -301,6 +393,7 @@ struct NcursesTerminal::Impl {
     KeyDecoder decoder;
     std::string pending;  // bytes read but not yet decoded
     bool resized = false;  // a change of size not yet answered
+    bool croatian = true;  // letters for their 7-bit codes
 
     bool size_ok() const { return LINES >= kRows && COLS >= kCols; }
 
@@ -337,26 +430,38 @@ struct NcursesTerminal::Impl {
     // One byte of input: -1 when none came within timeout_ms (-1 = wait).
     // A wait that can never end (the terminal hung up) throws TerminalLost
     // instead of returning at once again and again.
+    // SIGHUP or SIGTERM counts as a lost terminal too. An endless wait
+    // is made of short ones, so a signal is seen however it fell.
     int read_byte(int timeout_ms) {
-        if (suspended) {
-            pollfd p{STDIN_FILENO, POLLIN, 0};
-            if (poll(&p, 1, timeout_ms) <= 0) return -1;
-            unsigned char c = 0;
-            const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-            if (n == 1) return c;
-            if (timeout_ms < 0 && (n == 0 || (errno != EINTR && errno != EAGAIN))) throw TerminalLost();
-            return -1;
-        }
-        wtimeout(stdscr, timeout_ms);
+        const bool endless = timeout_ms < 0;
+        const int slice = endless ? kSliceMs : timeout_ms;
         for (;;) {
+            if (endless && end_signalled()) throw TerminalLost();
+            if (suspended) {
+                pollfd p{STDIN_FILENO, POLLIN, 0};
+                const int r = poll(&p, 1, slice);
+                if (r < 0 && errno != EINTR && endless) throw TerminalLost();
+                if (r <= 0) {
+                    if (endless) continue;
+                    return -1;
+                }
+                unsigned char c = 0;
+                const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+                if (n == 1) return c;
+                if (endless && (n == 0 || (errno != EINTR && errno != EAGAIN))) throw TerminalLost();
+                if (endless) continue;
+                return -1;
+            }
+            wtimeout(stdscr, slice);
             int c = wgetch(stdscr);
             if (c == KEY_RESIZE) {
                 resized = true;
                 return -2;
             }
             if (c == ERR) {
-                if (timeout_ms < 0 && input_lost()) throw TerminalLost();
-                return -1;
+                if (!endless) return -1;
+                if (input_lost()) throw TerminalLost();
+                continue;
             }
             if (c >= 0 && c <= 0xFF) return c;
             // any other curses code: ignore
@@ -390,7 +495,7 @@ struct NcursesTerminal::Impl {
     void write_cell(int r, int c, const Cell& cell) {
         short pair = 0;
         attr_t a = attrs_of(cell.attr, pair);
-        wchar_t wc[2] = {static_cast<wchar_t>(cp437_glyph(cell.ch)), 0};
+        wchar_t wc[2] = {static_cast<wchar_t>(screen_glyph(cell.ch, croatian)), 0};
         cchar_t cc;
         setcchar(&cc, wc, a, pair, nullptr);
         mvwadd_wch(stdscr, r, c, &cc);
@@ -483,7 +588,9 @@ NcursesTerminal::~NcursesTerminal() { close(); }
 bool NcursesTerminal::open(std::string* error) {
     Impl& m = *impl_;
     if (m.open) return true;
-    std::setlocale(LC_ALL, "");
+    // Only the character set comes from the environment: numbers stay
+    // with the decimal point of the C locale under every language.
+    std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
         // The screen shows frames and accented letters: UTF-8 it must be.
         if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
@@ -492,6 +599,8 @@ bool NcursesTerminal::open(std::string* error) {
         if (error) *error = "standard input and output must be a terminal";
         return false;
     }
+    termios shell_modes{};
+    const bool have_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
     m.screen = newterm(nullptr, stdout, stdin);
     if (m.screen == nullptr) {
         const char* term = std::getenv("TERM");
@@ -518,6 +627,9 @@ bool NcursesTerminal::open(std::string* error) {
                 }
     }
     m.add_terminfo_keys();
+    const char* ascii = std::getenv(kAsciiSwitch);
+    set_croatian_letters(ascii == nullptr || ascii[0] == '\0' || std::strcmp(ascii, "0") == 0);
+    install_signals(have_modes ? &shell_modes : nullptr);
     m.open = true;
     m.suspended = false;
     m.shown_valid = false;
@@ -534,6 +646,7 @@ void NcursesTerminal::close() {
         endwin();
     }
     delscreen(m.screen);
+    remove_signals();
     m.screen = nullptr;
     m.open = false;
     m.suspended = false;
@@ -575,7 +688,8 @@ KeyEvent NcursesTerminal::read_key() {
 
 bool NcursesTerminal::key_waiting() {
     Impl& m = *impl_;
-    if (!m.pending.empty() || m.resized) return true;
+    // After SIGHUP or SIGTERM the next read_key reports the lost terminal.
+    if (!m.pending.empty() || m.resized || end_signalled()) return true;
     if (!m.open) return false;
     int c = m.read_byte(0);
     if (c == -2) return true;
@@ -612,6 +726,16 @@ void NcursesTerminal::set_colour(bool colour) {
     }
 }
 
+void NcursesTerminal::set_croatian_letters(bool on) {
+    Terminal::set_croatian_letters(on);
+    Impl& m = *impl_;
+    m.decoder.set_croatian_letters(on);
+    if (m.croatian != on) {
+        m.croatian = on;
+        m.shown_valid = false;
+    }
+}
+
 void NcursesTerminal::suspend() {
     Impl& m = *impl_;
     if (!m.open || m.suspended) return;
@@ -623,7 +747,7 @@ void NcursesTerminal::suspend() {
 }
 
 void NcursesTerminal::console_write(std::string_view cp437) {
-    std::string out = to_utf8(cp437);
+    std::string out = screen_utf8(cp437, croatian_letters());
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
 }

@@ -9,8 +9,14 @@
 // Keys are read as bytes and decoded by KeyDecoder (below): xterm-style
 // escape sequences for the function, editing and cursor keys with their
 // Shift/Ctrl/Alt variants, the sequences of the terminal's terminfo entry,
-// ESC-prefixed Alt keys, and UTF-8 characters. A character code page 437
-// lacks arrives as PKey::Refused, so the caller beeps. A lone Esc is known
+// ESC-prefixed Alt keys, and UTF-8 characters. A Croatian letter arrives as
+// its 7-bit code (croatian.h); a character code page 437 lacks arrives as
+// PKey::Refused, so the caller beeps.
+//
+// Croatian letters are on unless the environment variable KNJIGA_ASCII is
+// set to anything but "" or "0" when the terminal opens: then the ten
+// signs @ [ \ ] ^ ` { | } ~ show and are typed as themselves, for data that
+// uses them literally. A lone Esc is known
 // as such after 25 ms without a following byte.
 //
 // The program's screen is 24 x 80 at the top left; a larger terminal leaves
@@ -60,7 +66,11 @@ public:
     // CtrlH, ^L CtrlL, ^P CtrlP; other control bytes are Refused.
     Result decode(std::string_view bytes, bool more_may_follow) const;
 
+    // Croatian letters typed give their 7-bit codes (on by default).
+    void set_croatian_letters(bool on) { croatian_ = on; }
+
 private:
+    bool croatian_ = true;
     struct Exact {
         std::string bytes;
         PKey key;
@@ -91,6 +101,7 @@ public:
     void flush_input() override;
     void beep() override;
     void set_colour(bool colour) override;
+    void set_croatian_letters(bool on) override;
     void suspend() override;
     void console_write(std::string_view cp437) override;
     void resume() override;
@@ -101,6 +112,8 @@ public:
 
     // The line shown while the terminal is smaller than 24 x 80.
     static constexpr const char* kTooSmall = "Povecajte prozor na barem 80 x 24 znaka.";
+    // The environment variable that turns Croatian letters off.
+    static constexpr const char* kAsciiSwitch = "KNJIGA_ASCII";
 
 private:
     struct Impl;

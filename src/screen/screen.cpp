@@ -145,6 +145,7 @@ void Screen::Impl::clear_stored(const std::string& name, bool with_group) {
 
 std::unique_ptr<FormRt> Screen::Impl::make_form(const FormDef& def, bool window, int line, int col) {
     auto f = std::make_unique<FormRt>();
+    f->serial = next_serial++;
     f->def = &def;
     f->window = window;
     f->line = line;
@@ -271,13 +272,20 @@ int Screen::Impl::open_form(const std::string& name, bool window, int line, int 
     return 0;
 }
 
+bool Screen::Impl::is_open(std::uint64_t serial) const {
+    for (const auto& p : stack)
+        if (p->serial == serial) return true;
+    return false;
+}
+
 void Screen::Impl::close_top(bool run_exit) {
     if (stack.empty()) return;
     FormRt* f = top();
+    const std::uint64_t serial = f->serial;
     if (run_exit && !f->def->exit_func.empty())
         call_screen_func(f->def->exit_func, f->def->name, kContextExit);
     // The exit function may have closed forms itself.
-    if (stack.empty() || top() != f) return;
+    if (!is_top(serial)) return;
     save_to_store(*f);
     stack.pop_back();
     if (FormRt* t = top()) load_from_store(*t);
@@ -354,7 +362,17 @@ int Screen::Impl::run_control(const std::string& raw) {
         if (w.empty()) return -1;
         const std::string& name = w[0];
         auto it = control_funcs.find(name);
-        if (it != control_funcs.end()) return it->second(s);
+        if (it != control_funcs.end()) {
+            // The status line says so while the function works; what it
+            // draws itself replaces the word.
+            if (message.empty() && note.empty()) {
+                note = kStatusBusy;
+                draw();
+                note.clear();
+            }
+            ControlFunc fn = it->second;  // the function may register others
+            return fn(s);
+        }
         if (name == "sm_exit") return self.sm_exit();
         if (name == "sm_gotop") {
             while (stack.size() > 1) close_top(true);
@@ -501,6 +519,21 @@ int Screen::sm_mnutogl(const std::string&) {
 // --- misc ---------------------------------------------------------------------------
 
 void Screen::sm_beep() { impl_->term.beep(); }
+
+void Screen::sm_note(const std::string& text) {
+    Impl& m = *impl_;
+    m.note = text;
+    m.draw();
+}
+
+void Screen::sm_working(const std::string& text) {
+    Impl& m = *impl_;
+    if (!m.message.empty()) return;
+    const std::string kept = m.note;
+    m.note = text;
+    m.draw();
+    m.note = kept;
+}
 
 void Screen::sm_refresh() {
     impl_->term.invalidate();

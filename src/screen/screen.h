@@ -268,6 +268,13 @@ public:
     // Waits for d/D (key::YES) or n/N (key::NO); other keys are ignored.
     int sm_query(const std::string& text);
     void sm_beep();
+    // A note on the status line that asks for nothing: drawn at once and
+    // kept until the next key ("Zavrseno - prekinuto.").
+    void sm_note(const std::string& text);
+    // Says on the status line, at once, that a long run is under way
+    // (kPleaseWait); the next drawing of the screen replaces it.
+    void sm_working(const std::string& text);
+    static constexpr const char* kPleaseWait = "Molim pricekajte...";
     void sm_refresh();  // redraws every cell
     std::string sm_date_today(const std::string& picture);  // "ddmmyy"
     void sm_suspend();  // hand the terminal over for console output

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,9 @@ struct Slot {
 
 // An open form or window.
 struct FormRt {
+    // Identity of this opening: a form closed and another opened may get the
+    // same address, never the same serial.
+    std::uint64_t serial = 0;
     const FormDef* def = nullptr;
     std::vector<FieldRt> fields;
     std::vector<Slot> slots;
@@ -68,6 +72,11 @@ struct Cell {
 };
 
 enum class InputMode { Form, List, App };
+
+// The status line's own words: the layer waits for a key ("Spreman"), a
+// function of the program runs ("Cekanje").
+inline constexpr const char* kStatusReady = "Spreman";
+inline constexpr const char* kStatusBusy = "Cekanje";
 
 struct Screen::Impl {
     Impl(Terminal& t, Screen& s) : term(t), owner(&s) {}
@@ -103,7 +112,14 @@ struct Screen::Impl {
     std::array<Cell, Terminal::kRows * Terminal::kCols> frame{};
     bool shown_valid = false;
 
+    std::uint64_t next_serial = 1;
+
     FormRt* top() { return stack.empty() ? nullptr : stack.back().get(); }
+    // True while the form opened as `serial` is on top / still open. Code
+    // that called a function which may close forms asks this before it
+    // touches the form again.
+    bool is_top(std::uint64_t serial) { return top() && top()->serial == serial; }
+    bool is_open(std::uint64_t serial) const;
 
     // --- forms (screen.cpp) ---
     std::unique_ptr<FormRt> make_form(const FormDef& def, bool window, int line, int col);
@@ -141,6 +157,9 @@ struct Screen::Impl {
 
     // --- input (input.cpp) ---
     int run_input(InputMode mode);
+    // What common_key answers for a key it took that does not end input.
+    static constexpr int kHandled = -1;
+    std::optional<int> common_key(FormRt& f, InputMode mode, int k);
     int read_logical();
     bool validate_occ(FormRt& f, int fi, int occ, int reason);
     int validate_form(FormRt& f);

@@ -5,7 +5,9 @@
 // this layer (forms, the input loop) speaks only to this interface.
 //
 // Text is single-byte code page 437 throughout; a backend converts to and
-// from UTF-8 at its edge.
+// from UTF-8 at its edge. Croatian letters are the 7-bit codes of
+// croatian.h: a backend shows them as the letters and turns typed letters
+// into them while croatian_letters() is on.
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -76,6 +78,10 @@ public:
     // Colour screen or monochrome attributes (the video table in force);
     // a backend that cannot show colour ignores it. Monochrome by default.
     virtual void set_colour(bool colour) { (void)colour; }
+    // Croatian letters for @ [ \ ] ^ ` { | } ~ (croatian.h), on by default;
+    // off, those signs show and are typed as themselves.
+    virtual void set_croatian_letters(bool on) { croatian_ = on; }
+    bool croatian_letters() const { return croatian_; }
 
     // Plain console output (screen reports, start-up messages): suspend hands
     // the screen over, console_write writes code page 437 bytes as lines,
@@ -83,6 +89,9 @@ public:
     virtual void suspend() = 0;
     virtual void console_write(std::string_view cp437) = 0;
     virtual void resume() = 0;
+
+private:
+    bool croatian_ = true;
 };
 
 }  // namespace knjiga

@@ -18,6 +18,10 @@ int ArticleRuns::visit_all(Change change) {
     const int file = articles_.data_file();
     if (file < 0) return 0;
     RecordBuffer& copy = articles_.work();
+    ctx_.screen.sm_working(Screen::kPleaseWait);
+    // The whole run is one transaction: after a crash every card has the
+    // new figures or none has.
+    const bool grouped = isam.isam_begin() == kIsamOk;
     int visited = 0;
     int rc = isam.isam_first(file, read_.data());
     while (rc == kIsamOk) {
@@ -26,6 +30,11 @@ int ArticleRuns::visit_all(Change change) {
         isam.isam_rewrite(file, copy.data());  // a failure is passed over
         ++visited;
         rc = isam.isam_next(file, read_.data());
+    }
+    if (grouped && isam.isam_commit() != kIsamOk) {
+        // The commit undid itself: no card changed.
+        ctx_.screen.sm_message(kRunNotSaved);
+        return 0;
     }
     return visited;
 }

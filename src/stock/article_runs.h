@@ -25,6 +25,8 @@ class ArticleRuns {
 public:
     static constexpr const char* kAskAverage = "Da li zaista zelite kalkulaciju prosjeka (da/ne)?";
     static constexpr const char* kAskNewYear = "Potvrdite proces 'Nova Godina' (da/ne)?";
+    // The run could not be written; the transaction left every card as it was.
+    static constexpr const char* kRunNotSaved = "Obrada nije spremljena: kartice su ostale nepromijenjene.";
     static constexpr const char* kAskNewYearAgain = "Potvrdite proces 'Nova Godina' jos jednom (da/ne)?";
 
     ArticleRuns(AppContext& ctx, Articles& articles);

@@ -66,7 +66,13 @@ int Articles::find_sklad(std::string_view mode) { return find(mode); }
 
 void Articles::show_s_trans() { fill_movement_list(ctx_, main().text("s_artikl"), faktur_tip_.value()); }
 
-void Articles::after_show() { show_s_trans(); }
+void Articles::after_show() {
+    // The totals are worked out on the form, not stored: with no card shown
+    // (the file is empty) they go as well.
+    if (!has_record())
+        for (const char* total : {"s_ukmx", "s_uksr", "s_uk0", "s_ukdc"}) ctx_.screen.sm_field_clear(total);
+    show_s_trans();
+}
 
 int Articles::toggle_sklad() {
     Screen& s = ctx_.screen;

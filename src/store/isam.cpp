@@ -181,16 +181,22 @@ struct Isam::Impl {
         return rc;
     }
 
-    void rollback_memory() {
+    // Memory as at isam_begin, read back from the disk; 0, or 5 when that
+    // read failed and every file was let go (memory can no longer be
+    // trusted; the next opening reads the files afresh).
+    int rollback_memory() {
+        int rc = kIsamOk;
         for (OpenFile* f : tx_files) {
-            f->data.tx_rollback();
-            f->index.tx_rollback();
+            if (f->data.tx_rollback() != kIsamOk) rc = kIsamIoError;
+            if (f->index.tx_rollback() != kIsamOk) rc = kIsamIoError;
             f->in_tx = false;
             f->cur_pos = f->tx_cur_pos;
             f->cur_valid = f->tx_cur_valid;
             f->cur_rec = f->tx_cur_rec;
         }
         tx_files.clear();
+        if (rc != kIsamOk) abandon_files();
+        return rc;
     }
 
     // When the old bytes could not be put back the files are let go
@@ -204,6 +210,7 @@ struct Isam::Impl {
             f->data.release();
         }
         files.clear();
+        journal.reset();  // its lock goes; the journal stays for the playback
         recovered = false;
     }
 
@@ -835,8 +842,7 @@ int Isam::isam_commit() {
 int Isam::isam_rollback() {
     if (!impl_->in_transaction) return kIsamBadArgument;
     impl_->in_transaction = false;
-    impl_->rollback_memory();
-    return kIsamOk;
+    return impl_->rollback_memory();
 }
 
 // ---- the calls with the size of the buffer ----------------------------------

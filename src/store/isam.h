@@ -24,11 +24,11 @@
 //   23  too many keys in an index header
 //   28  no room: the disk is full, the file-size limit was reached, or a
 //       file would pass 2 GB (its 32-bit positions); nothing was changed
-//   41  rebuild: the data file's header states another record length than
-//       the definition (another file copied over it); the file is untouched
 //   31  free chain head is not a free slot (add)
 //   32  deleting the slot that already heads the free chain
 //   40  node size too large
+//   41  rebuild: the data file's header states another record length than
+//       the definition (another file copied over it); the file is untouched
 //   43  wrong format version
 //   45  key length too large
 //   46  not enough free file numbers for the definition and its keys
@@ -68,8 +68,11 @@
 // changed only in transactions keep the update flag 0 on disk and need no
 // rebuild after a crash: isam_recover plays back a journal left by a crash
 // in the middle of a commit, and the files are exactly as before it. A
-// transaction may change any number of files; its memory grows with the
-// regions it changes.
+// transaction may change any number of files and records; at its commit
+// the journal (built in memory, then written at once) holds the old bytes
+// of every region it changed, so a bulk run in one transaction needs about
+// that much more memory and disk for a moment, and one sync of the journal
+// and of each file it changed.
 //
 // Writes that fail for a full disk or the file-size limit give 28 (SIGXFSZ
 // is ignored from the first Isam on, so the limit never kills the process).
@@ -192,13 +195,19 @@ public:
     // and on disk. A failed operation inside a transaction changes nothing
     // itself; the caller decides to roll the whole back. isam_begin while a
     // transaction is open returns 22; isam_commit and isam_rollback without
-    // one return 22. A commit that fails (28 full disk, 5, 11) has rolled
+    // one return 22. isam_begin first writes back what changes outside a
+    // transaction left in memory (index nodes, header counters) and clears
+    // those files' update flags, so every transaction starts from whole
+    // files on disk. A commit that fails (28 full disk, 5, 11) has rolled
     // the whole transaction back itself, on disk and in memory, and no
     // transaction is open after it. Inside a transaction a file it changed
     // cannot be closed (22), and no file can be rebuilt (22); closing all
     // files (and the destructor) rolls an open transaction back. Current
     // records of the files it changed go back to where they were at
-    // isam_begin on a rollback.
+    // isam_begin on a rollback. When the disk fails so badly that a failed
+    // commit cannot put the old bytes back, or a rollback cannot read them,
+    // every file is let go without writing (its numbers then give 9) and
+    // the next opening plays the journal back.
     int isam_begin();
     int isam_commit();
     int isam_rollback();

@@ -19,15 +19,21 @@ constexpr char kMagic[8] = {'K', 'N', 'J', 'I', 'G', 'A', '-', 'J'};
 constexpr char kEnd[4] = {'J', 'E', 'N', 'D'};
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kHead = 16;
-constexpr std::size_t kTrailer = 24;
+constexpr std::size_t kTrailer = kJournalTrailer;
 constexpr std::size_t kMaxName = 64;
 
-std::uint64_t fnv1a(const std::uint8_t* p, std::size_t n) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
+// A 64-bit checksum taken 8 bytes at a time (multiply and fold), then
+// byte by byte for the tail.
+std::uint64_t checksum(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t h = 1469598103934665603ull ^ n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
+    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
 
@@ -62,7 +68,7 @@ bool parse(const std::vector<std::uint8_t>& b, Parsed& out) {
     if (std::memcmp(b.data(), kMagic, 8) != 0 || get32(b.data() + 8) != kVersion) return false;
     const std::uint8_t* t = b.data() + b.size() - kTrailer;
     if (std::memcmp(t, kEnd, 4) != 0 || get64(t + 8) != b.size()) return false;
-    if (get64(t + 16) != fnv1a(b.data(), b.size() - 8)) return false;
+    if (get64(t + 16) != checksum(b.data(), b.size() - 8)) return false;
     const std::size_t end = b.size() - kTrailer;
     const std::uint32_t nfiles = get32(b.data() + 12);
     std::size_t at = kHead;
@@ -128,6 +134,8 @@ int apply(const std::string& dir, const Parsed& p, FileLayer& io, bool lock, boo
 }
 
 }  // namespace
+
+std::uint64_t journal_checksum(const std::uint8_t* p, std::size_t n) { return checksum(p, n); }
 
 Journal::Journal(std::string dir, FileLayer* io)
     : dir_(std::move(dir)), path_(dir_ + "/" + kJournalName), io_(io) {}
@@ -216,7 +224,7 @@ int Journal::write(bool sync) {
     std::memcpy(t, kEnd, 4);
     put32(t + 4, regions_);
     put64(t + 8, buf_.size());
-    put64(t + 16, fnv1a(buf_.data(), buf_.size() - 8));
+    put64(t + 16, checksum(buf_.data(), buf_.size() - 8));
     rc = write_all(*io_, fd_, buf_.data(), buf_.size(), 0);
     if (rc == kIsamOk && size_on_disk_ > static_cast<off_t>(buf_.size())) {
         rc = truncate_file(*io_, fd_, static_cast<off_t>(buf_.size()));
@@ -235,7 +243,9 @@ int Journal::undo(bool sync) {
 }
 
 int Journal::clear(bool sync) {
-    if (fd_ < 0) return kIsamOk;
+    // Only a journal this object wrote (and holds) is emptied: never one
+    // another process is committing with.
+    if (fd_ < 0 || !locked_) return kIsamOk;
     int rc = truncate_file(*io_, fd_, 0);
     if (rc == kIsamOk) {
         size_on_disk_ = 0;
@@ -245,6 +255,8 @@ int Journal::clear(bool sync) {
         ::flock(fd_, LOCK_UN);
         locked_ = false;
     }
+    // A large transaction's old bytes are not kept for the next one.
+    if (rc == kIsamOk && buf_.capacity() > (std::size_t{1} << 20)) std::vector<std::uint8_t>().swap(buf_);
     return rc;
 }
 
@@ -277,6 +289,8 @@ int Journal::recover(const std::string& dir, FileLayer& io, bool* undone) {
         if (rc == kIsamOk) rc = truncate_file(io, fd, 0);
         if (rc == kIsamOk) rc = sync_file(io, fd);
     }
+    // An empty journal goes (under its lock: a writer checks the name).
+    if (rc == kIsamOk) ::unlink(path.c_str());
     ::close(fd);
     return rc;
 }

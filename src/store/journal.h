@@ -13,7 +13,7 @@
 //   per file: u16 name length, the name ("sklad.dat"), u32 old size;
 //   per region: u32 file index, u32 position, u32 length, the old bytes;
 //   trailer: "JEND", u32 number of regions, u64 journal length with the
-//   trailer, u64 FNV-1a checksum of everything before it.
+//   trailer, u64 checksum of everything before it (journal.cpp).
 // A journal cut short or torn (a crash while it was written, before any
 // data file changed) fails the length or checksum and is ignored. Names are
 // plain file names ending in ".dat" or ".idx"; any other name makes the
@@ -29,6 +29,10 @@
 namespace knjiga {
 
 inline constexpr const char* kJournalName = "knjiga.jnl";
+inline constexpr std::size_t kJournalTrailer = 24;
+
+// The checksum of the trailer, over the n bytes before it.
+std::uint64_t journal_checksum(const std::uint8_t* p, std::size_t n);
 
 class Journal {
 public:
@@ -53,8 +57,8 @@ public:
     int clear(bool sync);
 
     // At start-up, before any file is opened: plays back a hot journal in
-    // `dir`. *undone tells whether it did. 0, 11 (a file or the journal is
-    // held by another process), 5.
+    // `dir` and removes the emptied journal. *undone tells whether it did.
+    // 0, 11 (a file or the journal is held by another process), 5.
     static int recover(const std::string& dir, FileLayer& io, bool* undone);
 
 private:

@@ -6,6 +6,7 @@
 #include "app_fixture.h"
 #include "screen/form_parser.h"
 #include "screen/keys.h"
+#include "screen/keyset.h"
 
 namespace knjiga::test {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(MenuTest, EveryMenuRowDoesWhatItsControlStringSays) {
             if (stand_in) {
                 term_.type(" ");
                 s.sm_control(c);
-                EXPECT_TRUE(shown_since("Ne mogu pronaci formu."));
+                EXPECT_TRUE(shown_since("Ova funkcija jos nije ugradjena."));
             }
         } else {
             const bool window = c[0] == '&';
@@ -196,16 +197,19 @@ TEST_F(MenuTest, EscLeavesTheSettingsUnchanged) {
     EXPECT_EQ(app().config().c_naziv(), "");
 }
 
-TEST_F(MenuTest, FunctionKeysInTheSettingsKeepWhatWasTyped) {
-    open_settings();
-    term_.type("Nova");
-    for (PKey k : {PKey::F1, PKey::F5, PKey::F10, PKey::ShiftF10}) term_.key(k);
-    term_.type(" firma").key(PKey::End);
-    leave();
-    const int bells = term_.memory().bell_count();
-    ASSERT_EQ(make().run(), 0);
-    EXPECT_EQ(app().config().c_naziv(), "Nova firma");
-    EXPECT_EQ(term_.memory().bell_count() - bells, 4);
+TEST_F(MenuTest, FunctionKeysCloseTheSettingsWithoutSaving) {
+    const PKey keys[] = {PKey::F1, PKey::F5, PKey::F10, PKey::ShiftF10};
+    for (PKey k : keys) {  // one run of the program for each key
+        open_settings();
+        term_.type("Nova firma").key(k);
+        leave();
+    }
+    for (PKey k : keys) {
+        SCOPED_TRACE(pkey_name(k));
+        ASSERT_EQ(make().run(), 0);
+        EXPECT_EQ(dir_.size("CONFIG.ZUR"), 0);
+        EXPECT_EQ(app().config().c_naziv(), "");
+    }
     EXPECT_EQ(term_.keys_left(), 0u);
 }
 
@@ -311,7 +315,7 @@ TEST_F(MenuTest, RowOfAnAreaNotBuiltShowsFormNotFound) {
     EXPECT_TRUE(term_.ever_showed("Ne mogu pronaci formu."));
 }
 
-TEST_F(MenuTest, RowCallingAFunctionOfAnAreaNotBuiltShowsFormNotFound) {
+TEST_F(MenuTest, RowCallingAFunctionOfAnAreaNotBuiltSaysTheFunctionIsMissing) {
     make();
     ASSERT_EQ(app().start(), Application::kRunning);
     const auto& s = app().stand_ins();
@@ -321,7 +325,8 @@ TEST_F(MenuTest, RowCallingAFunctionOfAnAreaNotBuiltShowsFormNotFound) {
     term_.times(PKey::Down, 5).key(PKey::Enter).type(" ");  // S) KAMATNE STOPE
     leave();
     ASSERT_EQ(make().run(), 0);
-    EXPECT_TRUE(term_.ever_showed("Ne mogu pronaci formu."));
+    EXPECT_TRUE(term_.ever_showed("Ova funkcija jos nije ugradjena."));
+    EXPECT_FALSE(term_.ever_showed("Ne mogu pronaci formu."));  // that names a form
     EXPECT_EQ(term_.keys_left(), 0u);
 }
 

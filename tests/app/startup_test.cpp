@@ -1,5 +1,6 @@
 // Start-up, the opening of the data files, and the end of the program.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "app/start_position.h"
 #include "app_fixture.h"
 #include "store/file_defs.h"
+#include "store/file_io.h"
 #include "store/isam.h"
 #include "store/records.h"
 
@@ -132,7 +134,7 @@ TEST_F(StartupTest, DeletedIndexIsRebuiltFromTheDataFile) {
 
     make_app("x");
     ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
-    EXPECT_EQ(out_.str(), "\nCREIFIL 19  6\nDatoteke su ostecene ...");
+    EXPECT_EQ(out_.str(), "\nCREIFIL 19  6\nDatoteke su ostecene ...\nRekonstruiram index...");
     EXPECT_EQ(in_->tellg(), 1);  // the key was read
     EXPECT_TRUE(dir_.exists("fkupdob.idx"));
     const FileDef* d = find_file_def(app().file_defs(), "fkupdob");
@@ -156,7 +158,7 @@ TEST_F(StartupTest, IndexBuiltForFewerKeysIsRebuilt) {
     }
     make_app();
     ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
-    EXPECT_EQ(out_.str(), "\nDatoteke su ostecene ...");
+    EXPECT_EQ(out_.str(), "\nDatoteke su ostecene ...\nRekonstruiram index...");
     const FileDef* d = find_file_def(app().file_defs(), "fkupdob");
     std::vector<unsigned char> rec(d->reclen);
     EXPECT_EQ(app().isam().isam_first(d->file_no + 4, rec.data()), 0);  // the fourth key works
@@ -169,13 +171,56 @@ TEST_F(StartupTest, FileNotClosedProperlyIsRebuiltAndTheProgramGoesOn) {
     patch(dir_.file("sklad.dat"), 16, std::string(1, '\xff'));  // update flag: left open
     make_app();
     ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
-    EXPECT_EQ(out_.str(), "\nDatoteke su ostecene ...");
+    EXPECT_EQ(out_.str(), "\nDatoteke su ostecene ...\nRekonstruiram index...");
     app().shutdown();
     // Repaired for good: the next start says nothing.
     make_app();
     ASSERT_EQ(app().start(), Application::kRunning);
     EXPECT_EQ(out_.str(), "");
     app().shutdown();
+}
+
+TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
+    first_start();
+    const std::string before = dir_.read("sklad.dat") + dir_.read("sklad.idx");
+    // A save killed after its journal reached the disk, in the middle of
+    // writing the files.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct StopAtSecondWrite : FileLayer {
+            int writes = 0;
+            ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
+                if (++writes == 2) _exit(0);
+                return FileLayer::write_at(fd, p, n, at);
+            }
+        } layer;
+        Isam isam(dir_.path());
+        isam.isam_set_file_layer(&layer);
+        std::vector<FileDef> defs = make_file_defs();
+        FileDef& d = *find_file_def(defs, "sklad");
+        if (isam.isam_open_files(d) != 0 || isam.isam_begin() != 0) _exit(2);
+        if (isam.isam_add(d.file_no, record_of(d, "NOVI ARTIKL").data()) != 0) _exit(3);
+        isam.isam_commit();
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_GT(dir_.size("knjiga.jnl"), 0);
+    term_.type(" ");  // the message waits for the space bar
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_EQ(out_.str(), "") << "nothing was rebuilt";
+    bool shown = false;
+    for (const std::string& screen : term_.seen()) {
+        shown = shown || screen.find("Prekinuto snimanje je ponisteno.") != std::string::npos;
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(app().isam().isam_record_count(find_file_def(app().file_defs(), "sklad")->file_no), 0);
+    app().shutdown();
+    EXPECT_EQ(dir_.read("sklad.dat") + dir_.read("sklad.idx"), before);
+    EXPECT_EQ(dir_.size("knjiga.jnl"), -1);
 }
 
 TEST_F(StartupTest, UnreadableFileEndsWithOpenErrorAndStatusOne) {

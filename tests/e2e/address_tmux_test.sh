@@ -125,17 +125,12 @@ if [ -n "$prog" ]; then
     kill -9 "$prog"
     sleep 0.5
     restart address3
-    # Saves are store transactions: a kill leaves nothing to rebuild. Files
-    # left open outside one are rebuilt after the message.
-    for ((i = 0; i < 150; i++)); do
-        screen_text | grep -qF -e "Datoteke su ostecene" -e "D) POSLOVNI ADRESAR" && break
-        sleep 0.1
-    done
-    if screen_text | grep -qF "Datoteke su ostecene"; then
-        sleep 0.3
-        keys Space
-    fi
+    # Every save was committed whole before the kill and the edit wrote
+    # nothing: the files open clean, with nothing to rebuild.
     wait_for "D) POSLOVNI ADRESAR" 15 || exit 1
+    if screen_text | grep -q "Datoteke su ostecene"; then
+        say "FAIL: a kill after committed saves left files to rebuild"; fail=1
+    fi
     sleep 0.3
     keys D
     wait_for "a) Kartoteka" 10 || exit 1

@@ -49,6 +49,11 @@ text "I"; keys Enter
 wait_for "Redni br.: 0000001" 5 || exit 1
 keys Enter; keys Enter; keys Enter
 text "12"; keys Enter
+# No document 12 is on file: the document search opens; left with Esc, the
+# row is typed by hand.
+wait_for "Unos polja za trazenje racuna" 5 || exit 1
+keys Escape
+sleep 0.3
 text "010397"; keys Enter
 text "100397"; keys Enter
 text "200397"; keys Enter

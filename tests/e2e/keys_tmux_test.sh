@@ -85,12 +85,15 @@ wait_for keys "N=$n KEY=Esc NORMAL=EXIT" 3
 t1=$(date +%s%N)
 if (( (t1 - t0) / 1000000 > 500 )); then say "FAIL: Esc took $(( (t1 - t0) / 1000000 )) ms"; fail=1; fi
 
-# Typed characters: one of code page 437, one it lacks (refused).
+# Typed characters: one of code page 437, a Croatian letter (its 7-bit
+# code), one code page 437 lacks (refused).
 timeout 5 tmux -L "$sock" send-keys -t keys -l 'a'
 n=$((n + 1)); wait_for keys "N=$n KEY=Char 97 NORMAL=CHAR 97" 3
 timeout 5 tmux -L "$sock" send-keys -t keys -l 'ü'
 n=$((n + 1)); wait_for keys "N=$n KEY=Char 129 NORMAL=CHAR 129" 3
 timeout 5 tmux -L "$sock" send-keys -t keys -l 'č'
+n=$((n + 1)); wait_for keys "N=$n KEY=Char 126 NORMAL=CHAR 126" 3
+timeout 5 tmux -L "$sock" send-keys -t keys -l '€'
 n=$((n + 1)); wait_for keys "N=$n KEY=Refused NORMAL=NONE" 3
 
 # Frames show as lines.

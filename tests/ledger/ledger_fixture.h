@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/area_fixture.h"
+#include "common/directory_report_host.h"
 #include "ledger/ledger_area.h"
 #include "store/file_io.h"
 #include "store/key_value.h"
@@ -51,7 +52,7 @@ private:
     int left_;
 };
 
-class LedgerFixture : public AreaFixture<LedgerArea> {
+class LedgerFixture : public AreaFixture<LedgerArea, DirectoryReportHost> {
 protected:
     void SetUp() override {
         // 15 March 2026, noon: today is "150326".

@@ -13,12 +13,12 @@ using Stop = RenumberResult::Stop;
 class RenumberTest : public LedgerFixture {
 protected:
     Renumbering& renum = area->renumbering();
-    // The run from the menu, its report on the screen ("E"); returns the
+    // The run from the menu, its report to a disk file; returns the
     // report's text.
     std::string run_from_key() {
-        term.type("d<C-End>E<End> ");
+        term.type("d<C-End>renum.txt<End>");
         renum.renum_nalog();
-        return term.mem.console_output();
+        return dir.read("renum.txt");
     }
 };
 

@@ -20,7 +20,7 @@ class FakeReportHost : public ReportHost {
 public:
     std::string dest;                 // what destination() returns
     std::string console;              // bytes written to the console
-    std::vector<std::string> events;  // suspend, resume, message:..., redraw
+    std::vector<std::string> events;  // suspend, resume, message:..., redraw, note:...
     std::vector<std::string> messages;
     std::deque<int> keys;             // keys waiting
     int keys_read = 0;
@@ -33,6 +33,7 @@ public:
         events.push_back("message:" + m);
         messages.push_back(m);
     }
+    void note(const std::string& m) override { events.push_back("note:" + m); }
     bool key_waiting() override { return !keys.empty(); }
     int read_key() override {
         EXPECT_FALSE(keys.empty()) << "read_key with no key waiting";

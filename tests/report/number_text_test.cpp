@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/comma_locale.h"
 #include "report/number_text.h"
 
 namespace knjiga {
@@ -72,6 +73,22 @@ TEST(Rounding, SumOfRoundedAmounts) {
     double sum = 0;
     for (int i = 0; i < 3; ++i) sum += round2(0.105);  // 0.1049999... -> 0.10
     EXPECT_DOUBLE_EQ(round2(sum), 0.3);
+}
+
+}  // namespace
+}  // namespace knjiga
+
+namespace knjiga {
+namespace {
+
+using testing::CommaLocale;
+
+TEST_F(CommaLocale, NumberTextsKeepTheirPoint) {
+    EXPECT_EQ(money_text(1234567.891), "1.234.567,89");
+    EXPECT_EQ(amount_text2(12.5, 1), "12.50");
+    EXPECT_EQ(amount_text0(12.5, 1), "12");
+    EXPECT_DOUBLE_EQ(round2(12.345678), 12.35);
+    EXPECT_DOUBLE_EQ(round3(0.12345), 0.123);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "common/comma_locale.h"
 #include "fake_report_host.h"
 #include "report/report.h"
 
@@ -208,7 +209,7 @@ TEST_F(ReportAbortTest, OtherKeysAreSwallowedThenStarEnds) {
     EXPECT_EQ(host.console, "\f") << "report_close feeds the page";
     EXPECT_EQ(host.events, (std::vector<std::string>{
                                "suspend", "message:PRITISNITE RAZMAKNICU ZA NASTAVAK RADA.", "resume",
-                               "redraw"}));
+                               "redraw", "note:Zavrseno - prekinuto."}));
     report.report_out("after");
     EXPECT_EQ(host.console, "\f");
 }
@@ -267,6 +268,28 @@ TEST(ReportFrames, VerticalBarFollowsTheSetting) {
 
 TEST(ReportFrames, RulerIs102EqualSigns) {
     EXPECT_EQ(std::string(report_ruler), std::string(102, '='));
+}
+
+}  // namespace
+}  // namespace knjiga
+
+namespace knjiga {
+namespace {
+
+class ReportUnderCommaLocale : public testing::CommaLocale {
+protected:
+    test::TempDir dir;
+    test::FakeReportHost host;
+};
+
+TEST_F(ReportUnderCommaLocale, AmountsKeepTheirPoint) {
+    const std::string path = dir / "izvj.txt";
+    host.dest = path;
+    Report r(host, ReportSettings{"", "", 0});
+    ASSERT_EQ(r.report_open(), 0);
+    r.report_out("%12.2lf|%.1lf0\n", 1234.5, 7.25);
+    r.report_close_nofeed();
+    EXPECT_EQ(test::read_file(path), "     1234.50|7.20\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "fake_report_host.h"
 #include "report/report.h"
@@ -69,6 +70,17 @@ protected:
     }
 
     bool spool_empty() const { return std::filesystem::is_empty(spool); }
+
+    // A printer report opened with these print settings (ISPIS.CFG) in the
+    // keep directory.
+    std::unique_ptr<Report> open_with_settings(const std::string& print_settings, const char* printer) {
+        write_file(keep + "/ISPIS.CFG", print_settings);
+        auto r = std::make_unique<Report>(host, ReportSettings{printer, "", 0});
+        r->set_keep_dir(keep);
+        host.dest = "";
+        EXPECT_EQ(r->report_open(), 0);
+        return r;
+    }
 };
 
 TEST_F(ReportPrinterTest, EpsonReportReachesLpUnchanged) {
@@ -167,6 +179,38 @@ TEST_F(ReportPrinterTest, KeptInTheWorkingDirectoryIsNamedShort) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "Nema programa za ispis (lp). Izvjestaj je spremljen u datoteku ispis_001.prn");
     EXPECT_EQ(read_file(keep + "/ispis_001.prn"), "a");
+}
+
+TEST_F(ReportPrinterTest, PdfSettingSendsTheDrawnPagesToLp) {
+    install_lp(0);
+    auto r = open_with_settings("ispis = pdf\nprinter = ured-2\n", "L");
+    EXPECT_EQ(r->format(), ReportFormat::Pdf);
+    r->prn_bold(1);
+    r->report_out("Naziv\n");
+    r->report_close();
+    const std::string received = read_file(dir / "received");
+    EXPECT_EQ(received.rfind("%PDF-", 0), 0u) << "a PDF, not the LaserJet's codes";
+    EXPECT_EQ(read_file(dir / "args"), "-d\nured-2\n") << "no -o raw for a PDF";
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(spool_empty());
+}
+
+TEST_F(ReportPrinterTest, PdfNotPrintedIsKeptAsPdf) {
+    auto r = open_with_settings("ispis = pdf\n", "E");
+    r->report_out("Red\n");
+    r->report_close();
+    EXPECT_EQ(read_file(keep + "/ispis_001.pdf").rfind("%PDF-", 0), 0u);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("ispis_001.pdf"), std::string::npos) << host.messages[0];
+}
+
+TEST_F(ReportPrinterTest, RawSettingAndNamedPrinter) {
+    install_lp(0);
+    auto r = open_with_settings("ispis = raw\nprinter = matricni\n", "E");
+    r->prn_bold(1);
+    r->report_close_nofeed();
+    EXPECT_EQ(read_file(dir / "received"), esc("E"));
+    EXPECT_EQ(read_file(dir / "args"), "-d\nmatricni\n-o\nraw\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "screen/keys.h"
 #include "screen/memory_terminal.h"
 #include "screen/screen.h"
+#include "common/recording_terminal.h"
 
 namespace knjiga {
 extern const EmbeddedText report_forms[];
@@ -38,21 +39,39 @@ TEST_F(ScreenReportHostTest, EscLeavesTheWindow) {
     EXPECT_EQ(getdsc_n_input(screen, 21, 1), key::EXIT);
 }
 
-TEST_F(ScreenReportHostTest, ScreenReportGoesToTheConsoleAndWaitsForSpace) {
+TEST_F(ScreenReportHostTest, ScreenReportIsShownInTheViewerUntilSpace) {
     term.type("Ekran<End>");
     ASSERT_EQ(getdsc_n_input(screen, 21, 1), key::XMIT);
     Report report(host, ReportSettings{"E", "", 0});
     ASSERT_EQ(report.report_open(), 0);
-    EXPECT_TRUE(term.suspended());
-    report.report_out("%s%c\n", "Red", 179);
-    term.type(" ");  // answers the continue message
-    report.report_close_nofeed();
-    EXPECT_FALSE(term.suspended());
-    // The continue message stands under the report, which stays in view
-    // until the space bar.
-    EXPECT_EQ(term.last_console_output(),
-              std::string(25, '\n') + "Red\xb3\nPRITISNITE RAZMAKNICU ZA NASTAVAK RADA.\n");
+    EXPECT_FALSE(term.suspended()) << "the viewer stays on the screen";
+    report.prn_bold(1);  // "Ekran" gets the printer's switches: the viewer leaves them out
+    for (int i = 1; i <= 30; ++i) report.report_out("%c ^EVAP^I]I %02d %c\n", 179, i, 179);
+    report.prn_bold(0);
+    term.type("<PgDn> ");  // a page on, then the space bar answers the continue message
+    report.report_close();
     EXPECT_EQ(term.keys_left(), 0u);
+    EXPECT_EQ(term.last_console_output(), "") << "nothing scrolls past on the console";
+    EXPECT_FALSE(term.shows("^EVAP^I]I")) << "the form is back";
+}
+
+TEST_F(ScreenReportHostTest, ViewerShowsTheReportAsOnTheScreen) {
+    test::RecordingTerminal rec;
+    Screen s{rec};
+    ScreenReportHost h{s};
+    s.named_values().put("file_name", 1, "E");
+    Report report(h, ReportSettings{"E", "", 0});
+    ASSERT_EQ(report.report_open(), 0);
+    for (int i = 1; i <= 30; ++i) report.report_out("%c ^EVAP^I]I %02d %c\n", 179, i, 179);
+    rec.type("<End> ");
+    report.report_close();
+    ASSERT_EQ(rec.seen.size(), 2u);
+    // The first screenful from the first line (no blank lines before it),
+    // the frame bar, and the 7-bit letter codes drawn as Croatian letters.
+    EXPECT_EQ(rec.seen[0].substr(0, rec.seen[0].find('\n')), "│ ČEVAPČIĆI 01 │");
+    EXPECT_NE(rec.seen[0].find("PRITISNITE RAZMAKNICU ZA NASTAVAK RADA."), std::string::npos);
+    EXPECT_NE(rec.seen[0].find("Red 1-23 od 30"), std::string::npos) << "\"E\" gets no form feed";
+    EXPECT_EQ(rec.seen[1].substr(0, rec.seen[1].find('\n')), "│ ČEVAPČIĆI 08 │");
 }
 
 TEST_F(ScreenReportHostTest, StarFromTheKeyboardEndsTheReport) {
@@ -66,6 +85,7 @@ TEST_F(ScreenReportHostTest, StarFromTheKeyboardEndsTheReport) {
     EXPECT_EQ(report.report_abort_check(0), -1);
     EXPECT_FALSE(report.is_open());
     EXPECT_EQ(term.keys_left(), 0u);
+    EXPECT_TRUE(term.shows("Zavrseno - prekinuto.")) << "the status line says the report was cut short";
 }
 
 }  // namespace

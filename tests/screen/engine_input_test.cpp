@@ -190,11 +190,11 @@ const CheckCase kChecks[] = {
     {"d_naziv", "<Tab>", "Unos obavezan."},
     {"d_naziv", "<Down>", "Unos obavezan."},       // leaving by an arrow validates too
     {"d_naziv", "<Right>", "Unos obavezan."},
-    {"d_sifra", "12<Tab>", "Polje se mora popuniti."},
-    {"d_sifra", "12<S-Tab>", "Polje se mora popuniti."},
+    {"d_sifra", "12<Tab>", "Premalo znamenaka."},  // a must-fill field of digits
+    {"d_sifra", "12<S-Tab>", "Premalo znamenaka."},
     {"d_datum", "310299<Tab>", "Inkorektan datum; unesite ispravan datum."},
     {"d_datum", "290201<Up>", "Inkorektan datum; unesite ispravan datum."},
-    {"d_datum", "3112<Enter>", "Inkorektan format; unesite datum u formatu: ddmmyy"},
+    {"d_datum", "3112<Enter>", "Nepotpun unos."},  // fewer than six digits
     {"d_iznos", "12345678901<Tab>", "Iznos polja prevelik."},  // "12345678901.00" is 14 wide
 };
 

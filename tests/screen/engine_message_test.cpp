@@ -26,6 +26,24 @@ TEST_F(MessageTest, SpaceBarEndsTheMessage) {
     EXPECT_EQ(term.bell_count(), 0);
 }
 
+TEST_F(MessageTest, NotesAskForNothing) {
+    // A note stays until the next key; nothing is waited for.
+    screen.sm_note("Zavrseno - prekinuto.");
+    EXPECT_TRUE(status_line().starts_with("Zavrseno - prekinuto."));
+    screen.sm_refresh();
+    EXPECT_TRUE(status_line().starts_with("Zavrseno - prekinuto.")) << "a redraw keeps it";
+    term.type("<Esc>");
+    screen.sm_form_input();
+    EXPECT_FALSE(status_line().starts_with("Zavrseno")) << "the next key takes it away";
+
+    // A long run's word is shown at once and gone with the next drawing.
+    screen.sm_working(Screen::kPleaseWait);
+    EXPECT_TRUE(status_line().starts_with("Molim pricekajte..."));
+    screen.sm_refresh();
+    EXPECT_FALSE(status_line().starts_with("Molim pricekajte..."));
+    EXPECT_EQ(term.keys_left(), 0u);
+}
+
 TEST_F(MessageTest, MessageWaitsOnTheStatusLine) {
     EXPECT_THROW(screen.sm_message("Ne mogu naci kupca/dobavljaca 7"), ScriptEnded);
     EXPECT_TRUE(status_line().starts_with("Ne mogu naci kupca/dobavljaca 7"));
@@ -108,6 +126,29 @@ TEST_F(MessageTest, RefreshRewritesEveryCell) {
     term.reset_counters();
     screen.sm_refresh();
     EXPECT_EQ(term.cells_last_flush(), static_cast<std::size_t>(Terminal::kRows * Terminal::kCols));
+}
+
+}  // namespace knjiga::test
+
+namespace knjiga::test {
+
+// The status line's own words: "Spreman" while nothing else is to be said,
+// "Cekanje" while a function of the program works.
+TEST_F(EngineTest, StatusLineSaysReadyAndWaiting) {
+    open_for_entry("engine_data", "t_artikl");  // a field without a status text
+    screen.sm_refresh();
+    EXPECT_EQ(status_line().substr(0, 8), "Spreman ");
+    screen.sm_field_goto("d_naziv");
+    screen.sm_refresh();
+    EXPECT_TRUE(status_line().starts_with("Naziv")) << status_line();
+
+    std::string seen;
+    screen.register_control_func("busy", [&](const std::string&) {
+        seen = status_line();
+        return 0;
+    });
+    EXPECT_EQ(screen.sm_control("^busy"), 0);
+    EXPECT_EQ(seen.substr(0, 8), "Cekanje ") << seen;
 }
 
 }  // namespace knjiga::test

@@ -74,3 +74,30 @@ TEST_F(EngineTest, LongDateShowsTheNewDayWhenItsMenuComesBack) {
 }
 
 }  // namespace knjiga::test
+
+namespace knjiga::test {
+
+// A field function that closes its window and opens another: the input loop
+// goes on with the new window as a form of its own, never with what it kept
+// of the closed one (whose memory the new window may well reuse).
+TEST_F(EngineTest, AFunctionThatReplacesItsWindowEndsTheOldWindowsInput) {
+    ASSERT_EQ(screen.sm_form_display("engine_menu"), 0);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(screen.sm_window_open("engine_data", 0, 0), 0);
+        screen.load_keyset(keyset_entry());
+        screen.sm_field_put("d_naziv", "ALFA");
+        screen.sm_field_put("d_tip", "S");
+        screen.sm_field_goto("d_naziv");
+        screen.register_field_func("tip_exit", [this](int, const std::string&, int, int) {
+            screen.sm_window_close();
+            EXPECT_EQ(screen.sm_window_open("engine_win", 5, 10), 0);
+            return 0;
+        });
+        term.type("<End><Esc>");
+        EXPECT_EQ(screen.sm_form_input(), key::EXIT) << "round " << round;
+        EXPECT_EQ(screen.current_form_name(), "engine_win");
+        screen.sm_window_close();
+    }
+}
+
+}  // namespace knjiga::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/comma_locale.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -117,6 +119,11 @@ TEST(FieldFormat, ValidationChecks) {
     FieldDef date = field(CharEdit::Digits, 6);
     date.date_format = "ddmmyy";
     FieldDef yes = field(CharEdit::YesNo, 1);
+    FieldDef wide_date = field(CharEdit::Digits, 8);
+    wide_date.date_format = "ddmmyy";
+    FieldDef digits_fill = digits;
+    digits_fill.must_fill = true;
+    const std::string huge = "1" + std::string(400, '0');
     const Case cases[] = {
         {"empty optional", any, "", FieldCheck::Ok},
         {"empty required", req, "", FieldCheck::Required},
@@ -126,6 +133,8 @@ TEST(FieldFormat, ValidationChecks) {
         {"must fill full", fill, "abcdef", FieldCheck::Ok},
         {"must fill empty", fill, "", FieldCheck::Ok},
         {"must fill counts the held length", fill_shift, "abcdef", FieldCheck::MustFill},
+        {"must fill digits short", digits_fill, "123", FieldCheck::TooFewDigits},
+        {"must fill digits full", digits_fill, "123456", FieldCheck::Ok},
         {"digits", digits, "123", FieldCheck::Ok},
         {"digits letter", digits, "12a", FieldCheck::BadChar},
         {"numeric", numeric, "-12.50", FieldCheck::Ok},
@@ -134,6 +143,7 @@ TEST(FieldFormat, ValidationChecks) {
         {"numeric two points", numeric, "1.2.3", FieldCheck::BadInput},
         {"numeric sign inside", numeric, "1-2", FieldCheck::BadInput},
         {"numeric letter", numeric, "12x", FieldCheck::BadChar},
+        {"numeric beyond a double", numeric, huge.c_str(), FieldCheck::OutOfRange},
         {"numeric separators only with the format", numeric, "1,234.50", FieldCheck::BadInput},
         {"thousands format", money, "1,234,567.50", FieldCheck::Ok},
         {"thousands format typed plainly", money, "1234.5", FieldCheck::Ok},
@@ -143,7 +153,8 @@ TEST(FieldFormat, ValidationChecks) {
         {"yes/no wrong", yes, "y", FieldCheck::BadChar},
         {"date", date, "290296", FieldCheck::Ok},
         {"impossible date", date, "310497", FieldCheck::BadDate},
-        {"short date", date, "3104", FieldCheck::DateFormat},
+        {"short date", date, "3104", FieldCheck::Incomplete},
+        {"date beyond six digits", wide_date, "3104971", FieldCheck::DateFormat},
         {"empty date", date, "", FieldCheck::Ok},
     };
     for (const Case& c : cases) EXPECT_EQ(check_field_text(c.f, c.text), c.want) << c.what;
@@ -157,6 +168,9 @@ TEST(FieldFormat, CheckMessages) {
     EXPECT_EQ(field_check_message(FieldCheck::BadInput), "Inkorektan unos.");
     EXPECT_EQ(field_check_message(FieldCheck::DateFormat), "Inkorektan format; unesite datum u formatu: ddmmyy");
     EXPECT_EQ(field_check_message(FieldCheck::BadDate), "Inkorektan datum; unesite ispravan datum.");
+    EXPECT_EQ(field_check_message(FieldCheck::TooFewDigits), "Premalo znamenaka.");
+    EXPECT_EQ(field_check_message(FieldCheck::Incomplete), "Nepotpun unos.");
+    EXPECT_EQ(field_check_message(FieldCheck::OutOfRange), "Izvan ranga.");
 }
 
 // --- display --------------------------------------------------------------------
@@ -317,6 +331,25 @@ TEST(FieldFormat, ReadsFieldNumbers) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(read_field_double(c.text), c.want) << c.text;
     EXPECT_FALSE(std::signbit(read_field_double("-0")));
     EXPECT_EQ(read_field_double(std::string(400, '9')), 0);  // beyond any double
+}
+
+}  // namespace
+}  // namespace knjiga
+
+namespace knjiga {
+namespace {
+
+using testing::CommaLocale;
+
+TEST_F(CommaLocale, FieldNumbersKeepTheirPoint) {
+    FieldDef plain = field(CharEdit::Numeric);
+    EXPECT_EQ(field_double_text(plain, 12.5), "12.50");
+    EXPECT_EQ(fixed_text(-1234.5678, 3), "-1234.568");
+    FieldDef amount = plain;
+    amount.currency = "n ry2ny";
+    EXPECT_EQ(field_double_text(amount, 1234.5), "1,234.50");
+    // What a field shows reads back as the same number.
+    EXPECT_DOUBLE_EQ(read_field_double(field_double_text(plain, 12.5)), 12.5);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "pty_child.h"
 #include "screen/ncurses_terminal.h"
 
 namespace knjiga {
@@ -21,22 +22,14 @@ constexpr int kThrew = 0, kNoPty = 10, kNoTerminal = 12, kReturned = 13, kOtherE
 // side closes (the window was shut) and a key is asked for.
 [[noreturn]] void hang_up_child(bool suspended) {
     alarm(5);  // a read that spins ends here, with SIGALRM
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(kNoPty);
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    if (slave < 0) _exit(kNoPty);
-    winsize ws{};
-    ws.ws_row = 24;
-    ws.ws_col = 80;
-    ioctl(slave, TIOCSWINSZ, &ws);
-    if (dup2(slave, STDIN_FILENO) < 0 || dup2(slave, STDOUT_FILENO) < 0) _exit(kNoPty);
-    close(slave);
-    setenv("TERM", "xterm", 1);
+    test::Pty pty;
+    if (!test::open_pty(pty) || !test::use_pty(pty)) _exit(kNoPty);
+    close(pty.slave);
     NcursesTerminal t;
     if (!t.open(nullptr)) _exit(kNoTerminal);
     t.flush();
     if (suspended) t.suspend();
-    close(master);
+    close(pty.master);
     try {
         t.read_key();
     } catch (const TerminalLost&) {

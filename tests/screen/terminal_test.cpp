@@ -213,9 +213,30 @@ const Seq kSequences[] = {
     {"\x1b[1;5A", PKey::Refused},   {"\x1b[Z", PKey::BackTab},      {"\x1bOM", PKey::Enter},
     {"\x1bOp", PKey::Char, '0'},    {"\x1bOk", PKey::Char, '+'},    {"\x1b[M", PKey::Refused},
     {"a", PKey::Char, 'a'},         {"~", PKey::Char, '~'},         {"\xc3\xbc", PKey::Char, 0x81},
-    {"\xe2\x95\x94", PKey::Char, 0xC9}, {"\xc4\x8d", PKey::Refused}, {"\xe2\x82\xac", PKey::Refused},
+    {"\xe2\x95\x94", PKey::Char, 0xC9}, {"\xc4\x8d", PKey::Char, '~'}, {"\xe2\x82\xac", PKey::Refused},
     {"\xf0\x9f\x98\x80", PKey::Refused}, {"\xff", PKey::Refused},
 };
+
+// Croatian letters typed give their 7-bit codes; with the letters off they
+// are refused, as code page 437 lacks them.
+TEST(KeyDecoder, CroatianLetters) {
+    const struct {
+        const char* utf8;
+        unsigned char code;
+    } cases[] = {{"Č", '^'}, {"č", '~'}, {"Ć", ']'}, {"ć", '}'}, {"Š", '['},
+                 {"š", '{'}, {"Ž", '@'}, {"ž", '`'}, {"Đ", '\\'}, {"đ", '|'}};
+    KeyDecoder d;
+    KeyDecoder plain;
+    plain.set_croatian_letters(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        KeyDecoder::Result r = d.decode(c.utf8, false);
+        EXPECT_EQ(r.key.key, PKey::Char);
+        EXPECT_EQ(r.key.ch, c.code);
+        EXPECT_EQ(r.length, 2u);
+        EXPECT_EQ(plain.decode(c.utf8, false).key.key, PKey::Refused);
+    }
+}
 
 TEST(KeyDecoder, KnownSequences) {
     KeyDecoder d;

@@ -385,3 +385,24 @@ TEST_F(ArticlesTest, InitF1RingsAndRecomputesTheDeviations) {
 
 }  // namespace
 }  // namespace knjiga::test
+
+namespace knjiga::test {
+
+// Deleting the only card empties the whole form: its totals went with it.
+TEST_F(ArticlesTest, DeletingTheOnlyCardLeavesNoTotals) {
+    Article only{"SAM", "S1"};
+    only.kol = 2;
+    only.mcijena = 10;
+    only.scijena = 8;
+    seed({only});
+    open_sklad();
+    ASSERT_EQ(field("s_ukmx"), "20.00");
+    term.type("d");
+    arts.remove();
+    EXPECT_EQ(articles().size(), 0u);
+    for (const char* total : {"s_ukmx", "s_uksr", "s_uk0", "s_ukdc", "s_artikl"}) EXPECT_EQ(field(total), "") << total;
+    screen.sm_refresh();
+    EXPECT_EQ(term.mem.find("20.00"), -1) << term.mem.screen_utf8();
+}
+
+}  // namespace knjiga::test

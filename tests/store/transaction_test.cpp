@@ -2,14 +2,17 @@
 // killed process, a power cut (a file layer that forgets unsynced writes)
 // and a full disk (a file-size limit).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -155,6 +158,90 @@ TEST_F(Transaction, ShortBuffersAreRefused) {
     EXPECT_EQ(isam.isam_first(99, r.data(), r.size()), kIsamBadNumber);
 }
 
+// Random adds, rewrites and deletes in transactions, a third of them rolled
+// back, against a model: memory follows the model at every step, and a copy
+// of the files taken at any moment between transactions opens without a
+// rebuild and holds exactly the committed records.
+TEST(TransactionModel, RandomSavesAndRollbacksAgreeWithTheModel) {
+    TempDir dir;
+    Isam isam(dir.path());
+    isam.isam_set_sync(false);
+    FileDef d = test::line_def();
+    ASSERT_EQ(isam.isam_create_files(d), 0);
+    std::mt19937 rng(99);
+    using Model = std::map<std::string, Bytes>;  // key 1 value -> record
+    Model model;
+    auto k1 = [](const Bytes& r) { return std::string(r.begin(), r.begin() + 9); };
+    auto random_rec = [&] {
+        char doc[8];
+        std::snprintf(doc, sizeof doc, "%05u", static_cast<unsigned>(rng() % 4000));
+        const std::string partners[] = {"alfa", "Beta", "gama", "DELTA", "eps"};
+        char date[7];
+        std::snprintf(date, sizeof date, "%02u%02u%02u", static_cast<unsigned>(1 + rng() % 28),
+                      static_cast<unsigned>(1 + rng() % 12), static_cast<unsigned>(rng() % 100));
+        return test::line_rec(doc, 1 + static_cast<int>(rng() % 5), partners[rng() % 5], date);
+    };
+    auto expect_files_hold = [&](const Model& m, const std::string& where) {
+        std::vector<Bytes> want;
+        for (auto& [k, v] : m) want.push_back(v);
+        Isam other(where);
+        FileDef o = test::line_def();
+        ASSERT_EQ(other.isam_open_files(o), 0);
+        ASSERT_EQ(test::walk(other, o.file_no + 1, 32), want);
+        std::sort(want.begin(), want.end());
+        for (int k = 2; k <= 3; ++k) ASSERT_EQ(test::sorted_walk(other, o.file_no + k, 32), want);
+        ASSERT_EQ(test::sorted_walk(other, o.file_no, 32), want);
+    };
+    Bytes r(32);
+    for (int group = 0; group < 300; ++group) {
+        const Model before = model;
+        ASSERT_EQ(isam.isam_begin(), 0);
+        const int ops = 1 + static_cast<int>(rng() % 60);
+        for (int op = 0; op < ops; ++op) {
+            const unsigned what = rng() % 10;
+            if (what < 5 || model.empty()) {
+                const Bytes n = random_rec();
+                const int rc = isam.isam_add(d.file_no, n.data());
+                ASSERT_EQ(rc, model.count(k1(n)) ? kIsamDuplicate : 0);
+                if (rc == 0) model[k1(n)] = n;
+                continue;
+            }
+            auto it = model.begin();
+            std::advance(it, rng() % model.size());
+            ASSERT_EQ(isam.isam_get_eq(d.file_no + 1, it->second.data(), r.data()), 0);
+            ASSERT_EQ(r, it->second);
+            if (what < 8) {
+                ASSERT_EQ(isam.isam_delete(d.file_no), 0);
+                model.erase(it);
+            } else {
+                const Bytes n = random_rec();
+                const bool clash = model.count(k1(n)) && k1(n) != it->first;
+                ASSERT_EQ(isam.isam_rewrite(d.file_no, n.data()), clash ? kIsamDuplicate : 0);
+                if (!clash) {
+                    model.erase(it);
+                    model[k1(n)] = n;
+                }
+            }
+        }
+        if (rng() % 3 == 0) {
+            ASSERT_EQ(isam.isam_rollback(), 0);
+            model = before;
+        } else {
+            ASSERT_EQ(isam.isam_commit(), 0);
+        }
+        ASSERT_EQ(isam.isam_record_count(d.file_no), static_cast<long>(model.size()));
+        if (group % 50 == 49) {
+            std::vector<Bytes> want;
+            for (auto& [k, v] : model) want.push_back(v);
+            ASSERT_EQ(test::walk(isam, d.file_no + 1, 32), want) << "group " << group;
+            TempDir copy;
+            for (const char* n : {"lines.dat", "lines.idx"}) std::filesystem::copy(dir.file(n), copy.file(n));
+            expect_files_hold(model, copy.path());
+        }
+    }
+    EXPECT_GT(model.size(), 100u);
+}
+
 // ---- a file layer that fails or crashes ---------------------------------------
 
 // Counts every write, sync and truncation; at operation `crash_at` it
@@ -261,6 +348,17 @@ TEST(TransactionFailing, CommitFailingHalfWayUndoesItself) {
                 if (once) {
                     EXPECT_EQ(other.isam_record_count(g.hdr.file_no), 1);
                     EXPECT_EQ(FileBytes(dir), before) << "operation " << at;
+                } else if (other.isam_record_count(g.hdr.file_no) < 0) {
+                    // Let go: the same handler opens them again once the
+                    // disk works, playing the journal back first.
+                    other.isam_set_file_layer(nullptr);
+                    TxFiles again;
+                    ASSERT_EQ(again.open(other), 0) << "operation " << at;
+                    const long n = other.isam_record_count(again.hdr.file_no);
+                    EXPECT_TRUE(n == 1 || n == 2) << "operation " << at;  // 2: see below
+                    if (n == 1) {
+                        EXPECT_EQ(FileBytes(dir), before) << "operation " << at;
+                    }
                 }
             }
             // A disk that fails for good after the journal was emptied
@@ -272,6 +370,22 @@ TEST(TransactionFailing, CommitFailingHalfWayUndoesItself) {
         }
         EXPECT_EQ(test::check_state(dir.path(), 2, 2), 2);
     }
+}
+
+TEST_F(Transaction, JournalHeldByAnotherCommitIsLeftAlone) {
+    // Another process in the middle of its commit holds the journal.
+    const Bytes theirs(300, 'J');
+    test::write_file(dir.file(kJournalName), theirs);
+    const int fd = ::open(dir.file(kJournalName).c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const FileBytes before(dir);
+    EXPECT_EQ(test::save_document(isam, f, 2), kIsamInUse);
+    EXPECT_EQ(test::read_file(dir.file(kJournalName)), theirs);
+    EXPECT_EQ(FileBytes(dir), before);
+    EXPECT_EQ(isam.isam_record_count(f.hdr.file_no), 1);
+    ::close(fd);
+    EXPECT_EQ(test::save_document(isam, f, 2), 0) << "once it is free";
 }
 
 // ---- killed and cut off ---------------------------------------------------------
@@ -324,7 +438,13 @@ TEST(TransactionCrash, KilledAtRandomInstantsEverySaveIsWholeOrAbsent) {
     int undone = 0;
     for (int round = 0; round < 40; ++round) {
         Child c = start_saver(dir.path(), committed + 1, nullptr, true);
-        ::usleep(2000 + rng() % 30000);
+        // Once the saver has committed a save, at a random instant.
+        std::int32_t first = 0;
+        pollfd p{c.fd, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 20000), 1);
+        ASSERT_EQ(::read(c.fd, &first, sizeof first), static_cast<ssize_t>(sizeof first));
+        committed = first;
+        ::usleep(rng() % 20000);
         ::kill(c.pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(c.pid, &status, 0), c.pid);
@@ -389,7 +509,7 @@ TEST(TransactionCrash, TornJournalIsIgnoredAndAHotOneUndone) {
             ASSERT_EQ(isam.isam_recover(&undone), 0);
             EXPECT_FALSE(undone);
             EXPECT_EQ(FileBytes(dir), now);
-            EXPECT_EQ(test::read_file(dir.file(kJournalName)).size(), 0u);
+            EXPECT_FALSE(dir.exists(kJournalName));
         }
         Bytes bad = journal;
         bad[bad.size() / 2] ^= 1;
@@ -409,6 +529,60 @@ TEST(TransactionCrash, TornJournalIsIgnoredAndAHotOneUndone) {
         EXPECT_EQ(FileBytes(dir), before);
         EXPECT_EQ(test::check_state(dir.path(), 0, 0), 0);
     }
+}
+
+// A journal with a correct checksum naming one file and one region.
+Bytes crafted_journal(const std::string& name, std::uint32_t old_size, std::uint32_t at,
+                      const std::string& bytes) {
+    Bytes j = {'K', 'N', 'J', 'I', 'G', 'A', '-', 'J', 1, 0, 0, 0, 1, 0, 0, 0};
+    auto put = [&j](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) j.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put(static_cast<std::uint32_t>(name.size()), 2);
+    j.insert(j.end(), name.begin(), name.end());
+    put(old_size, 4);
+    put(0, 4);
+    put(at, 4);
+    put(static_cast<std::uint32_t>(bytes.size()), 4);
+    j.insert(j.end(), bytes.begin(), bytes.end());
+    j.insert(j.end(), {'J', 'E', 'N', 'D'});
+    put(1, 4);
+    put(static_cast<std::uint32_t>(j.size() + 16), 4);
+    put(0, 4);
+    const std::uint64_t sum = journal_checksum(j.data(), j.size());
+    put(static_cast<std::uint32_t>(sum), 4);
+    put(static_cast<std::uint32_t>(sum >> 32), 4);
+    return j;
+}
+
+TEST(TransactionCrash, JournalCanOnlyWriteDataAndIndexFilesOfItsDirectory) {
+    TempDir parent;
+    const std::string data = parent.file("data");
+    std::filesystem::create_directory(data);
+    test::write_file(parent.file("evil.dat"), Bytes{'G', 'O', 'O', 'D'});
+    test::write_file(data + "/notes.txt", Bytes{'G', 'O', 'O', 'D'});
+    test::write_file(data + "/f.dat", Bytes{'G', 'O', 'O', 'D'});
+    struct Case {
+        const char* name;
+        std::uint32_t old_size, at;
+        bool played;
+    } cases[] = {
+        {"../evil.dat", 4, 0, false},
+        {"notes.txt", 4, 0, false},
+        {".dat", 4, 0, false},
+        {"f.dat", 4, 2, false},  // a region past the old size
+        {"f.dat", 4, 0, true},
+    };
+    for (const Case& c : cases) {
+        test::write_file(data + "/" + kJournalName, crafted_journal(c.name, c.old_size, c.at, "EVIL"));
+        Isam isam(data);
+        bool undone = false;
+        ASSERT_EQ(isam.isam_recover(&undone), 0) << c.name;
+        EXPECT_EQ(undone, c.played) << c.name;
+    }
+    EXPECT_EQ(test::read_file(parent.file("evil.dat")), (Bytes{'G', 'O', 'O', 'D'}));
+    EXPECT_EQ(test::read_file(data + "/notes.txt"), (Bytes{'G', 'O', 'O', 'D'}));
+    EXPECT_EQ(test::read_file(data + "/f.dat"), (Bytes{'E', 'V', 'I', 'L'}));
 }
 
 // ---- a full disk ------------------------------------------------------------------

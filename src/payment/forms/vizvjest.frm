@@ -1,0 +1,61 @@
+form vizvjest 24 80
+# The payment order: its items on the left, the menu on the right; F5
+# moves between them. The last printed order's items come back when the
+# form opens again.
+help hmmenu.hlp
+entry init_virman
+exit enter_key
+key PF5 ^menu_tgg
+attr 0 9 16 title
+attr 0 52 14 title
+attr 20 33 4 label
+screen
+|         STAVKE FORMULARA                            MENU  VIRMANA
+|
+|  Na teret racuna: _______________           ┌────────────────────┐
+|  ________________________________           │                    │
+|  ________________________________           │ __________________ │
+|                                             │ __________________ │
+|  Br. racuna: ____________________           │ __________________ │
+|                                             │ __________________ │
+|  Svrha i pnabr:   _______________           │ __________________ │
+|  ________________________________           │ __________________ │
+|  ________________________________           │                    │
+|                                             └────────────────────┘
+|  U korist racuna: _______________
+|  ________________________________
+|  ________________________________
+|
+|  Br. racuna: ____________________
+|
+|  Datum pl.: ______
+|
+|         ________________________ KN.  Izlaz na: ____________
+|  Prazno: ________________________
+|  Pnbroj  ________________________             <F5> - STAVKE ←→ MENU           _
+|
+fields
+v_teret1   clear len=30
+v_teret2   clear
+v_teret3   clear
+-          menu init="a) Ispis naloga" ctrl="^dsc_vir"
+-          menu init="" ctrl="^dsc_got"
+v_ziro1    clear len=30
+-          menu init="" ctrl="^dsc_bar"
+-          menu init="" ctrl="^dsc_opc"
+v_svrha1   clear len=30
+-          menu init=""
+v_svrha2   clear
+-          menu init="x) Izlaz" ctrl="^sm_exit"
+v_svrha3   clear
+v_korist1  clear len=30 exit=update_korist
+v_korist2  clear
+v_korist3  clear
+v_ziro2    clear len=30
+v_dvo      clear edit=digits date="ddmmyy" next=v_money
+v_money    clear edit=numeric right currency="n ry2ny" init="0.00" next=v_mjesto
+file_name  clear next=v_teret1 status="Prazno - na stampac, 'E' - na ekran, <ime datoteke> - na disk"
+v_mjesto   clear next=v_razno
+v_razno    clear next=file_name
+sm_menu    hidden protect
+end

@@ -1,0 +1,126 @@
+#include "payment/payment_orders.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/context.h"
+#include "app/lookups.h"
+#include "app/messages.h"
+#include "app/register.h"
+#include "payment/virman_template.h"
+#include "report/number_text.h"
+#include "report/report.h"
+#include "screen/keys.h"
+#include "screen/keyset.h"
+#include "screen/screen.h"
+#include "store/records.h"
+
+namespace knjiga {
+
+namespace {
+
+bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+std::string trimmed(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The rows of virnal_d.
+constexpr int kFromAddressBook = 1;
+constexpr int kFromInvoice = 2;
+
+}  // namespace
+
+PaymentOrders::PaymentOrders(AppContext& ctx) : ctx_(ctx) {}
+
+int PaymentOrders::init_virman() {
+    if (ctx_.menu_toggle_state != nullptr) *ctx_.menu_toggle_state = 0;
+    virman_.to_form(ctx_.screen);
+    return 0;
+}
+
+int PaymentOrders::update_korist(int flags) {
+    if ((flags & 0x80) != 0 || (flags & kReasonMask) == kReasonForm) return 0;
+    Screen& s = ctx_.screen;
+    std::string name;
+    s.sm_field_get(name, "v_korist1");
+    if (!blank(name)) return 0;
+    if (s.sm_window_open(kSourceWindow, kSourceLine, kSourceCol) != 0) return 0;
+    s.load_keyset(keyset_normal());
+    int key;
+    do {
+        key = s.sm_list_select(0);
+    } while (key != key::XMIT && key != key::EXIT);
+    const int row = s.sm_occ_current();
+    s.sm_window_close();
+    if (key == key::XMIT) {
+        if (row == kFromAddressBook) from_partner();
+        if (row == kFromInvoice) from_invoice();
+    }
+    s.load_keyset(keyset_entry());
+    return 0;
+}
+
+void PaymentOrders::from_partner() {
+    PartnerLookup* partners = ctx_.lookups != nullptr ? ctx_.lookups->partner : nullptr;
+    if (partners == nullptr) return;
+    RecordBuffer card(find_record("kupdob"));
+    if (partners->choose_partner(&card) != 0) return;
+    Screen& s = ctx_.screen;
+    s.sm_field_put("v_korist1", card.text("k_kupdob"));
+    s.sm_field_put("v_korist2", card.text("k_adr1"));
+    s.sm_field_put("v_korist3", card.text("k_adr2"));
+    s.sm_field_put("v_ziro2", card.text("k_racun"));
+}
+
+void PaymentOrders::from_invoice() {
+    InvoiceLookup* invoices = ctx_.lookups != nullptr ? ctx_.lookups->invoice : nullptr;
+    if (invoices == nullptr) return;
+    RecordBuffer header(find_record("faktur"));
+    if (invoices->choose_invoice(&header) != 0) return;
+    Screen& s = ctx_.screen;
+    s.sm_field_put("v_korist1", header.text("f_firma"));
+    s.sm_field_put("v_korist2", header.text("f_adr1"));
+    s.sm_field_put("v_korist3", header.text("f_adr2"));
+    s.sm_field_put("v_ziro2", header.text("f_ziro"));
+    const double total = round2(invoices->doc_total(header.text("f_tip"), header.text("f_br")));
+    s.sm_field_put_double("v_money", 0, total);
+}
+
+int PaymentOrders::dsc_vir() {
+    Screen& s = ctx_.screen;
+    virman_.from_form(s);
+
+    // The template is opened first: without it nothing is printed and an
+    // existing destination file stays as it is.
+    const std::string path = ctx_.directory + "/" + kTemplateName;
+    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "r"));
+    if (!in) {
+        s.sm_message(kMsgNoTemplate);
+        return 0;
+    }
+
+    Report& r = ctx_.report;
+    if (r.report_open() != 0) {
+        std::string dest;
+        s.sm_field_get(dest, "file_name");
+        dest = trimmed(dest);
+        if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
+            s.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
+        return 1;
+    }
+    std::string message;
+    print_virman(in.get(), virman_, r, &message);
+    in.reset();
+    r.report_close_nofeed();
+    if (!message.empty()) s.sm_message(message);
+    return 0;
+}
+
+}  // namespace knjiga
