@@ -58,11 +58,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReportsTest, TheBalanceOnTheScreenUsesTheNarrowLayout) {
     filters("E");
-    // The report runs to its end; then the continue message waits for a
-    // key the script does not hold (a key typed before would be taken by
-    // the abort check).
+    // The report runs to its end and is shown in the viewer, which waits
+    // for the space bar (a key typed before would be taken by the abort
+    // check): the first screenful is the golden file's first lines.
     EXPECT_THROW(reports.p_bilanca(), ScriptEnded);
-    EXPECT_EQ(term.mem.last_console_output(), golden("ekran.txt") + "PRITISNITE RAZMAKNICU ZA NASTAVAK RADA.\n");
+    std::string want = golden("ekran.txt");
+    ASSERT_EQ(want.substr(0, 25), std::string(25, '\n'));
+    want.erase(0, 25);  // the line feeds that clear a console
+    std::istringstream lines(want);
+    std::string line;
+    for (int row = 0; row < 23 && std::getline(lines, line); ++row) {
+        for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t'))
+            line.replace(tab, 1, 8 - tab % 8, ' ');  // the viewer's tab stops
+        line.resize(80, ' ');
+        EXPECT_EQ(term.mem.row_text(row), line) << row;
+    }
+    EXPECT_NE(term.mem.row_utf8(23).find("PRITISNITE RAZMAKNICU ZA NASTAVAK RADA."), std::string::npos);
 }
 
 TEST_F(ReportsTest, TheBalanceEndsEveryClassAlsoWhenAPrivateAccountEndsIt) {
@@ -120,7 +131,8 @@ TEST_F(ReportsTest, AGivenPartnerWithoutACardIsNamedAndNothingIsPrinted) {
     filters("p.txt", "120", "", "3");
     term.type(" ");
     reports.izvj_salda_konti();
-    EXPECT_TRUE(term.ever_showed("Kupac ili dobavljac ne postoji! err=101 target = [000003]"));
+    // The screen shows "[" and "]" as the letters they stand for.
+    EXPECT_TRUE(term.ever_showed("Kupac ili dobavljac ne postoji! err=101 target = \u0160" "000003\u0106"));
     EXPECT_FALSE(dir.exists("p.txt"));
 }
 
