@@ -150,6 +150,47 @@ TEST_F(ControlRunTest, TheProgressLineIsOverwrittenAndBlankedAtTheEnd) {
     EXPECT_EQ(out.substr(0, 27), std::string(27, '\n'));
 }
 
+TEST_F(ControlRunTest, AKillAtAnyMomentLeavesEveryPostingOrOnlyTheSoundOnes) {
+    seed({{"1200", "A"}});
+    add_vouchers({{"N", "0000002", "010226"}, {"N", "0000004", "010226"}, {"N", "0000006", "010226"}});
+    std::vector<Posting> list;
+    for (int i = 1; i <= 6; ++i) list.push_back({"N", "000000" + std::to_string(i), "010226", "1200", 1, double(i), 0});
+    add_postings(list);
+    const std::vector<std::string> all = posting_keys();
+    const std::vector<std::string> sound = {"N 0000002 1200", "N 0000004 1200", "N 0000006 1200"};
+    ASSERT_EQ(isam.isam_close_all(), 0);
+    const Snapshot files = snapshot();
+
+    bool completed = false;
+    int killed = 0, undone = 0;
+    for (int writes = 0; writes < 300 && !completed; ++writes) {
+        restore(files);
+        term.type("d");
+        const int code = run_killed(writes, [](AppContext& cctx) {
+            try {
+                ControlRun(cctx).f_super_check();
+            } catch (...) {
+                // The closing message, after the deletions were committed.
+            }
+            return 0;
+        });
+        ASSERT_TRUE(code == 0 || code == DyingDisk::kKilled) << "exit " << code << " after " << writes;
+        completed = code == 0;
+        killed += code == DyingDisk::kKilled;
+        undone += restart();
+        const std::vector<std::string> left = posting_keys();
+        if (completed)
+            EXPECT_EQ(left, sound);
+        else
+            EXPECT_TRUE(left == all || left == sound) << "after " << writes << " writes";
+        ASSERT_EQ(isam.isam_close_all(), 0);
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GT(killed, 2);
+    EXPECT_GT(undone, 0) << "no kill came in the middle of the commit";
+    for (FileDef& d : defs) ASSERT_EQ(isam.isam_open_files(d), 0);
+}
+
 TEST(ControlRunBytes, OnlyEightBytesOf0xFFAreDamaged) {
     unsigned char all[8], seven[8];
     std::memset(all, 0xFF, 8);
