@@ -1,5 +1,6 @@
 #include "ledger/control_run.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "app/context.h"
@@ -67,18 +68,27 @@ int ControlRun::f_super_check() {
     const int accounts = key_of(ctx_, kFsklad, kAccountKey);
     const int vouchers = key_of(ctx_, kNalog, kVoucherKey);
     Terminal& term = s.terminal();
+    constexpr char kMissing = '\x01';
+    std::unordered_map<std::string, char> types;  // account -> its type letter, or kMissing
+    std::string last_type, last_number;
+    bool last_exists = false;
     for (int rc = kIsamOk; rc == kIsamOk; rc = isam.isam_next(data, p.data(), p.size())) {
         const std::string nalog = p.text("t_nalog"), konto = p.text("t_konto"), ntip = p.text("t_ntip");
         say(format_bounded(kMessageMax, " Nalog: %8s    Konto: %7s%c", nalog.c_str(), konto.c_str(), '\r'));
 
-        account.clear();
-        account.set_text("s_konto", konto);
-        const int arc = read_equal(isam, accounts, account);
-        if (arc != kIsamOk) {
+        // The chart does not change during the run: each account is read once.
+        auto known = types.find(konto);
+        if (known == types.end()) {
+            account.clear();
+            account.set_text("s_konto", konto);
+            const char type = read_equal(isam, accounts, account) == kIsamOk ? account.text("s_tip").c_str()[0] : kMissing;
+            known = types.emplace(konto, type).first;
+        }
+        if (known->second == kMissing) {
             say(format_bounded(kMessageMax, "Knjizenje na nepostojeci konto: %-8s, nalog: %-7s, tip: %s.\n",
                                konto.c_str(), nalog.c_str(), ntip.c_str()));
             found = true;
-        } else if (account.text("s_tip") == "S") {
+        } else if (known->second == 'S') {
             say(format_bounded(kMessageMax,
                                "Stavka naloga broj: %-8s, tipa: %s, knjizena na SINTETICKI konto: %-8s!\n",
                                nalog.c_str(), ntip.c_str(), konto.c_str()));
@@ -95,10 +105,17 @@ int ControlRun::f_super_check() {
             continue;
         }
 
-        voucher.clear();
-        voucher.set_text("n_tip", ntip);
-        voucher.set_text("n_nalog", nalog);
-        if (read_equal(isam, vouchers, voucher) == kIsamOk) {
+        // A voucher's postings mostly follow one another: its header is read
+        // again only when another voucher's posting comes.
+        if (ntip != last_type || nalog != last_number) {
+            voucher.clear();
+            voucher.set_text("n_tip", ntip);
+            voucher.set_text("n_nalog", nalog);
+            last_exists = read_equal(isam, vouchers, voucher) == kIsamOk;
+            last_type = ntip;
+            last_number = nalog;
+        }
+        if (last_exists) {
             if (term.key_waiting()) {
                 const KeyEvent k = term.read_key();
                 if (k.key == PKey::Char && k.ch == '*') break;
