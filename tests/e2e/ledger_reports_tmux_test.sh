@@ -3,7 +3,8 @@
 # the chart, an article, then an incoming invoice saved in "b) Racuni"; the
 # question after the save posts it to the general ledger through the
 # voucher window (the total on the debit side, the goods on the credit
-# side), and "c) Izvjestaji", "b) Dnevnik" writes the journal to a disk file.
+# side), "c) Izvjestaji", "b) Dnevnik" writes the journal to a disk file,
+# and "d) Kontrola" finds nothing to mend.
 #   ledger_reports_tmux_test.sh <path to knjiga>
 set -u
 . "$(dirname "$0")/tmux_lib.sh"
@@ -121,6 +122,14 @@ if [ -s "$dir/dnevnik.txt" ]; then
     done
 fi
 keys Escape
+wait_for "c) Izvjestaji" 5 || exit 1
+
+# The control run finds nothing to mend.
+keys d
+wait_for "Proces kontrole ? (d/n)" 5 || exit 1
+keys d
+wait_for "PREGLEDAO SAM SVE PODATKE FINANCIJSKOG KNJIGOVODSTVA" 10 || exit 1
+keys Space
 wait_for "c) Izvjestaji" 5 || exit 1
 keys x
 wait_for "B) FINANCIJSKO KNJIGOVODSTVO" 10 || exit 1
