@@ -4,7 +4,8 @@
 # question after the save posts it to the general ledger through the
 # voucher window (the total on the debit side, the goods on the credit
 # side), "c) Izvjestaji", "b) Dnevnik" writes the journal to a disk file,
-# and "d) Kontrola" finds nothing to mend.
+# "d) Kontrola" finds nothing to mend, and on the voucher form "Cstamp"
+# prints the voucher and "Racun" starts one from the chosen invoice.
 #   ledger_reports_tmux_test.sh <path to knjiga>
 set -u
 . "$(dirname "$0")/tmux_lib.sh"
@@ -130,6 +131,39 @@ wait_for "Proces kontrole ? (d/n)" 5 || exit 1
 keys d
 wait_for "PREGLEDAO SAM SVE PODATKE FINANCIJSKOG KNJIGOVODSTVA" 10 || exit 1
 keys Space
+wait_for "c) Izvjestaji" 5 || exit 1
+
+# The voucher form: "Cstamp" prints the posted voucher to a disk file, and
+# "Racun" starts a voucher from the invoice chosen in the document search.
+keys b
+wait_for "Racun" 10 || exit 1
+wait_for "Broj naloga:  0000001" 5 || exit 1
+keys C
+wait_for "Izlaz na:" 5 || exit 1
+keys C-End  # the window shows the destination typed last
+text "nalog.txt"
+keys End
+for ((i = 0; i < 50; i++)); do
+    [ -s "$dir/nalog.txt" ] && break
+    sleep 0.1
+done
+[ -s "$dir/nalog.txt" ] || { say "FAIL: nalog.txt was not written"; ls -la "$dir" >&2; screen_text >&2; fail=1; }
+for want in "NALOG ZA KNJIZENJE" "   Broj naloga: 0000001" "   Tip knjizenja:  N  " "${bar} 6600   ${bar}" \
+    "${bar} 2200   ${bar}"; do
+    grep -aqF -- "$want" "$dir/nalog.txt" || { say "FAIL: nalog.txt lacks: $want"; fail=1; }
+done
+keys R
+wait_for "Unos polja za trazenje racuna" 5 || exit 1
+text "DOB"
+keys Enter Enter
+text "U"
+keys End
+wait_for "DOBAVLJAC" 5 || exit 1
+keys Enter
+wait_for "Ukupno:            50.00           50.00" 5 || exit 1
+keys Escape
+wait_for "Broj naloga:  0000001" 5 || exit 1
+keys X
 wait_for "c) Izvjestaji" 5 || exit 1
 keys x
 wait_for "B) FINANCIJSKO KNJIGOVODSTVO" 10 || exit 1
