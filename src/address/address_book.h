@@ -69,6 +69,12 @@ public:
     int choose_partner(RecordBuffer* card) override;
     // The card with that code into *card (and main); the ISAM code.
     int partner_by_code(std::string_view code, RecordBuffer* card) override;
+    // A copy of main.
+    bool shown_partner(RecordBuffer* card) override {
+        if (card == nullptr) return false;
+        card->copy_from(main());
+        return true;
+    }
 
     // Reads the card with that code (key 1) into main; the ISAM code.
     int read_by_code(const std::string& code);

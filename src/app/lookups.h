@@ -43,6 +43,10 @@ public:
     virtual int choose_partner(RecordBuffer* card) = 0;
     // The card with that code (six digits) into *card; the ISAM code.
     virtual int partner_by_code(std::string_view code, RecordBuffer* card) = 0;
+    // The card the address book holds as its displayed one (the last shown
+    // or looked up) into *card; false, and *card untouched, when it holds
+    // none.
+    virtual bool shown_partner(RecordBuffer* /*card*/) { return false; }
 };
 
 class ArticleLookup {

@@ -9,7 +9,8 @@
 namespace knjiga {
 
 // While it lives, the calling thread formats and reads numbers as the C
-// locale does; the locale in force before comes back at its end.
+// locale does (the character set stays the process's, so the screen can
+// draw meanwhile); the locale in force before comes back at its end.
 class ClassicNumbers {
 public:
     ClassicNumbers();

@@ -3,6 +3,7 @@
 #include "app/function_registry.h"
 #include "app/lookups.h"
 #include "screen/screen.h"
+#include "stock/description_files.h"
 
 namespace knjiga {
 
@@ -14,7 +15,11 @@ StockArea::StockArea(AppContext& ctx)
       runs_(ctx, articles_),
       pricing_(ctx, articles_, faktur_tip_),
       posting_(ctx, faktur_tip_),
-      documents_(ctx, faktur_tip_, pricing_, posting_) {}
+      documents_(ctx, faktur_tip_, pricing_, posting_),
+      reports_(ctx, articles_),
+      trade_book_(ctx),
+      invoice_print_(ctx, documents_, pricing_),
+      ctx_(ctx) {}
 
 std::span<const EmbeddedText> StockArea::forms() const { return {stock_forms, stock_forms_count}; }
 
@@ -65,6 +70,19 @@ void StockArea::register_functions(FunctionRegistry& registry) {
     registry.add_field("update_sklad_cijena", [&p](int, const std::string&, int occ, int flags) {
         return p.update_sklad_cijena(occ, flags);
     });
+
+    // Printing and the report window izvjest.
+    registry.add_control("print_faktur", [this](const std::string&) { return invoice_print_.print_faktur(); });
+    StockReports& r = reports_;
+    registry.add_control("p_skl", [&r](const std::string&) { return r.p_skl(); });
+    registry.add_control("p_prm_art", [&r](const std::string&) { return r.p_prm_art(); });
+    registry.add_control("p_prm_dob", [&r](const std::string&) { return r.p_prm_dob(); });
+    registry.add_control("p_prm_pot", [&r](const std::string&) { return r.p_prm_pot(); });
+    registry.add_control("p_prm_ars", [&r](const std::string&) { return r.p_prm_ars(); });
+    registry.add_control("p_nab_lst", [&r](const std::string&) { return r.p_nab_lst(); });
+    TradeBook& t = trade_book_;
+    registry.add_control("p_trg", [&t](const std::string&) { return t.p_trg(); });
+    registry.add_control("p_prm_prz", [&t](const std::string&) { return t.p_prm_prz(); });
 }
 
 void StockArea::offer_lookups(Lookups& lookups) {
@@ -75,6 +93,7 @@ void StockArea::offer_lookups(Lookups& lookups) {
 void StockArea::on_files_opened() {
     articles_.position_at_start("sklad");
     documents_.position_at_start("faktur");
+    install_description_files(ctx_.directory);
 }
 
 }  // namespace knjiga

@@ -4,7 +4,8 @@
 // sklad_c, sklad_o and get_ftip, and the shared document type
 // (faktur_tip.h); the document register (documents.h) with its line
 // pricing (pricing.h) and stock posting (posting.h), and the forms faktur,
-// faktur_t, faktur_s, faktur_c and sklad_cc. Registered functions:
+// faktur_t, faktur_s, faktur_c and sklad_cc; invoice printing (getdsc) and
+// the stock report window (izvjest). Registered functions:
 //
 //   control  add_sklad edit_sklad prev_sklad next_sklad delete_sklad
 //            find_sklad ("^find_sklad NO_OUTPUT" or the argument
@@ -17,13 +18,19 @@
 //            screen init_faktur set_faktur_tip; field update_fak_num
 //            copy_sf_full calc_faktur calc_faktur_fore calc_faktur_rew
 //            copy_racun_porez update_sklad update_sklad_cijena
+//   printing and reports: control print_faktur (invoice_print.h); the
+//            report window izvjest: p_skl p_prm_art p_prm_dob p_prm_pot
+//            p_prm_ars p_nab_lst (stock_reports.h), p_trg p_prm_prz
+//            (trade_book.h)
 //
 // The module owns the sklad buffers and browse key (key 1, the first
 // article by name, at start). Other areas reach the articles only through
 // the ArticleLookup it offers (app/lookups.h), and the documents through
 // the InvoiceLookup; the document type of the movement list is
 // faktur_tip(). The documents' browse key starts as the data file itself,
-// on the physically last header.
+// on the physically last header. A data directory without description
+// files gets the shipped examples when the files are opened
+// (description_files.h).
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,8 +42,11 @@
 #include "stock/articles.h"
 #include "stock/documents.h"
 #include "stock/faktur_tip.h"
+#include "stock/invoice_print.h"
 #include "stock/posting.h"
 #include "stock/pricing.h"
+#include "stock/stock_reports.h"
+#include "stock/trade_book.h"
 
 namespace knjiga {
 
@@ -59,6 +69,9 @@ public:
     LinePricing& pricing() { return pricing_; }
     StockPosting& posting() { return posting_; }
     Documents& documents() { return documents_; }
+    StockReports& reports() { return reports_; }
+    TradeBook& trade_book() { return trade_book_; }
+    InvoicePrint& invoice_print() { return invoice_print_; }
 
 private:
     FakturTip faktur_tip_;
@@ -67,6 +80,10 @@ private:
     LinePricing pricing_;
     StockPosting posting_;
     Documents documents_;
+    StockReports reports_;
+    TradeBook trade_book_;
+    InvoicePrint invoice_print_;
+    AppContext& ctx_;
 };
 
 }  // namespace knjiga

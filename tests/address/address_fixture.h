@@ -13,37 +13,16 @@
 
 #include "address/address_area.h"
 #include "common/area_fixture.h"
+#include "common/directory_report_host.h"
 
 namespace knjiga::test {
-
-// Disk-file reports land in the test's directory.
-class DirReportHost final : public ReportHost {
-public:
-    DirReportHost(Screen& screen, std::string dir) : inner_(screen), dir_(std::move(dir)) {}
-    std::string destination() override {
-        std::string d = inner_.destination();
-        if (d.empty() || d[0] == 'E' || d[0] == 'e' || d[0] == '/') return d;
-        return dir_ + "/" + d;
-    }
-    void suspend() override { inner_.suspend(); }
-    void console_write(std::string_view b) override { inner_.console_write(b); }
-    void resume() override { inner_.resume(); }
-    void message(const std::string& m) override { inner_.message(m); }
-    bool key_waiting() override { return inner_.key_waiting(); }
-    int read_key() override { return inner_.read_key(); }
-    void redraw() override { inner_.redraw(); }
-
-private:
-    ScreenReportHost inner_;
-    std::string dir_;
-};
 
 // One card of the fixture.
 struct Card {
     std::string code, name, adr1, adr2, ime, prezime, tel, fax, racun;
 };
 
-class AddressFixture : public AreaFixture<AddressArea, DirReportHost> {
+class AddressFixture : public AreaFixture<AddressArea, DirectoryReportHost> {
 protected:
     void add_functions() override {
         // The payment orders' blank list row; not this area's function.

@@ -19,9 +19,9 @@
 
 namespace knjiga::test {
 
-class DirReportHost final : public ScreenReportHost {
+class DirectoryReportHost final : public ScreenReportHost {
 public:
-    DirReportHost(Screen& screen, std::string dir) : ScreenReportHost(screen), dir_(std::move(dir)) {}
+    DirectoryReportHost(Screen& screen, std::string dir) : ScreenReportHost(screen), dir_(std::move(dir)) {}
     std::string destination() override {
         std::string d = ScreenReportHost::destination();
         if (d.empty() || d[0] == 'E' || d[0] == 'e' || d[0] == '/') return d;
@@ -101,7 +101,7 @@ public:
     Screen* screen = nullptr;
 };
 
-class InterestFixture : public AreaFixture<InterestArea, DirReportHost> {
+class InterestFixture : public AreaFixture<InterestArea, DirectoryReportHost> {
 protected:
     void SetUp() override {
         // 15 March 2026, noon: today is "150326".

@@ -1,0 +1,320 @@
+#include "stock/stock_reports.h"
+
+#include <vector>
+
+#include "app/config.h"
+#include "app/context.h"
+#include "app/register.h"
+#include "report/number_text.h"
+#include "report/report.h"
+#include "screen/keyset.h"
+#include "screen/screen.h"
+#include "stock/articles.h"
+#include "store/file_defs.h"
+#include "store/isam.h"
+#include "store/key_value.h"
+#include "store/records.h"
+
+namespace knjiga {
+
+namespace {
+
+constexpr int kSkladNameKey = 1;      // s_artikl
+constexpr int kTransArticleKey = 2;   // t_tip t_artikl
+constexpr int kTransPartnerKey = 3;   // t_tip t_firma t_artikl
+constexpr int kArticlePrefix = 1 + static_cast<int>(kArticleNameChars);
+constexpr int kReportWidth = 80;
+
+}  // namespace
+
+StockReports::StockReports(AppContext& ctx, Articles& articles) : ctx_(ctx), articles_(articles) {}
+
+int StockReports::read_article(const std::string& name, RecordBuffer& card) {
+    const FileDef& def = ctx_.file_defs[kSklad];
+    if (def.file_no < 0) return kIsamBadNumber;
+    card.clear();
+    card.set_text("s_artikl", name);
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    const int key = def.file_no + kSkladNameKey;
+    if (ctx_.isam.isam_make_key(key, card.data(), value.data()) <= 0) return kIsamBadNumber;
+    return ctx_.isam.isam_get_eq(key, value.data(), card.data());
+}
+
+int StockReports::first_line(int k, RecordBuffer& line, int n) {
+    const FileDef& def = ctx_.file_defs[kTrans];
+    if (def.file_no < 0) return kIsamBadNumber;
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    const int key = def.file_no + k;
+    if (ctx_.isam.isam_make_key(key, line.data(), value.data()) <= 0) return kIsamBadNumber;
+    return ctx_.isam.isam_get_ge_prefix(key, value.data(), line.data(), n);
+}
+
+int StockReports::next_line(int k, RecordBuffer& line) {
+    return ctx_.isam.isam_next_in_set(ctx_.file_defs[kTrans].file_no + k, line.data());
+}
+
+int StockReports::p_skl() { return article_list(ArticleList::Stock); }
+int StockReports::p_prm_ars() { return article_list(ArticleList::Warehouse); }
+int StockReports::p_nab_lst() { return article_list(ArticleList::Purchase); }
+int StockReports::p_prm_dob() { return partner_turnover(Partner::Supplier); }
+int StockReports::p_prm_pot() { return partner_turnover(Partner::Customer); }
+
+// a), e) and f): one walk of the articles in name order.
+int StockReports::article_list(ArticleList kind) {
+    ClassicNumbers numbers;
+    Report& r = ctx_.report;
+    Isam& isam = ctx_.isam;
+    if (!open_report(r, ctx_.screen)) return 1;
+    const ReportParams p = read_report_params(ctx_.screen);
+
+    RecordBuffer card(find_record("sklad"));
+    const int sklad_key = ctx_.file_defs[kSklad].file_no + kSkladNameKey;
+    int rc = kIsamBadNumber;
+    {
+        card.set_text("s_artikl", p.artikl_od);
+        std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+        if (ctx_.file_defs[kSklad].file_no >= 0 && isam.isam_make_key(sklad_key, card.data(), value.data()) > 0)
+            rc = isam.isam_get_ge(sklad_key, value.data(), card.data());
+    }
+    if (rc != kIsamOk) {
+        r.report_close();
+        return 0;
+    }
+
+    const int bar = r.frame_bar();
+    heading_start(r, ctx_.config.c_naziv(), kind != ArticleList::Stock);
+    switch (kind) {
+        case ArticleList::Stock: r.report_out("            STANJE SKLADISTA\n"); break;
+        case ArticleList::Warehouse: r.report_out("             PROMET SKLADISTA\n"); break;
+        case ArticleList::Purchase: r.report_out("             NABAVNA LISTA\n"); break;
+    }
+    r.prn_double_width(0);
+    r.report_out("     Datum: %-6.6s\n     Od %s do %s\n", p.s_date.c_str(), p.artikl_od.c_str(), p.artikl_do.c_str());
+    if (kind != ArticleList::Purchase) r.report_out("\n");
+    r.print_frame_line("UPPER", r.frame_ascii(), kReportWidth);
+    switch (kind) {
+        case ArticleList::Stock:
+            r.report_out("%c Naziv artikla              %c Stanje    %c Cijena    %c Iznos         %c Promet %c\n", bar,
+                         bar, bar, bar, bar, bar);
+            break;
+        case ArticleList::Warehouse:
+            r.report_out("%c Naziv artikla                      %cJ.m.%c Ul. kol.  %c Iz. kol.  %c Razlika   %c\n", bar,
+                         bar, bar, bar, bar, bar);
+            break;
+        case ArticleList::Purchase:
+            r.report_out("%c Naziv artikla                        %c Stanje     %c Minimum    %c Za nabavu  %c\n", bar,
+                         bar, bar, bar, bar);
+            break;
+    }
+    r.print_frame_line("MID", r.frame_ascii(), kReportWidth);
+    r.prn_double_strike(0);
+
+    double by_highest = 0, by_average = 0, by_user = 0;
+    RecordBuffer line(find_record("trans"));
+    // The sum of round3(t_kol) over the article's lines of one type.
+    auto quantity_of = [&](const std::string& type, const std::string& name) {
+        double sum = 0;
+        line.clear();
+        line.set_text("t_tip", type);
+        line.set_text("t_artikl", name);
+        for (int lr = first_line(kTransArticleKey, line, kArticlePrefix); lr == kIsamOk;
+             lr = next_line(kTransArticleKey, line))
+            sum += round3(line.number("t_kol"));
+        return sum;
+    };
+
+    for (; rc == kIsamOk; rc = isam.isam_next(sklad_key, card.data())) {
+        const std::string name = card.text("s_artikl");
+        if (!p.artikl_do.empty() && name_beyond(name, p.artikl_do)) break;
+        const double kol = card.number("s_kol");
+        switch (kind) {
+            case ArticleList::Stock: {
+                const double price = card.number("s_scijena");
+                r.report_out("%c %-27.27s%c%11.3lf%c%11.2lf%c%15.2lf%c%8.3lf%c\n", bar, name.c_str(), bar, kol, bar,
+                             price, bar, kol * price, bar, card.number("s_promtg"), bar);
+                by_highest += kol * card.number("s_mcijena");
+                by_average += kol * price;
+                by_user += kol * card.number("s_0cijena");
+                if (r.report_abort_check(0) == -1) return 0;
+                break;
+            }
+            case ArticleList::Warehouse: {
+                if (r.report_abort_check(0) == -1) return 0;
+                const double in = quantity_of(p.u_tip, name);
+                if (r.report_abort_check(0) == -1) return 0;
+                const double out = quantity_of(p.i_tip, name);
+                r.report_out("%c %-35.35s%c%-4.4s%c%11.3lf%c%11.3lf%c%11.3lf%c\n", bar, name.c_str(), bar,
+                             card.text("s_jm").c_str(), bar, in, bar, out, bar, in - out, bar);
+                if (r.report_abort_check(0) == -1) return 0;
+                break;
+            }
+            case ArticleList::Purchase: {
+                const double min = card.number("s_min");
+                if (kol < min) {
+                    r.report_out("%c %-37.37s%c%11.3lf %c%11.3lf %c%11.3lf %c\n", bar, name.c_str(), bar, kol, bar, min,
+                                 bar, min - kol, bar);
+                    if (r.report_abort_check(0) == -1) return 0;
+                }
+                break;
+            }
+        }
+    }
+
+    if (kind == ArticleList::Stock) {
+        r.report_out("\n\nUkupno po najvi{oj cijeni: %15.2lf\n", by_highest);
+        r.report_out("Ukupno po srednjoj cijeni: %15.2lf\n", by_average);
+        r.report_out("Ukupno po zadanoj cijeni:  %15.2lf\n", by_user);
+    }
+    r.report_close();
+    return 0;
+}
+
+// b): the lines of one article chosen from the article search.
+int StockReports::p_prm_art() {
+    Screen& s = ctx_.screen;
+    if (articles_.find_sklad(Register::kNoOutput) != 0) {
+        articles_.main().set_text("s_artikl", "");
+        s.load_keyset(keyset_normal());
+        return 1;
+    }
+    s.sm_field_put("s_artiklod", articles_.main().text("s_artikl"));
+    s.load_keyset(keyset_normal());
+
+    ClassicNumbers numbers;
+    Report& r = ctx_.report;
+    if (!open_report(r, ctx_.screen)) return 1;
+    const ReportParams p = read_report_params(s);
+    const std::string article = p.artikl_od;
+    const int bar = r.frame_bar();
+
+    heading_start(r, ctx_.config.c_naziv(), true);
+    r.report_out("               PROMET ARTIKLA:");
+    r.prn_double_width(0);
+    r.report_out(" %-30.30s\n", article.c_str());
+    r.report_out("                        za period od %-6.6s do %-6.6s\n", p.date_od.c_str(), p.date_do.c_str());
+    r.report_out("     Datum: %-6.6s\n     Od %s do %s\n\n", p.s_date.c_str(), p.artikl_od.c_str(), p.artikl_do.c_str());
+    r.print_frame_line("UPPER", r.frame_ascii(), kReportWidth);
+    r.report_out("%c Dobavljac / Potrosac    %c Datum%c Br.   %c Kolicina  %c Cijena   %c Iznos       %c\n", bar, bar, bar,
+                 bar, bar, bar, bar);
+    r.print_frame_line("MID", r.frame_ascii(), kReportWidth);
+    r.prn_double_strike(0);
+
+    RecordBuffer line(find_record("trans"));
+    RecordBuffer card(find_record("sklad"));
+    double quantity[2] = {0, 0}, value[2] = {0, 0};
+    const std::string* types[2] = {&p.u_tip, &p.i_tip};
+    const char* titles[2] = {"\nULAZ:\n", "\nIZLAZ:\n"};
+    for (int section = 0; section < 2; ++section) {
+        line.clear();
+        line.set_text("t_tip", *types[section]);
+        line.set_text("t_artikl", article);
+        int rc = first_line(kTransArticleKey, line, kArticlePrefix);
+        if (rc != kIsamOk) continue;
+        r.prn_underline(1);
+        r.report_out("%s", titles[section]);
+        r.prn_underline(0);
+        // Every line of the set names the same article (the key holds its
+        // name in upper case), so one look-up serves the section.
+        const bool known = read_article(line.text("t_artikl"), card) == kIsamOk;
+        if (known && !p.artikl_do.empty() && name_beyond(card.text("s_artikl"), p.artikl_do)) continue;
+        for (; rc == kIsamOk; rc = next_line(kTransArticleKey, line)) {
+            if (!known) continue;
+            if (!date_inside(line.text("t_date"), p)) continue;
+            const double kol = line.number("t_kol"), price = line.number("t_cijena");
+            r.report_out("%c %-24.24s%c%-6s%c%-7s%c%11.3lf%c%10.2lf%c%13.2lf%c\n", bar, line.text("t_firma").c_str(),
+                         bar, line.text("t_date").c_str(), bar, line.text("t_br").c_str(), bar, kol, bar, price, bar,
+                         kol * price, bar);
+            quantity[section] += round3(kol);
+            value[section] += round3(kol) * round2(price);
+            if (r.report_abort_check(0) == -1) return 0;
+        }
+    }
+
+    r.report_out("\n           Ukup. kolicina     Ukup. iznos\n\n");
+    r.report_out("     Ulaz:    %12.3lf   %12.2lf\n\n", quantity[0], value[0]);
+    r.report_out("     Izlaz:   %12.3lf   %12.2lf\n\n", quantity[1], value[1]);
+    r.report_out("     Razlika: %12.3lf   %12.2lf\n\n", quantity[0] - quantity[1], value[0] - value[1]);
+    r.report_close();
+    s.sm_field_put("s_artiklod", "");
+    return 0;
+}
+
+// c) and d): the lines of the partners whose name begins with dob_pot, in
+// groups of one article.
+int StockReports::partner_turnover(Partner kind) {
+    ClassicNumbers numbers;
+    Report& r = ctx_.report;
+    if (!open_report(r, ctx_.screen)) return 1;
+    const ReportParams p = read_report_params(ctx_.screen);
+    const bool supplier = kind == Partner::Supplier;
+
+    RecordBuffer line(find_record("trans"));
+    line.set_text("t_tip", supplier ? p.u_tip : p.i_tip);
+    line.set_text("t_firma", p.dob_pot);
+    int rc = first_line(kTransPartnerKey, line, 1 + static_cast<int>(p.dob_pot.size()));
+    if (rc != kIsamOk) {
+        r.report_close();
+        return 0;
+    }
+
+    const int bar = r.frame_bar();
+    heading_start(r, ctx_.config.c_naziv(), true);
+    r.report_out(supplier ? "         PROMET SA DOBAVLJACEM\n" : "         PROMET SA POTROSACEM\n");
+    r.prn_double_width(0);
+    if (supplier)
+        r.report_out("          Za dobavljaca: %-30.30s\n", p.dob_pot.c_str());
+    else
+        r.report_out("          Za potrosaca: %-30.30s\n", p.dob_pot.c_str());
+    r.report_out("                        za period od %-6.6s do %-6.6s\n", p.date_od.c_str(), p.date_do.c_str());
+    r.report_out("     Datum: %-6.6s\n     Od %s do %s\n", p.s_date.c_str(), p.artikl_od.c_str(), p.artikl_do.c_str());
+    r.report_out(supplier ? "\n\n\n" : "\n\n");
+    r.print_frame_line("UPPER", r.frame_ascii(), kReportWidth);
+    if (supplier)
+        r.report_out("%c Naziv artikla                   %cJ.m.%c Kolicina   %c Cijena S %c Iznos        %c\n", bar, bar,
+                     bar, bar, bar, bar);
+    else
+        r.report_out("%c Naziv artikla                    %cJ.m.%c Kolicina   %c Cijena   %c Iznos       %c\n", bar, bar,
+                     bar, bar, bar, bar);
+    r.print_frame_line("MID", r.frame_ascii(), kReportWidth);
+    r.prn_double_strike(0);
+
+    RecordBuffer card(find_record("sklad"));
+    double grand = 0;
+    while (rc == kIsamOk) {
+        // One group: the lines of one partner and one article.
+        const std::string firma = line.text("t_firma");
+        const std::string name = line.text("t_artikl");
+        const bool known = read_article(name, card) == kIsamOk;
+        const bool counted = known && !(!p.artikl_do.empty() && name_beyond(card.text("s_artikl"), p.artikl_do)) &&
+                             !name_before(card.text("s_artikl"), p.artikl_od);
+        double quantity = 0, value = 0, price = 0;
+        bool added = false;
+        for (; rc == kIsamOk && equal_folded(line.text("t_firma"), firma) && equal_folded(line.text("t_artikl"), name);
+             rc = next_line(kTransPartnerKey, line)) {
+            if (!counted) continue;
+            if (!begins_with_folded(line.text("t_firma"), p.dob_pot) || !date_inside(line.text("t_date"), p)) continue;
+            const double kol = line.number("t_kol");
+            price = line.number("t_cijena");
+            quantity += round3(kol);
+            value += round3(kol) * round2(price);
+            added = true;
+        }
+        if (!added) continue;
+        const std::string article = card.text("s_artikl");
+        if (supplier)
+            r.report_out("%c %-31.31s %c%-4.4s%c %11.3lf%c%10.2lf%c%14.2lf%c\n", bar, article.c_str(), bar,
+                         card.text("s_jm").c_str(), bar, quantity, bar, price, bar, value, bar);
+        else
+            r.report_out("%c %-32.32s %c%-4.4s%c %11.3lf%c%10.2lf%c%13.2lf%c\n", bar, article.c_str(), bar,
+                         card.text("s_jm").c_str(), bar, quantity, bar, price, bar, value, bar);
+        grand += value;
+        if (r.report_abort_check(0) == -1) return 0;
+    }
+
+    r.report_out("\n                                                              Iznos ukupno\n\n");
+    r.report_out("                                                              %15.2lf\n", grand);
+    r.report_close();
+    return 0;
+}
+
+}  // namespace knjiga

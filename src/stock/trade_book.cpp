@@ -1,0 +1,212 @@
+#include "stock/trade_book.h"
+
+#include <vector>
+
+#include "app/config.h"
+#include "app/context.h"
+#include "app/lookups.h"
+#include "app/messages.h"
+#include "app/record_buffer.h"
+#include "report/report.h"
+#include "screen/screen.h"
+#include "stock/report_params.h"
+#include "store/file_defs.h"
+#include "store/isam.h"
+#include "store/key_value.h"
+#include "store/records.h"
+
+namespace knjiga {
+
+namespace {
+
+constexpr int kFakturDateKey = 2;  // f_tip f_date
+constexpr int kTransLineKey = 1;   // t_tip t_br t_rbr
+constexpr int kDocPrefix = 8;      // type and number
+constexpr int kBookWidth = 130;
+
+}  // namespace
+
+DocumentAmounts document_line_amounts(const RecordBuffer& t) {
+    const double q = t.number("t_kol"), c = t.number("t_cijena"), z = t.number("t_zt"), r = t.number("t_rabat");
+    const double m = t.number("t_marza"), p = t.number("t_porez"), f = t.number("t_pp");
+    DocumentAmounts a;
+    const double gross = q * c + q * z;
+    a.n = gross - gross * r / 100.0;
+    a.w = a.n * m / 100.0;
+    a.tax = (a.n + a.w) * p / 100.0;
+    a.fixed = q * f;
+    a.x = a.tax + a.fixed;
+    return a;
+}
+
+TradeBook::TradeBook(AppContext& ctx) : ctx_(ctx) {}
+
+bool TradeBook::document_sums(const RecordBuffer& header, DocumentAmounts& sums, RecordBuffer& line) {
+    Isam& isam = ctx_.isam;
+    const int key = ctx_.file_defs[kTrans].file_no + kTransLineKey;
+    line.clear();
+    line.set_text("t_tip", header.text("f_tip"));
+    line.set_text("t_br", header.text("f_br"));
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    if (ctx_.file_defs[kTrans].file_no < 0 || isam.isam_make_key(key, line.data(), value.data()) <= 0) return false;
+    sums = DocumentAmounts{};
+    bool any = false;
+    for (int rc = isam.isam_get_ge_prefix(key, value.data(), line.data(), kDocPrefix); rc == kIsamOk;
+         rc = isam.isam_next_in_set(key, line.data())) {
+        const DocumentAmounts a = document_line_amounts(line);
+        sums.n += a.n;
+        sums.w += a.w;
+        sums.x += a.x;
+        any = true;
+    }
+    return any;
+}
+
+int TradeBook::date_key() const { return ctx_.file_defs[kFaktur].file_no + kFakturDateKey; }
+
+int TradeBook::first_header(RecordBuffer& header) {
+    if (ctx_.file_defs[kFaktur].file_no < 0) return kIsamBadNumber;
+    return ctx_.isam.isam_first(date_key(), header.data());
+}
+
+int TradeBook::p_trg() {
+    ClassicNumbers numbers;
+    Report& r = ctx_.report;
+    Isam& isam = ctx_.isam;
+    if (!open_report(r, ctx_.screen)) return 1;
+    const ReportParams p = read_report_params(ctx_.screen);
+
+    RecordBuffer header(find_record("faktur"));
+    RecordBuffer line(find_record("trans"));
+    const int key = date_key();
+    int rc = first_header(header);
+    if (rc != kIsamOk) {
+        r.report_close();
+        return 0;
+    }
+
+    RecordBuffer partner(find_record("kupdob"));
+    if (ctx_.lookups != nullptr && ctx_.lookups->partner != nullptr) ctx_.lookups->partner->shown_partner(&partner);
+
+    const int bar = r.frame_bar();
+    heading_start(r, ctx_.config.c_naziv(), true);
+    r.report_out("         TRGOVACKA KNJIGA\n");
+    r.prn_double_width(0);
+    r.report_out("     Za period od %-6.6s do %-6.6s\n", p.date_od.c_str(), p.date_do.c_str());
+    r.report_out("     Za korisnika: %s, %s\n", partner.text("k_kupdob").c_str(), partner.text("k_kupdob_cd").c_str());
+    r.report_out("     Za ulazni  tip: %s\n     Za izlazni tip: %s\n", p.u_tip.c_str(), p.i_tip.c_str());
+    r.prn_condensed(1);
+    r.report_out("\n\n\n");
+    r.print_frame_line("UPPER", r.frame_ascii(), kBookWidth);
+    r.report_out("%c %-7.7s   %6.6s   %-40.40s %c %-15.15s   %-5.5s   %-19.10s %c %-15.15s %c\n", bar, "", "", "", bar,
+                 "N A B A V A", "", "", bar, "PRODAJA", bar);
+    r.report_out("%c %-7.7s %c %6.6s %c %-40.40s %c %-13.13s %c %-13.13s %c %-13.13s %c %-15.15s %c\n", bar, "Redni", bar,
+                 "Datum", bar, "Opis", bar, "Prod. Vrj.", bar, "Iznos P.P.", bar, "Prod. Vrj.", bar, "Prod. Vrj.", bar);
+    r.report_out("%c %-7.7s %c %6.6s %c %-40.40s %c %-13.13s %c %-13.13s %c %-13.13s %c %-15.15s %c\n", bar, "Broj", bar,
+                 "", bar, "", bar, "bez P.P.", bar, "", bar, "sa P.P.", bar, "sa P.P.", bar);
+    r.print_frame_line("MID", r.frame_ascii(), kBookWidth);
+    r.prn_double_strike(0);
+
+    // The amounts with two real decimals in the columns' widths.
+    auto row = [&](const std::string& br, int bar2, const std::string& date, const std::string& rem, double a1,
+                   double a2, double a3, double a4) {
+        r.report_out("%c %-7.7s %c %6.6s %c %-40.40s %c %13.2lf %c %13.2lf %c %13.2lf %c %15.2lf %c\n", bar, br.c_str(),
+                     bar2, date.c_str(), bar2, rem.c_str(), bar, a1, bar, a2, bar, a3, bar, a4, bar);
+    };
+
+    double total[4] = {0, 0, 0, 0};
+    int counter = 1;
+    for (; rc == kIsamOk; rc = isam.isam_next(key, header.data())) {
+        const std::string type = header.text("f_tip");
+        DocumentAmounts s;
+        if (date_inside(header.text("f_date"), p) && (type == p.u_tip || type == p.i_tip) &&
+            document_sums(header, s, line)) {
+            const double net = s.n + s.w, gross = s.n + s.w + s.x;
+            if (type == p.u_tip) {
+                row(header.text("f_br"), bar, header.text("f_date"), header.text("f_rem"), net, s.x, gross, 0);
+                total[0] += net;
+                total[1] += s.x;
+                total[2] += gross;
+            } else {
+                row(header.text("f_br"), bar, header.text("f_date"), header.text("f_rem"), 0, 0, 0, gross);
+                total[3] += gross;
+            }
+        }
+        if (++counter == kPageHeaders) {
+            r.prn_form_feed();
+            counter = 0;
+        }
+    }
+    row("UKUPNO", ' ', "", "", total[0], total[1], total[2], total[3]);
+    r.prn_condensed(0);
+    r.report_close();
+    return 0;
+}
+
+int TradeBook::p_prm_prz() {
+    ClassicNumbers numbers;
+    Report& r = ctx_.report;
+    Isam& isam = ctx_.isam;
+    Screen& s = ctx_.screen;
+    if (!open_report(r, s)) return 1;
+    const ReportParams p = read_report_params(s);
+
+    RecordBuffer header(find_record("faktur"));
+    RecordBuffer line(find_record("trans"));
+    const int key = date_key();
+    int rc = first_header(header);
+    if (rc != kIsamOk) {
+        r.report_close();
+        s.sm_message(kMsgNoDocuments);
+        return 0;
+    }
+
+    struct Slot {
+        bool used = false;
+        double tariff = 0, tax = 0, fixed = 0, total = 0;
+    };
+    std::vector<Slot> slots(kSlots);
+    double without_tariff = 0;
+    const int trans_key = ctx_.file_defs[kTrans].file_no + kTransLineKey;
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+
+    for (; rc == kIsamOk; rc = isam.isam_next(key, header.data())) {
+        if (header.text("f_tip") != p.u_tip || !date_inside(header.text("f_date"), p)) continue;
+        line.clear();
+        line.set_text("t_tip", header.text("f_tip"));
+        line.set_text("t_br", header.text("f_br"));
+        if (isam.isam_make_key(trans_key, line.data(), value.data()) <= 0) continue;
+        for (int lr = isam.isam_get_ge_prefix(trans_key, value.data(), line.data(), kDocPrefix); lr == kIsamOk;
+             lr = isam.isam_next_in_set(trans_key, line.data())) {
+            const DocumentAmounts a = document_line_amounts(line);
+            const double tariff = line.number("t_tbr");
+            Slot* slot = nullptr;
+            for (Slot& candidate : slots) {
+                if (!candidate.used || candidate.tariff == tariff) {
+                    slot = &candidate;
+                    break;
+                }
+            }
+            if (slot == nullptr) {
+                without_tariff += a.x;
+            } else if (slot->used) {
+                slot->total += a.x;
+                slot->fixed += a.fixed;
+                slot->tax += a.tax;
+            } else {
+                *slot = Slot{true, tariff, a.tax, a.fixed, a.x};
+            }
+        }
+    }
+
+    r.report_out("\n   Prikaz poreza na promet\n\n");
+    for (const Slot& slot : slots) {
+        if (!slot.used) break;
+        r.report_out("  Tar: %-4.2lf %10.2lf +%10.2lf =%10.2lf\n", slot.tariff, slot.tax, slot.fixed, slot.total);
+    }
+    r.report_close();
+    if (without_tariff != 0) s.sm_message(format_bounded(kMessageMax, kMsgNoTariff, without_tariff));
+    return 0;
+}
+
+}  // namespace knjiga
