@@ -6,6 +6,7 @@
 #include "app/context.h"
 #include "ledger/ledger_reports.h"
 #include "ledger/report_walk.h"
+#include "screen/classic_numbers.h"
 #include "report/number_text.h"
 #include "report/report.h"
 #include "screen/screen.h"
@@ -53,7 +54,7 @@ void LedgerReports::common_heading(const char* title) {
 }
 
 int LedgerReports::p_bilanca() {
-    CNumbers c_numbers;
+    const ClassicNumbers point;
     Report& r = ctx_.report;
     Isam& isam = ctx_.isam;
     if (!open_destination()) return 0;
@@ -184,7 +185,7 @@ int LedgerReports::p_bilanca() {
 }
 
 int LedgerReports::kontni_plan() {
-    CNumbers c_numbers;
+    const ClassicNumbers point;
     Report& r = ctx_.report;
     Isam& isam = ctx_.isam;
     if (!open_destination()) return 0;
@@ -215,7 +216,7 @@ int LedgerReports::kontni_plan() {
 }
 
 int LedgerReports::p_stanje_sk() {
-    CNumbers c_numbers;
+    const ClassicNumbers point;
     Report& r = ctx_.report;
     Isam& isam = ctx_.isam;
     if (!open_destination()) return 0;

@@ -13,6 +13,7 @@
 #include "app/lookups.h"
 #include "app/messages.h"
 #include "ledger/report_walk.h"
+#include "screen/classic_numbers.h"
 #include "report/date_compare.h"
 #include "report/number_text.h"
 #include "report/report.h"
@@ -176,7 +177,7 @@ int LedgerReports::izvj_salda_konti() { return partner_ledger(Partners::Detailed
 int LedgerReports::sint_salda_konti() { return partner_ledger(Partners::Summary); }
 
 int LedgerReports::partner_ledger(Partners kind) {
-    CNumbers c_numbers;
+    const ClassicNumbers point;
     Screen& s = ctx_.screen;
     Isam& isam = ctx_.isam;
     Report& r = ctx_.report;
@@ -323,7 +324,7 @@ int LedgerReports::partner_ledger(Partners kind) {
 // --- the journal -------------------------------------------------------------------
 
 int LedgerReports::izvj_dnevnik() {
-    CNumbers c_numbers;
+    const ClassicNumbers point;
     Isam& isam = ctx_.isam;
     Report& r = ctx_.report;
     const Filters f = read_filters();
@@ -396,7 +397,7 @@ int range_cmp(const std::string& konto, const std::string& last) {
 }  // namespace
 
 int LedgerReports::izvj_kartice() {
-    CNumbers c_numbers;
+    const ClassicNumbers point;
     Screen& s = ctx_.screen;
     Isam& isam = ctx_.isam;
     Report& r = ctx_.report;
@@ -511,7 +512,7 @@ int LedgerReports::izvj_kartice() {
 // --- the voucher print ------------------------------------------------------------------
 
 int LedgerReports::prn_nalog() {
-    CNumbers c_numbers;
+    const ClassicNumbers point;
     Screen& s = ctx_.screen;
     Report& r = ctx_.report;
     std::string nalog, tip, date, napomena;

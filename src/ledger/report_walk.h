@@ -1,10 +1,6 @@
 #pragma once
 // Small pieces the ledger's reports and its control run share: reading the
-// chart and the postings by key, and printing numbers with a decimal point
-// whatever the user's locale.
-#include <clocale>
-#include <cmath>
-#include <locale.h>
+// chart and the postings by key and by field place, and sums in cents.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,27 +10,6 @@
 namespace knjiga {
 
 class Isam;
-
-// While it lives, printf-style formatting on this thread uses the C
-// locale (a decimal point), so that "%12.2lf" prints as the reports show
-// it also under hr_HR.UTF-8.
-class CNumbers {
-public:
-    CNumbers() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))) {
-        if (c_ != static_cast<locale_t>(0)) old_ = uselocale(c_);
-    }
-    ~CNumbers() {
-        if (c_ == static_cast<locale_t>(0)) return;
-        uselocale(old_);
-        freelocale(c_);
-    }
-    CNumbers(const CNumbers&) = delete;
-    CNumbers& operator=(const CNumbers&) = delete;
-
-private:
-    locale_t c_;
-    locale_t old_ = static_cast<locale_t>(0);
-};
 
 // round2 (report/number_text.h) without printing where the result is
 // plain: away from a half cent, and for amounts below 10^10, the nearest
