@@ -334,7 +334,10 @@ int LedgerReports::izvj_dnevnik() {
     p.set_text("t_date", f.from);
     std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
     if (isam.isam_make_key(key, p.data(), value.data()) <= 0) return 0;
-    int rc = isam.isam_get_ge(key, value.data(), p.data(), p.size());
+    // From the lowest bound on, a posting without a date (its key sorts
+    // first) counts as dated on that bound.
+    int rc = f.from == "000000" ? isam.isam_first(key, p.data(), p.size())
+                                : isam.isam_get_ge(key, value.data(), p.data(), p.size());
     if (rc != kIsamOk) return 0;
 
     if (!open_destination()) return 1;

@@ -176,6 +176,21 @@ TEST_F(ReportsTest, TheJournalWithoutBoundsListsEveryPosting) {
     EXPECT_NE(out.find("   Datum od: 000000 do: 999999"), std::string::npos);
 }
 
+TEST_F(ReportsTest, APostingWithoutADateCountsAsDatedOnTheLowerBound) {
+    seed_lines({{"N", "0000009", "", 1, "100", "Bez datuma", "", "", 1.25, 0}});
+    filters("j.txt");
+    reports.izvj_dnevnik();
+    const std::string out = dir.read("j.txt");
+    EXPECT_EQ(count(out, "\n\xb3"), 12);
+    EXPECT_NE(out.find("\xb3  .  .  \xb3" "0000009\xb3" "100   \xb3" "Bez datuma"), std::string::npos);
+    filters("b.txt", "", "", "", "", "040126");
+    reports.p_bilanca();
+    // The balance up to 4 January has only the posting without a date.
+    EXPECT_NE(dir.read("b.txt").find("\xb3 100    A \xb3 BLAGAJNA                       \xb3           50.00 \xb3"
+                                     "            0.00 \xb3            1.25 \xb3"),
+              std::string::npos);
+}
+
 TEST_F(ReportsTest, StarEndsTheJournalAfterTheRowItCameAt) {
     filters("j.txt");
     term.type("*");
