@@ -9,6 +9,7 @@
 // "sklad", "faktur", "fsklad"); the look-up copies the found record into it.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace knjiga {
 
@@ -70,6 +71,12 @@ public:
     // The sum of the values of the document's stored lines, each priced as
     // a line is priced on the form; 0 when it has none.
     virtual double doc_total(std::string_view type, std::string_view number) = 0;
+    // The stored lines ("trans" records) of the document of that type and
+    // number, in line order, into *lines; 0, or the ISAM code (101 when it
+    // has none). A look-up that does not offer the lines gives 101.
+    virtual int doc_lines(std::string_view /*type*/, std::string_view /*number*/, std::vector<RecordBuffer>* /*lines*/) {
+        return 101;
+    }
 };
 
 class AccountLookup {
@@ -82,6 +89,17 @@ public:
     virtual int choose_account(RecordBuffer* account) = 0;
 };
 
+class LedgerPosting {
+public:
+    virtual ~LedgerPosting() = default;
+    // The offer after a new input or output document was saved, once the
+    // user said yes: the voucher window opens over the calling form with
+    // the document's total and components as lines, for the user to give
+    // the type, number and accounts and save (nothing is posted before).
+    // `header` is the saved "faktur" record. Returns 0.
+    virtual int post_document(const RecordBuffer& header) = 0;
+};
+
 // The look-ups the program hands to every area; null until an area that
 // owns the file is built.
 struct Lookups {
@@ -89,6 +107,7 @@ struct Lookups {
     ArticleLookup* article = nullptr;
     InvoiceLookup* invoice = nullptr;
     AccountLookup* account = nullptr;
+    LedgerPosting* ledger = nullptr;
 };
 
 }  // namespace knjiga

@@ -10,7 +10,7 @@ extern const EmbeddedText ledger_forms[];
 extern const std::size_t ledger_forms_count;
 
 LedgerArea::LedgerArea(AppContext& ctx)
-    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx) {
+    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx), reports_(ctx), control_(ctx), posting_(ctx, vouchers_) {
     forms_.assign(ledger_forms, ledger_forms + ledger_forms_count);
 }
 
@@ -32,6 +32,25 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
         vouchers_.init();  // the voucher shown may carry a new number
         return 0;
     });
+    registry.add_control("take_faktur", [this](const std::string&) { return posting_.take_faktur(); });
+    registry.add_control("f_super_check", [this](const std::string&) { return control_.f_super_check(); });
+    struct ReportItem {
+        const char* name;
+        int (LedgerReports::*run)();
+    };
+    static constexpr ReportItem kReports[] = {
+        {"p_bilanca", &LedgerReports::p_bilanca},
+        {"kontni_plan", &LedgerReports::kontni_plan},
+        {"p_stanje_sk", &LedgerReports::p_stanje_sk},
+        {"izvrsenje_plana", &LedgerReports::izvrsenje_plana},
+        {"Izvj_Salda_Konti", &LedgerReports::izvj_salda_konti},
+        {"Sint_salda_konti", &LedgerReports::sint_salda_konti},
+        {"Izvj_Dnevnik", &LedgerReports::izvj_dnevnik},
+        {"Izvj_Kartice", &LedgerReports::izvj_kartice},
+        {"prn_nalog", &LedgerReports::prn_nalog},
+    };
+    for (const ReportItem& r : kReports)
+        registry.add_control(r.name, [this, run = r.run](const std::string&) { return (reports_.*run)(); });
     registry.add_field("get_last_nalog", [this](int, const std::string& text, int, int) {
         return vouchers_.get_last_nalog(text, false);
     });
@@ -46,7 +65,10 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
     });
 }
 
-void LedgerArea::offer_lookups(Lookups& lookups) { lookups.account = &accounts_; }
+void LedgerArea::offer_lookups(Lookups& lookups) {
+    lookups.account = &accounts_;
+    lookups.ledger = &posting_;
+}
 
 void LedgerArea::on_files_opened() {
     accounts_.position_at_start("fsklad");

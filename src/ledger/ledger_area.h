@@ -10,6 +10,10 @@
 //            add_nalog edit_nalog prev_nalog next_nalog delete_nalog
 //            find_nalog copy_nalog close_nalog
 //            renum_nalog (F4 on the voucher form)
+//            take_faktur f_super_check (invoice_posting.h, control_run.h)
+//            p_bilanca kontni_plan p_stanje_sk izvrsenje_plana
+//            Izvj_Salda_Konti Sint_salda_konti Izvj_Dnevnik Izvj_Kartice
+//            prn_nalog (ledger_reports.h; the report window fizvjest)
 //   screen   init_fsklad init_nalog
 //   field    copy_full_naziv     entry and exit function of the account
 //                                pick list's account column
@@ -32,6 +36,9 @@
 #include "app/context.h"
 #include "app/work_area.h"
 #include "ledger/accounts.h"
+#include "ledger/control_run.h"
+#include "ledger/invoice_posting.h"
+#include "ledger/ledger_reports.h"
 #include "ledger/renumber.h"
 #include "ledger/vouchers.h"
 
@@ -46,12 +53,16 @@ public:
     std::span<const EmbeddedText> forms() const override;
     std::vector<std::string> owned_files() const override { return {"fsklad", "nalog"}; }
     void on_files_opened() override;
-    // The chart of accounts as the others' AccountLookup.
+    // The chart of accounts as the others' AccountLookup; the posting of a
+    // document as their LedgerPosting.
     void offer_lookups(Lookups& lookups) override;
 
     Accounts& accounts() { return accounts_; }
     Vouchers& vouchers() { return vouchers_; }
     Renumbering& renumbering() { return renumbering_; }
+    LedgerReports& reports() { return reports_; }
+    ControlRun& control_run() { return control_; }
+    InvoicePosting& invoice_posting() { return posting_; }
 
 private:
     AppContext& ctx_;
@@ -59,6 +70,9 @@ private:
     Accounts accounts_;
     Vouchers vouchers_;
     Renumbering renumbering_;
+    LedgerReports reports_;
+    ControlRun control_;
+    InvoicePosting posting_;
 };
 
 }  // namespace knjiga

@@ -8,6 +8,7 @@
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
+#include "stock/doc_types.h"
 #include "stock/faktur_tip.h"
 #include "stock/posting.h"
 #include "stock/pricing.h"
@@ -204,10 +205,16 @@ bool Documents::check_line(Entry, int, RecordBuffer& line) {
 
 int Documents::apply_line(const RecordBuffer& line, int sign) { return posting_.post_f_trans(line, sign); }
 
-void Documents::after_save(Entry) {
+void Documents::after_save(Entry mode) {
     // The form shows the document as stored.
     show();
     validate_shown();
+    // A new input or output document may go on to the general ledger.
+    const std::string tip = main().text("f_tip");
+    LedgerPosting* ledger = ctx_.lookups != nullptr ? ctx_.lookups->ledger : nullptr;
+    if (mode != Entry::Add || ledger == nullptr) return;
+    if (!tip_in_class(tip, kClassInput) && !tip_in_class(tip, kClassOutput)) return;
+    if (ctx_.screen.sm_query(kAskPost) == key::YES) ledger->post_document(main());
 }
 
 void Documents::position_after_delete() {
@@ -387,6 +394,15 @@ int Documents::invoice_by_number(std::string_view type, std::string_view number,
 
 double Documents::doc_total(std::string_view type, std::string_view number) {
     return pricing_.doc_total(type, number);
+}
+
+int Documents::doc_lines(std::string_view type, std::string_view number, std::vector<RecordBuffer>* out) {
+    RecordBuffer header(&main().desc());
+    header.set_text("f_tip", type);
+    header.set_text("f_br", number);
+    out->clear();
+    const int rc = lines()->read(header, out);
+    return rc == kIsamOk && out->empty() ? kIsamEnd : rc;
 }
 
 }  // namespace knjiga

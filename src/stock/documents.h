@@ -88,6 +88,11 @@ public:
     int choose_invoice(RecordBuffer* header) override;
     int invoice_by_number(std::string_view type, std::string_view number, RecordBuffer* header) override;
     double doc_total(std::string_view type, std::string_view number) override;
+    int doc_lines(std::string_view type, std::string_view number, std::vector<RecordBuffer>* lines) override;
+
+    // Asked after a new input or output document was saved; on yes the
+    // ledger's posting (LedgerPosting) starts a voucher from it.
+    static constexpr const char* kAskPost = "Da li zelite proknjiziti racun u glavnu knjigu (da/ne)?";
 
 protected:
     void after_show() override;

@@ -61,6 +61,9 @@ enters 2
 line MAT 4 2
 enters 2
 keys End
+# The offer to post the new document to the general ledger: not now.
+wait_for "proknjiziti racun u glavnu knjigu" 5 || exit 1
+keys n
 wait_for "Ukupno:           58.00" 5 || exit 1
 expect "VIJAK M8"
 expect "MATICA M8"
@@ -83,6 +86,9 @@ keys Enter
 sleep 0.3
 enters 2
 keys End
+# The offer to post the new document to the general ledger: not now.
+wait_for "proknjiziti racun u glavnu knjigu" 5 || exit 1
+keys n
 wait_for "Ukupno:           15.00" 5 || exit 1
 expect "Tip racuna: I"
 

@@ -1,0 +1,283 @@
+// The reports built from the chart of accounts: the balance, the chart
+// listing and the state of a synthetic account.
+#include <vector>
+
+#include "app/config.h"
+#include "app/context.h"
+#include "ledger/ledger_reports.h"
+#include "ledger/report_walk.h"
+#include "screen/classic_numbers.h"
+#include "report/number_text.h"
+#include "report/report.h"
+#include "screen/screen.h"
+#include "store/file_defs.h"
+#include "store/isam.h"
+#include "store/isam_codes.h"
+#include "store/records.h"
+
+namespace knjiga {
+
+namespace {
+
+constexpr int kAccountKey = 1;         // fsklad: s_konto
+constexpr int kPostingsByAccount = 3;  // ftrans: t_konto, date, number, line
+constexpr int kAccountBytes = 6;
+
+bool begins_with(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+char first_char(const std::string& s) { return s.empty() ? ' ' : s[0]; }
+
+struct Sums {
+    double pg_dug = 0, pg_pot = 0, dug = 0, pot = 0;
+    void add(double pd, double pp, double d, double p) {
+        pg_dug += round_cents(pd);
+        pg_pot += round_cents(pp);
+        dug += round_cents(d);
+        pot += round_cents(p);
+    }
+};
+
+}  // namespace
+
+void LedgerReports::common_heading(const char* title) {
+    Report& r = ctx_.report;
+    r.prn_double_strike(1);
+    r.prn_bold(1);
+    r.print_firm_heading();
+    r.report_out("%70s\n\n\n\n", ctx_.config.c_naziv().c_str());
+    r.prn_bold(0);
+    r.prn_double_width(1);
+    r.report_write(title);
+    r.prn_double_width(0);
+}
+
+int LedgerReports::p_bilanca() {
+    const ClassicNumbers point;
+    Report& r = ctx_.report;
+    Isam& isam = ctx_.isam;
+    if (!open_destination()) return 0;
+    const Filters f = read_filters();
+    const std::vector<RecordBuffer> chart = all_accounts(isam, key_no(kFsklad, kAccountKey));
+    if (chart.empty()) {
+        r.report_close();
+        return 0;
+    }
+
+    // The period sums of every posting account, from its own postings.
+    std::vector<double> debit(chart.size(), 0.0), credit(chart.size(), 0.0);
+    const int by_account = key_no(kFtrans, kPostingsByAccount);
+    RecordBuffer p(find_record("ftrans"));
+    const PostingFields pf(p);
+    for (std::size_t i = 0; i < chart.size(); ++i) {
+        const std::string tip = chart[i].text("s_tip");
+        if (tip != "A") continue;
+        p.clear();
+        p.set_text("t_konto", chart[i].text("s_konto"));
+        for (int rc = open_set(isam, by_account, p, kAccountBytes); rc == kIsamOk;
+             rc = isam.isam_next_in_set(by_account, p.data())) {
+            if (!f.in_bounds(text_of(p, pf.date))) continue;
+            debit[i] += round_cents(number_of(p, pf.dug));
+            credit[i] += round_cents(number_of(p, pf.pot));
+        }
+    }
+
+    common_heading("      BILANCA GLAVNE KNJIGE\n\n");
+    r.report_out("     Datum: %-6.6s\n", f.sys_date.c_str());
+    r.report_out("     Za knjizenja od %s do\t%s\n", f.from.c_str(), f.to.c_str());
+    const bool narrow = r.destination() == ReportDestination::Screen;
+    const int bar = r.frame_bar();
+    if (narrow) {
+        r.report_out("%c Konto %c Naziv konta            %c Duguje       %c Potrazuje    %c Saldo        %c\n", bar,
+                     bar, bar, bar, bar, bar);
+    } else {
+        r.prn_condensed(1);
+        r.report_out("\n\n");
+        r.print_frame_line("UPPER", r.frame_ascii(), 136);
+        r.report_out(
+            "%c Konto    %c Naziv konta                    %c Duguje PS       %c Potrazuje PS    %c Duguje          %c "
+            "Potrazuje       %c Saldo           %c\n",
+            bar, bar, bar, bar, bar, bar, bar, bar);
+        r.print_frame_line("MID", r.frame_ascii(), 136);
+    }
+    r.prn_double_strike(0);
+
+    Sums total, cls;
+    char cls_char = first_char(chart.front().text("s_konto"));
+    bool cls_rows = false;
+    auto class_block = [&]() {
+        if (narrow) {
+            r.report_out("%32.32s %46.46s\n", "", report_ruler);
+            r.report_out("    Sume (%c):                     %13.2lf  %13.2lf  %13.2lf\n", cls_char, cls.dug, cls.pot,
+                         cls.dug - cls.pot);
+        } else {
+            r.report_out("%40.40s    %91.91s\n", "", report_ruler);
+            r.report_out(
+                "    Sume (%c):                                 %15.2lf   %15.2lf   %15.2lf   %15.2lf   %15.2lf\n\n",
+                cls_char, cls.pg_dug, cls.pg_pot, cls.dug, cls.pot, cls.dug - cls.pot);
+        }
+        cls = Sums{};
+    };
+
+    for (std::size_t i = 0; i < chart.size(); ++i) {
+        const RecordBuffer& a = chart[i];
+        const std::string konto = a.text("s_konto");
+        const std::string tip = a.text("s_tip");
+        if (tip == "A" || tip == "S") {
+            double d = debit[i], c = credit[i];
+            if (tip == "S") {
+                // The analytic accounts under its number, at any depth.
+                d = c = 0;
+                for (std::size_t j = i + 1; j < chart.size() && begins_with(chart[j].text("s_konto"), konto); ++j) {
+                    if (chart[j].text("s_tip") != "A") continue;
+                    d += debit[j];
+                    c += credit[j];
+                }
+            }
+            // A class ends where an account of another class prints a row.
+            if (cls_rows && first_char(konto) != cls_char) class_block();
+            cls_char = first_char(konto);
+            cls_rows = true;
+            const double pd = a.number("s_dug_pg"), pp = a.number("s_pot_pg");
+            if (tip == "A") {
+                total.add(pd, pp, d, c);
+                cls.add(pd, pp, d, c);
+            }
+            const std::string naziv = a.text("s_naziv");
+            if (narrow)
+                r.report_out("%c%-6.6s%c%c%-24.24s%c%13.2lf %c%13.2lf %c% 13.2lf %c\n", bar, konto.c_str(), tip[0],
+                             bar, naziv.c_str(), bar, d, bar, c, bar, d - c, bar);
+            else
+                r.report_out(
+                    "%c %-6.6s %c %c %-30.30s %c %15.2lf %c %15.2lf %c %15.2lf %c %15.2lf %c %15.2lf %c\n", bar,
+                    konto.c_str(), tip[0], bar, naziv.c_str(), bar, pd, bar, pp, bar, d, bar, c, bar, d - c, bar);
+        }
+        if (r.report_abort_check(0) == -1) {
+            r.prn_condensed(0);
+            return 0;
+        }
+    }
+
+    if (narrow) {
+        r.report_out("                                 ==============================================\n");
+        r.report_out("    Sume (%c):                     %13.2lf  %13.2lf  %13.2lf\n\n", cls_char, cls.dug, cls.pot,
+                     cls.dug - cls.pot);
+        r.report_out("                                        Duguje         Potrazuje      Saldo         \n");
+        r.report_out("                        Ukupno:  %14.2lf %14.2lf %14.2lf\n", total.dug, total.pot,
+                     total.dug - total.pot);
+    } else {
+        r.report_out(
+            "                                            "
+            "===========================================================================================\n");
+        r.report_out(
+            "    Sume (%c):                                 %15.2lf   %15.2lf   %15.2lf   %15.2lf   %15.2lf\n\n",
+            cls_char, cls.pg_dug, cls.pg_pot, cls.dug, cls.pot, cls.dug - cls.pot);
+        r.report_out(
+            "\n                                                PS Duguje         PS Potrazuje      Duguje            "
+            "Potrazuje         Saldo         \n");
+        r.report_out("                                    Ukupno:   %15.2lf   %15.2lf   %15.2lf   %15.2lf   %15.2lf\n",
+                     total.pg_dug, total.pg_pot, total.dug, total.pot, total.dug - total.pot);
+    }
+    r.prn_condensed(0);
+    r.report_close();
+    return 0;
+}
+
+int LedgerReports::kontni_plan() {
+    const ClassicNumbers point;
+    Report& r = ctx_.report;
+    Isam& isam = ctx_.isam;
+    if (!open_destination()) return 0;
+    const Filters f = read_filters();
+    const int key = key_no(kFsklad, kAccountKey);
+    RecordBuffer a(find_record("fsklad"));
+    int rc = key >= 0 ? isam.isam_first(key, a.data(), a.size()) : kIsamBadNumber;
+    if (rc != kIsamOk) {
+        r.report_close();
+        return 0;
+    }
+    common_heading("              KONTNI PLAN\n\n");
+    r.report_out("     Datum: %-6.6s\n\n\n", f.sys_date.c_str());
+    const int bar = r.frame_bar();
+    r.print_frame_line("UPPER", r.frame_ascii(), 80);
+    r.report_out("%c  Konto  %c Tip %c Naziv konta                   %c Duguje       %c Potrazuje    %c\n", bar, bar,
+                 bar, bar, bar, bar);
+    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.prn_double_strike(0);
+    for (; rc == kIsamOk; rc = isam.isam_next(key, a.data(), a.size())) {
+        r.report_out("%c %-6.6s  %c  %-1.1s  %c %-29.29s %c %12.2lf %c %12.2lf %c\n", bar, a.text("s_konto").c_str(),
+                     bar, a.text("s_tip").c_str(), bar, a.text("s_naziv").c_str(), bar, a.number("s_dug"), bar,
+                     a.number("s_pot"), bar);
+        if (r.report_abort_check(0) == -1) return 0;
+    }
+    r.report_close();
+    return 0;
+}
+
+int LedgerReports::p_stanje_sk() {
+    const ClassicNumbers point;
+    Report& r = ctx_.report;
+    Isam& isam = ctx_.isam;
+    if (!open_destination()) return 0;
+    const Filters f = read_filters();
+    const int key = key_no(kFsklad, kAccountKey);
+    std::vector<RecordBuffer> set;
+    RecordBuffer a(find_record("fsklad"));
+    a.set_text("s_konto", f.konto);
+    if (key >= 0) {
+        for (int rc = open_set(isam, key, a, static_cast<int>(a.text("s_konto").size())); rc == kIsamOk;
+             rc = isam.isam_next_in_set(key, a.data(), a.size()))
+            set.push_back(a);
+    }
+    if (set.empty()) {
+        r.report_close();
+        return 0;
+    }
+    // The account of the number heads the report; a number that is no
+    // account heads it with an empty name and no opening balance.
+    RecordBuffer head(find_record("fsklad"));
+    std::size_t first_row = 0;
+    if (!f.konto.empty() && set.front().text("s_konto") == f.konto) {
+        head.copy_from(set.front());
+        first_row = set.size() > 1 ? 1 : 0;
+    }
+
+    common_heading("       STANJE SINTETICKOG KONTA\n");
+    r.report_out("                                KONTO: %s\n\n", f.konto.c_str());
+    r.report_out("     Naziv konta: %-30.30s\n", head.text("s_naziv").c_str());
+    r.report_out("     Opis  konta: %-50.50s\n", head.text("s_opis").c_str());
+    r.report_out("     Datum: %-6.6s\n\n", f.sys_date.c_str());
+    const int bar = r.frame_bar();
+    r.print_frame_line("UPPER", r.frame_ascii(), 80);
+    r.report_out("%c  Konto  %c Naziv konta                             %c Duguje     %c Potrazuje  %c\n", bar, bar, bar,
+                 bar, bar);
+    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.prn_double_strike(0);
+    if (set.size() == 1 && !head.empty()) ctx_.screen.sm_message("Sinteticki konto bez podkonta");
+
+    double dug = 0, pot = 0;
+    for (std::size_t i = first_row; i < set.size(); ++i) {
+        const RecordBuffer& s = set[i];
+        r.report_out("%c %-6.6s  %c %-40.40s%c %10.2lf %c %10.2lf %c\n", bar, s.text("s_konto").c_str(), bar,
+                     s.text("s_naziv").c_str(), bar, s.number("s_dug"), bar, s.number("s_pot"), bar);
+        dug += round_cents(s.number("s_dug"));
+        pot += round_cents(s.number("s_pot"));
+        if (r.report_abort_check(0) == -1) return 0;
+    }
+    const double pd = head.number("s_dug_pg"), pp = head.number("s_pot_pg");
+auto rule = [&r] { r.report_out("\n%27s%51s\n", "", "=========================="); };
+    auto line = [&r](const char* label, double d, double p) {
+        r.report_out("%38s%12s   %12.2lf %12.2lf\n", "", label, d, p);
+    };
+    rule();
+    line("", dug, pot);
+    rule();
+    line("Poc. stanje:", pd, pp);
+    rule();
+    line("Ukupno:     ", pd + dug, pp + pot);
+    r.report_close();
+    return 0;
+}
+
+}  // namespace knjiga

@@ -1,0 +1,574 @@
+// The reports built from the postings: the customer/supplier ledgers, the
+// journal, the account cards and the voucher print; and what every ledger
+// report shares.
+#include "ledger/ledger_reports.h"
+
+#include <cctype>
+#include <cstring>
+#include <cmath>
+#include <vector>
+
+#include "app/config.h"
+#include "app/context.h"
+#include "app/lookups.h"
+#include "app/messages.h"
+#include "ledger/report_walk.h"
+#include "screen/classic_numbers.h"
+#include "report/date_compare.h"
+#include "report/number_text.h"
+#include "report/report.h"
+#include "report/screen_report_host.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "store/file_defs.h"
+#include "store/isam.h"
+#include "store/isam_codes.h"
+#include "store/key_value.h"
+#include "store/records.h"
+
+namespace knjiga {
+
+// --- shared pieces -------------------------------------------------------------
+
+double round_cents(double value) {
+    if (std::fabs(value) < 1e10) {
+        const double scaled = value * 100;
+        const double whole = std::floor(scaled);
+        const double frac = scaled - whole;
+        if (std::fabs(frac - 0.5) > 1e-3) {
+            const double cents = (frac < 0.5 ? whole : whole + 1) / 100;
+            return cents == 0 ? std::copysign(0.0, value) : cents;  // "-0.00" reads back as -0
+        }
+    }
+    return round2(value);
+}
+
+FieldSpan field_span(const RecordBuffer& record, std::string_view name) {
+    const FieldDesc* f = record.desc().find(name);
+    if (f == nullptr) return {};
+    return {f->offset, f->size};
+}
+
+std::string_view text_of(const RecordBuffer& record, FieldSpan f) {
+    if (f.at + f.len > record.size()) return {};
+    const char* p = reinterpret_cast<const char*>(record.data() + f.at);
+    std::size_t n = 0;
+    while (n < f.len && p[n] != '\0') ++n;
+    return {p, n};
+}
+
+double number_of(const RecordBuffer& record, FieldSpan f) {
+    double v = 0;
+    if (f.len == sizeof v && f.at + f.len <= record.size()) std::memcpy(&v, record.data() + f.at, sizeof v);
+    return v;
+}
+
+PostingFields::PostingFields(const RecordBuffer& p)
+    : nalog(field_span(p, "t_nalog")), date(field_span(p, "t_date")), konto(field_span(p, "t_konto")),
+      opis(field_span(p, "t_opis")), kupdob(field_span(p, "t_kupdob_cd")), dug(field_span(p, "t_dug")),
+      pot(field_span(p, "t_pot")) {}
+
+int open_set(Isam& isam, int key, RecordBuffer& record, int prefix) {
+    if (key < 0) return kIsamBadNumber;
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    if (isam.isam_make_key(key, record.data(), value.data()) <= 0) return kIsamBadArgument;
+    return isam.isam_get_ge_prefix(key, value.data(), record.data(), prefix, record.size());
+}
+
+int read_equal(Isam& isam, int key, RecordBuffer& record) {
+    if (key < 0) return kIsamBadNumber;
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    if (isam.isam_make_key(key, record.data(), value.data()) <= 0) return kIsamBadArgument;
+    return isam.isam_get_eq(key, value.data(), record.data(), record.size());
+}
+
+std::vector<RecordBuffer> all_accounts(Isam& isam, int key) {
+    std::vector<RecordBuffer> out;
+    if (key < 0) return out;
+    RecordBuffer a(find_record("fsklad"));
+    for (int rc = isam.isam_first(key, a.data(), a.size()); rc == kIsamOk; rc = isam.isam_next(key, a.data(), a.size()))
+        out.push_back(a);
+    return out;
+}
+
+namespace {
+
+constexpr int kAccountKey = 1;          // fsklad: s_konto
+constexpr int kPostingsByDate = 2;      // ftrans: date, number, line
+constexpr int kPostingsByAccount = 3;   // ftrans: t_konto, date, number, line
+constexpr int kPostingsByPartner = 4;   // ftrans: t_konto, t_kupdob_cd, date, ...
+constexpr int kAccountBytes = 6;
+
+std::string trimmed(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string piece(const std::string& s, std::size_t at) { return at < s.size() ? s.substr(at, 2) : std::string(); }
+
+// A piece of a date for "%2.2s": from `at` of the text (its field holds
+// the bytes "%2.2s" may read), or an empty text past its end.
+const char* piece_at(std::string_view s, std::size_t at) { return at < s.size() ? s.data() + at : ""; }
+
+}  // namespace
+
+LedgerReports::LedgerReports(AppContext& ctx) : ctx_(ctx) {}
+
+int LedgerReports::key_no(int pos, int k) const {
+    const int f = ctx_.file_defs[static_cast<std::size_t>(pos)].file_no;
+    return f < 0 ? -1 : f + k;
+}
+
+bool LedgerReports::Filters::in_bounds(std::string_view date) const {
+    const std::string_view d = date.empty() ? std::string_view(from) : date;
+    return date_cmp(from, d) <= 0 && date_cmp(d, to) <= 0;
+}
+
+std::string LedgerReports::date_dots(const std::string& ddmmyy) {
+    const std::string d = piece(ddmmyy, 0), m = piece(ddmmyy, 2), y = piece(ddmmyy, 4);
+    return format_bounded(16, "%2.2s.%2.2s.%2.2s", d.c_str(), m.c_str(), y.c_str());
+}
+
+std::string LedgerReports::partner_code(const std::string& typed) {
+    const std::string t = trimmed(typed);
+    if (t.empty() || t.size() >= 6) return t;
+    for (char c : t)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return t;
+    return std::string(6 - t.size(), '0') + t;
+}
+
+LedgerReports::Filters LedgerReports::read_filters() {
+    Screen& s = ctx_.screen;
+    Filters f;
+    std::string v;
+    s.sm_field_get(v, "p_sys_date");
+    f.sys_date = v;
+    s.sm_field_get(v, "p_konto");
+    f.konto = trimmed(v);
+    s.sm_field_get(v, "p_konto_do");
+    f.konto_do = trimmed(v);
+    s.sm_field_get(v, "p_kupdob_cd");
+    f.kupdob_cd = partner_code(v);
+    s.sm_field_get(v, "dateod");
+    if (!trimmed(v).empty()) f.from = trimmed(v);
+    s.sm_field_get(v, "datedo");
+    if (!trimmed(v).empty()) f.to = trimmed(v);
+    return f;
+}
+
+bool LedgerReports::open_destination() {
+    if (ctx_.report.report_open() == 0) return true;
+    // A printer report explains itself; a disk file that cannot be made is
+    // named here.
+    std::string dest;
+    ctx_.screen.sm_field_get(dest, "file_name");
+    dest = trimmed(dest);
+    if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
+        ctx_.screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
+    return false;
+}
+
+void LedgerReports::company_line(const char* format) { ctx_.report.report_out(format, ctx_.config.c_naziv().c_str()); }
+
+// --- customer and supplier ledgers -------------------------------------------------
+
+int LedgerReports::izvj_salda_konti() { return partner_ledger(Partners::Detailed); }
+int LedgerReports::sint_salda_konti() { return partner_ledger(Partners::Summary); }
+
+int LedgerReports::partner_ledger(Partners kind) {
+    const ClassicNumbers point;
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    Report& r = ctx_.report;
+    const bool detailed = kind == Partners::Detailed;
+    RecordBuffer p(find_record("ftrans"));
+    const Filters f = read_filters();
+
+    RecordBuffer account(find_record("fsklad"));
+    account.set_text("s_konto", f.konto);
+    if (f.konto.empty() || read_equal(isam, key_no(kFsklad, kAccountKey), account) != kIsamOk) return 0;
+
+    // Every posting of the account, by partner code and date.
+    const int key = key_no(kFtrans, kPostingsByPartner);
+    p.set_text("t_konto", account.text("s_konto"));
+    int rc = open_set(isam, key, p, kAccountBytes);
+    if (rc != kIsamOk) {
+        if (detailed) s.sm_beep();
+        return 0;
+    }
+    const bool one_partner = !f.kupdob_cd.empty();
+    std::string code = f.kupdob_cd;
+    if (!one_partner) {
+        while (rc == kIsamOk && p.text("t_kupdob_cd").empty()) rc = isam.isam_next_in_set(key, p.data(), p.size());
+        if (rc != kIsamOk) return 0;
+        code = p.text("t_kupdob_cd");
+    }
+    while (rc == kIsamOk && p.text("t_kupdob_cd").compare(0, code.size(), code) != 0)
+        rc = isam.isam_next_in_set(key, p.data(), p.size());
+    if (rc != kIsamOk) return 0;
+
+    PartnerLookup* partners = ctx_.lookups != nullptr ? ctx_.lookups->partner : nullptr;
+    RecordBuffer card(find_record("kupdob"));
+    auto read_card = [&](const std::string& c) {
+        card.clear();
+        return partners != nullptr ? partners->partner_by_code(c, &card) : kIsamEnd;
+    };
+    const int found = read_card(code);
+    if (found != kIsamOk && one_partner) {
+        show_msgf(s, "Kupac ili dobavljac ne postoji! err=%d target = [%s]", found, code.c_str());
+        return 0;
+    }
+
+    if (!open_destination()) return 1;
+    const int bar = r.frame_bar();
+    const int ascii = r.frame_ascii();
+    r.prn_bold(1);
+    r.print_firm_heading();
+    company_line("%70s\n\n\n");
+    r.prn_bold(0);
+    r.prn_double_width(1);
+    r.report_out("%26s", detailed ? "SALDA-KONTI\n\n" : "SINTETIKA SALDA-KONTI\n\n");
+    r.prn_double_width(0);
+    if (!detailed) {
+        r.prn_bold(1);
+        r.report_out("   Konto: %-7.7s\n\n", f.konto.c_str());
+        r.prn_bold(0);
+        r.print_frame_line("UPPER", ascii, 80);
+        r.report_out("%c Sifra%c Naziv                    %c Duguje      %c Potrazuje   %c Saldo         %c\n", bar, bar,
+                     bar, bar, bar, bar);
+        r.print_frame_line("MID", ascii, 80);
+    }
+
+    // The account's opening balance counts once, in the first block.
+    double pg_dug = account.number("s_dug_pg"), pg_pot = account.number("s_pot_pg");
+    auto block_heading = [&]() {
+        r.prn_bold(1);
+        r.report_out("   Konto: %-7.7s\n\n", f.konto.c_str());
+        r.prn_bold(0);
+        if (!card.text("k_kupdob_cd").empty()) {
+            r.report_out("   Sifra kup./dob.: %s   Naziv: %-30.30s\n", card.text("k_kupdob_cd").c_str(),
+                         card.text("k_kupdob").c_str());
+            const std::string address = card.text("k_adr1") + " " + card.text("k_adr2");
+            r.report_out("   Adresa: %-30.30s\n   Br.z.r.: %-30.30s\n\n", address.c_str(), card.text("k_racun").c_str());
+        }
+        r.prn_double_strike(1);
+        r.report_out("\n\n\n");
+        r.print_frame_line("UPPER", ascii, 80);
+        r.report_out("%c Nalog %c Opis                %c Datum  %c Duguje     %c Potrazuje  %c Saldo      %c\n", bar, bar,
+                     bar, bar, bar, bar, bar);
+        r.print_frame_line("MID", ascii, 80);
+        r.prn_double_strike(0);
+    };
+    auto totals_block = [&](double d, double c) {
+        const char* eq = "============";
+        r.report_out("\n%39s %12s %12s %12s", " ", eq, eq, eq);
+        r.report_out("\n%39s %12.2lf %12.2lf %12.2lf", " ", d, c, d - c);
+        r.report_out("\n%39s %12s %12s %12s", " + Poc. st.   ", eq, eq, eq);
+        r.report_out("\n%39s %12.2lf %12.2lf %12.2lf", " ", pg_dug, pg_pot, pg_dug - pg_pot);
+        r.report_out("\n%39s %12s %12s %12s", " Ukupno       ", eq, eq, eq);
+        r.report_out("\n%39s %12.2lf %12.2lf %12.2lf", " ", d + pg_dug, c + pg_pot, (d + pg_dug) - (c + pg_pot));
+        pg_dug = pg_pot = 0;
+    };
+    auto summary_row = [&](double d, double c) {
+        // A code without a card is listed under the code the postings carry.
+        const std::string shown = card.text("k_kupdob_cd").empty() ? code : card.text("k_kupdob_cd");
+        r.report_out("%c%-6.6s%c %-24.24s %c%12.2lf %c%12.2lf %c%14.2lf %c\n", bar, shown.c_str(), bar,
+                     card.text("k_kupdob").c_str(), bar, d, bar, c, bar, d - c, bar);
+    };
+
+    if (detailed) block_heading();
+    double dug = 0, pot = 0, all_dug = 0, all_pot = 0;
+    const PostingFields pf(p);
+    for (;;) {
+        if (rc == kIsamOk && text_of(p, pf.kupdob) == code) {
+            const std::string_view date = text_of(p, pf.date);
+            if (f.in_bounds(date)) {
+                const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
+                if (detailed)
+                    r.report_out("%c%-7.7s%c%-21.21s%c%2.2s.%2.2s.%2.2s%c%12.2lf%c%12.2lf%c%12.2lf%c\n", bar,
+                                 text_of(p, pf.nalog).data(), bar, text_of(p, pf.opis).data(), bar, piece_at(date, 0),
+                                 piece_at(date, 2), piece_at(date, 4), bar, d, bar, c, bar, d - c, bar);
+                dug += round_cents(d);
+                pot += round_cents(c);
+                if (r.report_abort_check(0) == -1) return 0;
+            }
+            rc = isam.isam_next_in_set(key, p.data(), p.size());
+            continue;
+        }
+        // The end of the set, or the postings of another partner.
+        all_dug += dug;
+        all_pot += pot;
+        if (detailed)
+            totals_block(dug, pot);
+        else
+            summary_row(dug, pot);
+        if (rc != kIsamOk || one_partner) break;
+        code = p.text("t_kupdob_cd");
+        dug = pot = 0;
+        read_card(code);
+        if (detailed) {
+            r.report_out("\n\n");
+            block_heading();
+        }
+    }
+    if (!detailed) {
+        r.report_out("                                  =============================================\n");
+        r.report_out(" Ukupno                            %12.2lf  %12.2lf  %14.2lf\n\n\n", all_dug, all_pot,
+                     all_dug - all_pot);
+    }
+    r.report_close();
+    return 0;
+}
+
+// --- the journal -------------------------------------------------------------------
+
+int LedgerReports::izvj_dnevnik() {
+    const ClassicNumbers point;
+    Isam& isam = ctx_.isam;
+    Report& r = ctx_.report;
+    const Filters f = read_filters();
+    const int key = key_no(kFtrans, kPostingsByDate);
+    if (key < 0) return 0;
+    RecordBuffer p(find_record("ftrans"));
+    p.set_text("t_date", f.from);
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    if (isam.isam_make_key(key, p.data(), value.data()) <= 0) return 0;
+    // From the lowest bound on, a posting without a date (its key sorts
+    // first) counts as dated on that bound.
+    int rc = f.from == "000000" ? isam.isam_first(key, p.data(), p.size())
+                                : isam.isam_get_ge(key, value.data(), p.data(), p.size());
+    if (rc != kIsamOk) return 0;
+
+    if (!open_destination()) return 1;
+    const int bar = r.frame_bar();
+    r.prn_bold(1);
+    r.print_firm_heading();
+    company_line("%70s\n\n\n");
+    r.prn_bold(0);
+    r.prn_double_width(1);
+    r.report_out("%24s", "DNEVNIK\n\n");
+    r.prn_double_width(0);
+    r.prn_bold(1);
+    r.report_out("   Datum od: %-6.6s do: %-6.6s\n\n", f.from.c_str(), f.to.c_str());
+    r.prn_bold(0);
+    r.prn_double_strike(1);
+    r.report_out("\n\n\n");
+    r.print_frame_line("UPPER", r.frame_ascii(), 80);
+    r.report_out("%c Datum  %c Nalog %cKonto %c Opis                      %c Duguje     %c Potrazuje  %c\n", bar, bar,
+                 bar, bar, bar, bar, bar);
+    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.prn_double_strike(0);
+
+    double dug = 0, pot = 0;
+    const PostingFields pf(p);
+    for (; rc == kIsamOk; rc = isam.isam_next(key, p.data(), p.size())) {
+        const std::string_view date = text_of(p, pf.date);
+        if (!date.empty() && date_cmp(date, f.to) > 0) break;
+        const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
+        // Each text printed with a precision below its field's width.
+        r.report_out("%c%2.2s.%2.2s.%2.2s%c%-7.7s%c%-6.6s%c%-27.27s%c%12.2lf%c%12.2lf%c\n", bar, piece_at(date, 0),
+                     piece_at(date, 2), piece_at(date, 4), bar, text_of(p, pf.nalog).data(), bar,
+                     text_of(p, pf.konto).data(), bar, text_of(p, pf.opis).data(), bar, d, bar, c, bar);
+        dug += round_cents(d);
+        pot += round_cents(c);
+        if (r.report_abort_check(0) == -1) return 0;
+    }
+    r.prn_double_strike(1);
+    r.report_out("\n%53s%12s %12s", "", "===========", "===========");
+    r.report_out("\n%53s%12.2lf %12.2lf", "", dug, pot);
+    r.prn_double_strike(0);
+    r.report_close();
+    return 0;
+}
+
+// --- account cards -------------------------------------------------------------------
+
+namespace {
+
+// The account number against the last of the range, over the length of the
+// last, letters folded: <0, 0, >0.
+int range_cmp(const std::string& konto, const std::string& last) {
+    for (std::size_t i = 0; i < last.size(); ++i) {
+        const int a = i < konto.size() ? std::toupper(static_cast<unsigned char>(konto[i])) : 0;
+        const int b = std::toupper(static_cast<unsigned char>(last[i]));
+        if (a != b) return a < b ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int LedgerReports::izvj_kartice() {
+    const ClassicNumbers point;
+    Screen& s = ctx_.screen;
+    Isam& isam = ctx_.isam;
+    Report& r = ctx_.report;
+    const Filters f = read_filters();
+    const int by_date = key_no(kFtrans, kPostingsByDate);
+    const int by_account = key_no(kFtrans, kPostingsByAccount);
+    const int accounts = key_no(kFsklad, kAccountKey);
+    if (by_date < 0 || accounts < 0) return 0;
+    RecordBuffer p(find_record("ftrans"));
+    p.set_text("t_date", f.from);
+    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    if (isam.isam_make_key(by_date, p.data(), value.data()) <= 0 ||
+        isam.isam_get_ge(by_date, value.data(), p.data(), p.size()) != kIsamOk) {
+        s.sm_message("Nema niti jednog knjizenja od tog datuma!");
+        return 0;
+    }
+    const bool range = !f.konto_do.empty();
+    if (!open_destination()) return 1;
+
+    RecordBuffer a(find_record("fsklad"));
+    a.set_text("s_konto", f.konto);
+    int rc;
+    if (range) {
+        value.assign(value.size(), 0);
+        rc = isam.isam_make_key(accounts, a.data(), value.data()) > 0
+                 ? isam.isam_get_ge(accounts, value.data(), a.data(), a.size())
+                 : kIsamBadArgument;
+    } else {
+        rc = read_equal(isam, accounts, a);
+    }
+    if (rc != kIsamOk) {
+        s.sm_message("Konto ne postoji u kontnom planu!");
+        r.report_close();
+        return 0;
+    }
+    auto open_postings = [&]() {
+        p.clear();
+        p.set_text("t_konto", a.text("s_konto"));
+        return open_set(isam, by_account, p, kAccountBytes);
+    };
+    int prc = open_postings();
+    if (prc != kIsamOk && a.text("s_tip") == "A") show_msgf(s, "Nema knjizenja na konto: %s!", a.text("s_konto").c_str());
+
+    const int bar = r.frame_bar();
+    const int ascii = r.frame_ascii();
+    const PostingFields pf(p);
+    while (range_cmp(a.text("s_konto"), f.konto_do) <= 0) {
+        if (a.text("s_tip") == "A") {
+            const std::string number = range ? a.text("s_konto") : f.konto;
+            double dug = 0, pot = 0;
+            bool printed = false;
+            for (; prc == kIsamOk; prc = isam.isam_next_in_set(by_account, p.data(), p.size())) {
+                const std::string_view date = text_of(p, pf.date);
+                if (f.in_bounds(date) && text_of(p, pf.konto) == number) {
+                    if (!printed) {
+                        printed = true;
+                        r.prn_bold(1);
+                        r.print_firm_heading();
+                        company_line("\n%70s\n\n");
+                        r.prn_bold(0);
+                        r.prn_double_width(1);
+                        r.report_out(" Konto: %s\n", number.c_str());
+                        r.prn_double_width(0);
+                        r.prn_double_strike(1);
+                        r.report_out("\n%-50s%s\n", a.text("s_naziv").c_str(), date_dots(f.sys_date).c_str());
+                        r.report_out("\n");
+                        r.print_frame_line("UPPER", ascii, 80);
+                        r.report_out(
+                            "%c  Datum   %c Br. N. %c Opis           %c  Duguje    %c Potrazuje  %c    Saldo     %c\n",
+                            bar, bar, bar, bar, bar, bar, bar);
+                        r.print_frame_line("MID", ascii, 80);
+                        r.prn_double_strike(0);
+                    }
+                    const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
+                    r.report_out("%c %2.2s.%2.2s.%2.2s %c %-7.7s%c%-15.15s %c %10.2lf %c %10.2lf %c", bar,
+                                 piece_at(date, 0), piece_at(date, 2), piece_at(date, 4), bar,
+                                 text_of(p, pf.nalog).data(), bar, text_of(p, pf.opis).data(), bar, d, bar, c, bar);
+                    dug += round_cents(d);
+                    pot += round_cents(c);
+                    r.report_out(" %12.2lf %c\n", dug - pot, bar);
+                }
+                if (r.report_abort_check(0) == -1) return 0;
+            }
+            if (printed) {
+                const double pd = a.number("s_dug_pg"), pp = a.number("s_pot_pg");
+                const char* eq = "==========";
+                r.prn_double_strike(1);
+                r.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
+                r.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " ", dug, pot, dug - pot);
+                r.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
+                r.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " + Poc. stanje   ", pd, pp, pd - pp);
+                r.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
+                r.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " Ukupno          ", pd + dug, pp + pot,
+                             (pd + dug) - (pp + pot));
+                r.prn_double_strike(0);
+                r.prn_form_feed();
+            }
+        }
+        if (!range) break;
+        // The next account by number (the set walks left the file elsewhere).
+        value.assign(value.size(), 0);
+        if (isam.isam_make_key(accounts, a.data(), value.data()) <= 0 ||
+            isam.isam_get_eq(accounts, value.data(), a.data(), a.size()) != kIsamOk ||
+            isam.isam_next(accounts, a.data(), a.size()) != kIsamOk)
+            break;
+        prc = open_postings();
+    }
+    r.report_close();
+    return 0;
+}
+
+// --- the voucher print ------------------------------------------------------------------
+
+int LedgerReports::prn_nalog() {
+    const ClassicNumbers point;
+    Screen& s = ctx_.screen;
+    Report& r = ctx_.report;
+    std::string nalog, tip, date, napomena;
+    s.sm_field_get(nalog, "n_nalog");
+    s.sm_field_get(tip, "n_tip");
+    s.sm_field_get(date, "n_date");
+    s.sm_field_get(napomena, "n_napomena");
+    if (getdsc_n_input(s, 21, 1) != key::XMIT) return 0;
+    if (!open_destination()) return 0;
+    const int bar = r.frame_bar();
+    r.prn_bold(1);
+    r.print_firm_heading();
+    company_line("%70s\n\n\n");
+    r.prn_bold(0);
+    r.prn_double_width(1);
+    r.report_out("%23s", "NALOG ZA KNJIZENJE\n\n");
+    r.prn_double_width(0);
+    r.prn_bold(1);
+    r.report_out("   Broj naloga: %-7.7s", nalog.c_str());
+    r.report_out("         Datum: %s\n\n", date_dots(date).c_str());
+    r.report_out("        Napomena:  %-25.25s", napomena.c_str());
+    r.report_out("   Tip knjizenja:  %-3.3s\n\n", tip.c_str());
+    r.prn_bold(0);
+    r.prn_double_strike(1);
+    r.report_out("\n");
+    r.print_frame_line("UPPER", r.frame_ascii(), 80);
+    r.report_out("%c Konto  %c Opis                     %c Sf.K/D %c Valuta %c Duguje    %c Potrazuje %c\n", bar, bar,
+                 bar, bar, bar, bar, bar);
+    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.prn_double_strike(0);
+
+    double dug = 0, pot = 0;
+    const int rows = s.sm_max_occ("t_konto");
+    for (int i = 1; i <= rows; ++i) {
+        std::string konto, opis, partner, valuta;
+        s.sm_field_get_occ(konto, "t_konto", i);
+        if (trimmed(konto).empty()) break;
+        s.sm_field_get_occ(opis, "t_opis", i);
+        s.sm_field_get_occ(partner, "t_kupdob_cd", i);
+        s.sm_field_get_occ(valuta, "t_valuta", i);
+        const double d = s.sm_field_double("t_dug", i), c = s.sm_field_double("t_pot", i);
+        r.report_out("%c %-6.6s %c %-25.25s%c %-6.6s %c %-6.6s %c%10.2lf %c%10.2lf %c\n", bar, konto.c_str(), bar,
+                     opis.c_str(), bar, partner.c_str(), bar, valuta.c_str(), bar, d, bar, c, bar);
+        dug += round_cents(d);
+        pot += round_cents(c);
+        if (r.report_abort_check(0) == -1) return 0;
+    }
+    r.prn_double_strike(1);
+    r.report_out("\n%53s %12s%12s", " ", "==========", "==========");
+    r.report_out("\n%53s %12.2lf%12.2lf", " ", dug, pot);
+    r.prn_double_strike(0);
+    r.report_close();
+    return 0;
+}
+
+}  // namespace knjiga
