@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -97,6 +98,17 @@ protected:
         for (const auto& r : records)
             if (r.text(field_name) == text) return r;
         return RecordBuffer(find_record(record_name));
+    }
+    // Today for the screen layer: 15 March 2026, noon ("150326").
+    void fix_today() {
+        screen.set_clock([] {
+            std::tm t{};
+            t.tm_year = 126;
+            t.tm_mon = 2;
+            t.tm_mday = 15;
+            t.tm_hour = 12;
+            return std::mktime(&t);
+        });
     }
     // The screen text of a field (an occurrence of an array from 1).
     std::string field(const std::string& name, int occ = 0) {

@@ -55,15 +55,7 @@ private:
 class LedgerFixture : public AreaFixture<LedgerArea, DirectoryReportHost> {
 protected:
     void SetUp() override {
-        // 15 March 2026, noon: today is "150326".
-        screen.set_clock([] {
-            std::tm t{};
-            t.tm_year = 126;
-            t.tm_mon = 2;
-            t.tm_mday = 15;
-            t.tm_hour = 12;
-            return std::mktime(&t);
-        });
+        fix_today();  // 15 March 2026: "150326"
         AreaFixture::SetUp();
     }
 

@@ -63,15 +63,7 @@ inline const std::vector<FixDocument> kFixDocuments = {
 class ReportsFixture : public AreaFixture<StockArea, DirectoryReportHost> {
 protected:
     void SetUp() override {
-        // 15 March 2026, noon.
-        screen.set_clock([] {
-            std::tm t{};
-            t.tm_year = 126;
-            t.tm_mon = 2;
-            t.tm_mday = 15;
-            t.tm_hour = 12;
-            return std::mktime(&t);
-        });
+        fix_today();  // 15 March 2026: "150326"
         AreaFixture::SetUp();
         config.set_c_naziv("KNJIGOVODSTVO TEST d.o.o.");
         config.set_c_printer("E");
