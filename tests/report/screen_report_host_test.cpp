@@ -3,6 +3,8 @@
 // in-memory terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "report/report.h"
 #include "report/screen_report_host.h"
 #include "screen/keys.h"
@@ -32,6 +34,27 @@ TEST_F(ScreenReportHostTest, WindowTakesTheDestinationAndEndAccepts) {
     term.type("  izvj.txt<End>");
     EXPECT_EQ(getdsc_n_input(screen, 21, 1), key::XMIT);
     EXPECT_EQ(host.destination(), "izvj.txt") << "still found under file_name after the window closed";
+}
+
+TEST_F(ScreenReportHostTest, TypingReplacesTheLastDestination) {
+    screen.named_values().put("file_name", 1, "lista.pdf");
+    term.type("kam.utf<End>");
+    EXPECT_EQ(getdsc_n_input(screen, 21, 1), key::XMIT);
+    EXPECT_EQ(host.destination(), "kam.utf") << "not kam.utfdf";
+    term.type("<End>");
+    EXPECT_EQ(getdsc_n_input(screen, 21, 1), key::XMIT);
+    EXPECT_EQ(host.destination(), "kam.utf") << "End alone keeps it";
+}
+
+TEST_F(ScreenReportHostTest, WindowHasOneFrame) {
+    term.type("<End>");
+    screen.sm_window_open("getdsc_n", 21, 1);
+    int col = 0;
+    const int row = term.find("Izlaz na:", &col);
+    ASSERT_GE(row, 0);
+    const std::string line = term.row_text(row).substr(0, static_cast<std::size_t>(col));
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\xB3'), 1) << term.screen_utf8();
+    screen.sm_window_close();
 }
 
 TEST_F(ScreenReportHostTest, EscLeavesTheWindow) {
