@@ -97,6 +97,23 @@ TEST_F(ScreenReportHostTest, ViewerShowsTheReportAsOnTheScreen) {
     EXPECT_EQ(rec.seen[1].substr(0, rec.seen[1].find('\n')), "│ ČEVAPČIĆI 08 │");
 }
 
+TEST_F(ScreenReportHostTest, ViewerDrawsTheBarAsABarNotAsALetter) {
+    // Plain frames and the reports' own tables draw with "|"; on the screen
+    // it is a frame bar as in the printed text, while the other letter
+    // codes still show as letters.
+    test::RecordingTerminal rec;
+    Screen s{rec};
+    ScreenReportHost h{s};
+    s.named_values().put("file_name", 1, "E");
+    Report report(h, ReportSettings{"E", "", 0});
+    ASSERT_EQ(report.report_open(), 0);
+    report.report_out("| Ne mogu | ^EVAP^I]I |\n");
+    rec.type(" ");
+    report.report_close();
+    ASSERT_EQ(rec.seen.size(), 1u);
+    EXPECT_EQ(rec.seen[0].substr(0, rec.seen[0].find('\n')), "│ Ne mogu │ ČEVAPČIĆI │");
+}
+
 TEST_F(ScreenReportHostTest, StarFromTheKeyboardEndsTheReport) {
     term.type("E<End>");
     ASSERT_EQ(getdsc_n_input(screen, 21, 1), key::XMIT);
