@@ -50,9 +50,10 @@ void ScreenReportHost::message(const std::string& cp437) {
     Terminal& term = screen_.terminal();
     term.flush_input();
     std::vector<std::string> lines = viewer_lines(text_);
-    // "|" is the bar of plain frames and of the reports' own tables, as in
-    // the printed and the UTF-8 text; the terminal would show it as a letter.
-    if (term.croatian_letters())
+    // With plain frames "|" is the frame bar, as in the printed and the
+    // UTF-8 text; the terminal would show it as the letter. With box-drawing
+    // frames it stays the letter of the names it is part of.
+    if (plain_frames_ && term.croatian_letters())
         for (std::string& line : lines) std::replace(line.begin(), line.end(), '|', '\xB3');
     view_text(term, lines, cp437);
 }

@@ -97,21 +97,30 @@ TEST_F(ScreenReportHostTest, ViewerShowsTheReportAsOnTheScreen) {
     EXPECT_EQ(rec.seen[1].substr(0, rec.seen[1].find('\n')), "│ ČEVAPČIĆI 08 │");
 }
 
-TEST_F(ScreenReportHostTest, ViewerDrawsTheBarAsABarNotAsALetter) {
-    // Plain frames and the reports' own tables draw with "|"; on the screen
-    // it is a frame bar as in the printed text, while the other letter
-    // codes still show as letters.
-    test::RecordingTerminal rec;
-    Screen s{rec};
-    ScreenReportHost h{s};
-    s.named_values().put("file_name", 1, "E");
-    Report report(h, ReportSettings{"E", "", 0});
-    ASSERT_EQ(report.report_open(), 0);
-    report.report_out("| Ne mogu | ^EVAP^I]I |\n");
-    rec.type(" ");
-    report.report_close();
-    ASSERT_EQ(rec.seen.size(), 1u);
-    EXPECT_EQ(rec.seen[0].substr(0, rec.seen[0].find('\n')), "│ Ne mogu │ ČEVAPČIĆI │");
+TEST_F(ScreenReportHostTest, ViewerDrawsPlainFrameBarsAsBars) {
+    // With plain frames "|" is the bar of the report's frames and shows as
+    // one; with box-drawing frames it is the letter of a name (Đurđevac).
+    struct Case {
+        int frame_ascii;
+        const char* line;
+    } const cases[] = {
+        {1, "│ Ne mogu │ ČEVAPČIĆI │"},
+        {0, "đ Ne mogu đ ČEVAPČIĆI đ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame_ascii);
+        test::RecordingTerminal rec;
+        Screen s{rec};
+        ScreenReportHost h{s};
+        s.named_values().put("file_name", 1, "E");
+        Report report(h, ReportSettings{"E", "", c.frame_ascii});
+        ASSERT_EQ(report.report_open(), 0);
+        report.report_out("| Ne mogu | ^EVAP^I]I |\n");
+        rec.type(" ");
+        report.report_close();
+        ASSERT_EQ(rec.seen.size(), 1u);
+        EXPECT_EQ(rec.seen[0].substr(0, rec.seen[0].find('\n')), c.line);
+    }
 }
 
 TEST_F(ScreenReportHostTest, StarFromTheKeyboardEndsTheReport) {
