@@ -1,5 +1,9 @@
 #include "report/screen_report_host.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -43,8 +47,15 @@ void ScreenReportHost::message(const std::string& cp437) {
         screen_.sm_message(cp437);
         return;
     }
-    screen_.terminal().flush_input();
-    view_text(screen_.terminal(), viewer_lines(text_), cp437);
+    Terminal& term = screen_.terminal();
+    term.flush_input();
+    std::vector<std::string> lines = viewer_lines(text_);
+    // With plain frames "|" is the frame bar, as in the printed and the
+    // UTF-8 text; the terminal would show it as the letter. With box-drawing
+    // frames it stays the letter of the names it is part of.
+    if (plain_frames_ && term.croatian_letters())
+        for (std::string& line : lines) std::replace(line.begin(), line.end(), '|', '\xB3');
+    view_text(term, lines, cp437);
 }
 
 void ScreenReportHost::note(const std::string& cp437) {

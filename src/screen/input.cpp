@@ -457,6 +457,9 @@ struct DataKeys {
     void type(unsigned char typed) {
         const bool croatian = m.term.croatian_letters();
         unsigned char c = fold_case(d.case_fold, typed, croatian);
+        // A comma typed into a number is its decimal point: Croatian users
+        // write 12,50, and so does the keypad of a Croatian keyboard.
+        if (d.edit == CharEdit::Numeric && c == ',') c = '.';
         if (fr.prot & kProtEntry) {
             m.term.beep();
             return;

@@ -3,6 +3,8 @@
 // in-memory terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "report/report.h"
 #include "report/screen_report_host.h"
 #include "screen/keys.h"
@@ -32,6 +34,27 @@ TEST_F(ScreenReportHostTest, WindowTakesTheDestinationAndEndAccepts) {
     term.type("  izvj.txt<End>");
     EXPECT_EQ(getdsc_n_input(screen, 21, 1), key::XMIT);
     EXPECT_EQ(host.destination(), "izvj.txt") << "still found under file_name after the window closed";
+}
+
+TEST_F(ScreenReportHostTest, TypingReplacesTheLastDestination) {
+    screen.named_values().put("file_name", 1, "lista.pdf");
+    term.type("kam.utf<End>");
+    EXPECT_EQ(getdsc_n_input(screen, 21, 1), key::XMIT);
+    EXPECT_EQ(host.destination(), "kam.utf") << "not kam.utfdf";
+    term.type("<End>");
+    EXPECT_EQ(getdsc_n_input(screen, 21, 1), key::XMIT);
+    EXPECT_EQ(host.destination(), "kam.utf") << "End alone keeps it";
+}
+
+TEST_F(ScreenReportHostTest, WindowHasOneFrame) {
+    term.type("<End>");
+    screen.sm_window_open("getdsc_n", 21, 1);
+    int col = 0;
+    const int row = term.find("Izlaz na:", &col);
+    ASSERT_GE(row, 0);
+    const std::string line = term.row_text(row).substr(0, static_cast<std::size_t>(col));
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\xB3'), 1) << term.screen_utf8();
+    screen.sm_window_close();
 }
 
 TEST_F(ScreenReportHostTest, EscLeavesTheWindow) {
@@ -72,6 +95,32 @@ TEST_F(ScreenReportHostTest, ViewerShowsTheReportAsOnTheScreen) {
     EXPECT_NE(rec.seen[0].find("PRITISNITE RAZMAKNICU ZA NASTAVAK RADA."), std::string::npos);
     EXPECT_NE(rec.seen[0].find("Red 1-23 od 30"), std::string::npos) << "\"E\" gets no form feed";
     EXPECT_EQ(rec.seen[1].substr(0, rec.seen[1].find('\n')), "│ ČEVAPČIĆI 08 │");
+}
+
+TEST_F(ScreenReportHostTest, ViewerDrawsPlainFrameBarsAsBars) {
+    // With plain frames "|" is the bar of the report's frames and shows as
+    // one; with box-drawing frames it is the letter of a name (Đurđevac).
+    struct Case {
+        int frame_ascii;
+        const char* line;
+    } const cases[] = {
+        {1, "│ Ne mogu │ ČEVAPČIĆI │"},
+        {0, "đ Ne mogu đ ČEVAPČIĆI đ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame_ascii);
+        test::RecordingTerminal rec;
+        Screen s{rec};
+        ScreenReportHost h{s};
+        s.named_values().put("file_name", 1, "E");
+        Report report(h, ReportSettings{"E", "", c.frame_ascii});
+        ASSERT_EQ(report.report_open(), 0);
+        report.report_out("| Ne mogu | ^EVAP^I]I |\n");
+        rec.type(" ");
+        report.report_close();
+        ASSERT_EQ(rec.seen.size(), 1u);
+        EXPECT_EQ(rec.seen[0].substr(0, rec.seen[0].find('\n')), c.line);
+    }
 }
 
 TEST_F(ScreenReportHostTest, StarFromTheKeyboardEndsTheReport) {

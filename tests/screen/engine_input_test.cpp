@@ -27,6 +27,8 @@ const TypingCase kTyping[] = {
     {"d_potvrda", "", "yd", "d", 1},                                // yes/no takes d/n only
     {"d_iznos", "", "-12.5x", "-12.50", 1},                         // numeric; formatted on leaving
     {"d_iznos", "", "1.2.3", "1.23", 1},                            // one decimal point
+    {"d_iznos", "", "12,5", "12.50", 0},                            // a decimal comma is the point
+    {"d_iznos", "", "1,2.3", "1.23", 1},                            // still one decimal point
     {"d_napomena", "staro", "novo", "novo", 0},                     // clear on input
     {"d_napomena", "staro", "<Right>x", "sxaro", 0},                // no clearing after a move
     {"d_napomena", "", "abcdefghijklmnopqrstuvwxyz0123456", "abcdefghijklmnopqrstuvwxyz0123", 3},  // 30 held
