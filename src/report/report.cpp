@@ -170,7 +170,6 @@ int Report::report_open() {
 
     if (dest_text_[0] == 'E' || dest_text_[0] == 'e') {
         dest_ = ReportDestination::Screen;
-        host_.plain_frames(settings.frame_ascii != 0);
         host_.suspend();
         host_.console_clear();
         return 0;

@@ -30,9 +30,6 @@ public:
     // Printer switches of a screen report (destination "Ekran"): written
     // as they are, unless the host leaves them out.
     virtual void console_code(std::string_view bytes) { console_write(bytes); }
-    // Told before a screen report starts whether its frames are plain
-    // characters ("|" the bar) or box-drawing ones.
-    virtual void plain_frames(bool) {}
 
     // A one-line message on the status line that waits for the space bar.
     virtual void message(const std::string& cp437) = 0;

@@ -28,11 +28,13 @@ PageBuilder::PageBuilder(PageSink& sink, int page_lines)
 
 void PageBuilder::text(std::string_view bytes) {
     if (finished_) return;
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const unsigned char before = before_;
+        before_ = b;
         switch (b) {
-        case '\n': end_line(); break;
-        case '\r': x_ = 0; break;
+        case '\n': end_line(); before_ = 0; break;
+        case '\r': x_ = 0; before_ = 0; break;
         case '\f': form_feed(); break;
         case '\t': {
             // Blanks of the current width up to the next stop of eight
@@ -42,7 +44,12 @@ void PageBuilder::text(std::string_view bytes) {
             break;
         }
         default:
-            if (b >= 0x20 && b != 0x7F) put(report_char(b));
+            if (b == '|') {
+                const auto after = static_cast<unsigned char>(i + 1 < bytes.size() ? bytes[i + 1] : 0);
+                put(bar_is_letter(before, after) ? croatian_letter(b) : U'|');
+            } else if (b >= 0x20 && b != 0x7F) {
+                put(report_char(b));
+            }
             break;
         }
     }

@@ -62,7 +62,9 @@ public:
 
 // The Unicode character a byte of a report page stands for: code page 437
 // above 0x7F, the Croatian letters at their ISO 646 places except "|"
-// (the bar of plain frames and tables), ASCII otherwise.
+// (the bar of plain frames and tables), ASCII otherwise. The page builder
+// takes "|" for the letter đ where it stands between two letters
+// (bar_is_letter, screen/croatian.h).
 char32_t report_char(unsigned char byte);
 
 class PageBuilder {
@@ -96,6 +98,7 @@ private:
     bool fresh_ = true;     // the page began by itself (or is the first)
     int emitted_ = 0;
     bool finished_ = false;
+    unsigned char before_ = 0;  // the byte put before on this line (0: none)
 };
 
 // A PageSink that writes the pages as UTF-8 text: each line's characters

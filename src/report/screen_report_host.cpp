@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/croatian.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -50,11 +51,17 @@ void ScreenReportHost::message(const std::string& cp437) {
     Terminal& term = screen_.terminal();
     term.flush_input();
     std::vector<std::string> lines = viewer_lines(text_);
-    // With plain frames "|" is the frame bar, as in the printed and the
-    // UTF-8 text; the terminal would show it as the letter. With box-drawing
-    // frames it stays the letter of the names it is part of.
-    if (plain_frames_ && term.croatian_letters())
-        for (std::string& line : lines) std::replace(line.begin(), line.end(), '|', '\xB3');
+    // "|" is the bar of the report's tables and plain frames unless it
+    // stands between letters as the letter of a name; the terminal would
+    // show every one as the letter.
+    if (term.croatian_letters())
+        for (std::string& line : lines)
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                if (line[i] != '|') continue;
+                const auto before = static_cast<unsigned char>(i > 0 ? line[i - 1] : 0);
+                const auto after = static_cast<unsigned char>(i + 1 < line.size() ? line[i + 1] : 0);
+                if (!bar_is_letter(before, after)) line[i] = '\xB3';
+            }
     view_text(term, lines, cp437);
 }
 

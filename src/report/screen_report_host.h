@@ -44,7 +44,6 @@ public:
     void console_write(std::string_view cp437) override;
     void console_clear() override;
     void console_code(std::string_view bytes) override;
-    void plain_frames(bool on) override { plain_frames_ = on; }
     void resume() override;
     void message(const std::string& cp437) override;
     void note(const std::string& cp437) override;
@@ -55,7 +54,6 @@ public:
 private:
     Screen& screen_;
     bool viewing_ = false;  // between suspend and resume
-    bool plain_frames_ = false;  // the report draws its frames with "|"
     std::string text_;      // the screen report so far
 };
 

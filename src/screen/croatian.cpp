@@ -48,6 +48,13 @@ int typed_byte(char32_t cp, bool croatian) {
     return unicode_to_cp437(cp);
 }
 
+bool bar_is_letter(unsigned char before, unsigned char after) {
+    auto letter = [](unsigned char b) {
+        return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b != '|' && croatian_letter(b) != 0);
+    };
+    return letter(before) && letter(after);
+}
+
 std::string screen_utf8(std::string_view cp437, bool croatian) {
     if (!croatian) return to_utf8(cp437);
     std::string out;

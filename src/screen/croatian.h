@@ -32,6 +32,12 @@ char32_t screen_glyph(unsigned char byte, bool croatian);
 // byte; -1 when there is none.
 int typed_byte(char32_t cp, bool croatian);
 
+// In report text "|" is both the letter đ and the bar of tables and plain
+// frames. It stands for the letter only between two letters ("Đur|evac");
+// anywhere else ("| Ne mogu |", "|====|") it is a bar. `before` and `after`
+// are the bytes beside it (0 at the start or end of a line).
+bool bar_is_letter(unsigned char before, unsigned char after);
+
 // Code page 437 text as UTF-8, the letter codes as letters when croatian.
 std::string screen_utf8(std::string_view cp437, bool croatian);
 

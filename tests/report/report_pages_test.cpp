@@ -225,6 +225,29 @@ TEST(PageBuilder, RunsCarryAttributesAndPositions) {
     EXPECT_EQ(text, "gbcde  f\n");
 }
 
+TEST(PageBuilder, BarIsTheLetterOnlyBetweenLetters) {
+    const struct {
+        std::string bytes;
+        const char* text;
+    } cases[] = {
+        {"\\ur|evac\n", "Đurđevac\n"},
+        {"| Ne mogu | ~ |\n", "| Ne mogu | č |\n"},
+        {"|====|\n", "|====|\n"},
+        {"a|\nb\n", "a|\nb\n"},  // a line's end is no letter
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        Collect sink;
+        PageBuilder b(sink);
+        b.text(c.bytes);
+        b.finish();
+        ASSERT_EQ(sink.pages.size(), 1u);
+        std::string text;
+        TextPages(text).page(sink.pages[0]);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 TEST(PageBuilder, CharacterWidths) {
     const struct {
         bool condensed, elite, double_width;

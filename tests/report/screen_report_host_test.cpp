@@ -97,25 +97,27 @@ TEST_F(ScreenReportHostTest, ViewerShowsTheReportAsOnTheScreen) {
     EXPECT_EQ(rec.seen[1].substr(0, rec.seen[1].find('\n')), "│ ČEVAPČIĆI 08 │");
 }
 
-TEST_F(ScreenReportHostTest, ViewerDrawsPlainFrameBarsAsBars) {
-    // With plain frames "|" is the bar of the report's frames and shows as
-    // one; with box-drawing frames it is the letter of a name (Đurđevac).
+TEST_F(ScreenReportHostTest, ViewerDrawsTableBarsAsBarsAndTheLetterInNames) {
+    // "|" is the bar of tables and plain frames, and the letter đ of a name
+    // where it stands between two letters; either frame setting.
     struct Case {
         int frame_ascii;
+        const char* text;
         const char* line;
     } const cases[] = {
-        {1, "│ Ne mogu │ ČEVAPČIĆI │"},
-        {0, "đ Ne mogu đ ČEVAPČIĆI đ"},
+        {1, "| Ne mogu | ^EVAP^I]I |\n", "│ Ne mogu │ ČEVAPČIĆI │"},
+        {0, "| Ne mogu | ^EVAP^I]I |\n", "│ Ne mogu │ ČEVAPČIĆI │"},
+        {0, "|\\ur|evac|=====|\n", "│Đurđevac│=====│"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.frame_ascii);
+        SCOPED_TRACE(c.text);
         test::RecordingTerminal rec;
         Screen s{rec};
         ScreenReportHost h{s};
         s.named_values().put("file_name", 1, "E");
         Report report(h, ReportSettings{"E", "", c.frame_ascii});
         ASSERT_EQ(report.report_open(), 0);
-        report.report_out("| Ne mogu | ^EVAP^I]I |\n");
+        report.report_out("%s", c.text);
         rec.type(" ");
         report.report_close();
         ASSERT_EQ(rec.seen.size(), 1u);
