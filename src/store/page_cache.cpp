@@ -1,0 +1,141 @@
+#include "store/page_cache.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace knjiga {
+
+PageCache::~PageCache() {
+    if (base_) ::munmap(base_, reserved_);
+}
+
+bool PageCache::reserve(std::size_t n) {
+    if (n <= reserved_) return true;
+    std::size_t want = reserved_ ? reserved_ : 64 * kCachePage;
+    while (want < n) want *= 2;
+    void* p;
+    if (!base_) {
+        p = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                   -1, 0);
+    } else {
+        p = ::mremap(base_, reserved_, want, MREMAP_MAYMOVE);
+    }
+    if (p == MAP_FAILED) return false;
+    base_ = static_cast<std::uint8_t*>(p);
+    reserved_ = want;
+    return true;
+}
+
+bool PageCache::reset(int fd, std::size_t size) {
+    if (base_) ::munmap(base_, reserved_);
+    base_ = nullptr;
+    reserved_ = 0;
+    size_ = 0;
+    state_.clear();
+    held_.clear();
+    pinned_.clear();
+    fd_ = fd;
+    if (!reserve(size)) return false;
+    size_ = size;
+    state_.assign((size + kCachePage - 1) / kCachePage, kAbsent);
+    return true;
+}
+
+bool PageCache::resize(std::size_t n, std::uint8_t fill) {
+    if (n <= size_) {
+        size_ = n;
+        return true;
+    }
+    if (!reserve(n)) return false;
+    // The page holding the old end keeps its bytes from the disk.
+    if (size_ % kCachePage != 0 && !load(size_, size_ + 1)) return false;
+    const std::size_t pages = (n + kCachePage - 1) / kCachePage;
+    if (state_.size() < pages) state_.resize(pages, kAbsent);
+    for (std::size_t p = (size_ + kCachePage - 1) / kCachePage; p < pages; ++p) {
+        if (state_[p] == kAbsent) {
+            state_[p] = kClean;
+            held_.push_back(static_cast<std::uint32_t>(p));
+        }
+    }
+    std::memset(base_ + size_, fill, n - size_);
+    size_ = n;
+    return true;
+}
+
+bool PageCache::read_page(std::size_t p) {
+    std::uint8_t* at = base_ + p * kCachePage;
+    std::size_t got = 0;
+    while (got < kCachePage) {
+        const ssize_t r = ::pread(fd_, at + got, kCachePage - got, static_cast<off_t>(p * kCachePage + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    std::memset(at + got, 0, kCachePage - got);
+    state_[p] = kClean;
+    held_.push_back(static_cast<std::uint32_t>(p));
+    return true;
+}
+
+void PageCache::pin(std::size_t from, std::size_t to) {
+    if (to <= from) return;
+    const std::size_t last = (to - 1) / kCachePage;
+    for (std::size_t p = from / kCachePage; p <= last && p < state_.size(); ++p) {
+        if (state_[p] == kClean) {
+            state_[p] = kPinned;
+            pinned_.push_back(static_cast<std::uint32_t>(p));
+        }
+    }
+}
+
+void PageCache::unpin_all() {
+    for (std::uint32_t p : pinned_) {
+        if (p < state_.size() && state_[p] == kPinned) state_[p] = kClean;
+    }
+    pinned_.clear();
+}
+
+void PageCache::release_page(std::size_t p) {
+    // The memory goes back to the system; the page reads as zeros until
+    // it is read again.
+    ::madvise(base_ + p * kCachePage, kCachePage, MADV_DONTNEED);
+    state_[p] = kAbsent;
+}
+
+void PageCache::drop_pinned() {
+    for (std::uint32_t p : pinned_) {
+        if (p < state_.size() && state_[p] == kPinned) release_page(p);
+    }
+    pinned_.clear();
+    std::size_t m = 0;
+    for (std::uint32_t p : held_) {
+        if (p < state_.size() && state_[p] != kAbsent) held_[m++] = p;
+    }
+    held_.resize(m);
+}
+
+void PageCache::trim(std::size_t max_pages) {
+    if (held_.size() <= max_pages) return;
+    const std::size_t keep_at_most = max_pages / 2;
+    std::size_t held = held_.size();
+    std::size_t m = 0;
+    for (std::uint32_t p : held_) {
+        if (p >= state_.size() || state_[p] == kAbsent) {
+            --held;
+            continue;
+        }
+        if (state_[p] == kClean && held > keep_at_most) {
+            release_page(p);
+            --held;
+            continue;
+        }
+        held_[m++] = p;
+    }
+    held_.resize(m);
+}
+
+}  // namespace knjiga
