@@ -58,7 +58,7 @@ std::uint32_t DataFile::prev_active(std::uint32_t pos) const {
     return 0;
 }
 
-int DataFile::lock_and_read(const std::string& path, bool whole) {
+int DataFile::lock_and_read(const std::string& path, std::size_t whole_limit) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) return errno == ENOENT ? kIsamNotFound : kIsamIoError;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -73,7 +73,8 @@ int DataFile::lock_and_read(const std::string& path, bool whole) {
     fault_ = 0;
     const std::size_t size = static_cast<std::size_t>(st.st_size);
     if (!cache_.reset(fd_, size)) return kIsamIoError;
-    const std::size_t head = whole ? size : std::min<std::size_t>(size, 64);
+    whole_ = size <= whole_limit;
+    const std::size_t head = whole_ ? size : std::min<std::size_t>(size, 64);
     if (head > 0 && !cache_.load(0, head)) return kIsamIoError;
     return kIsamOk;
 }
@@ -81,9 +82,7 @@ int DataFile::lock_and_read(const std::string& path, bool whole) {
 int DataFile::open(const std::string& path, std::uint16_t reclen, std::size_t check_limit) {
     reclen_ = reclen;
     hsize_ = data_header_size(reclen);
-    struct stat st {};
-    const bool whole = ::stat(path.c_str(), &st) == 0 && static_cast<std::size_t>(st.st_size) <= check_limit;
-    int rc = lock_and_read(path, whole);
+    int rc = lock_and_read(path, check_limit);
     if (rc != kIsamOk) return rc;
     if (cache_.size() < 64 || cache_.size() < hsize_) return kIsamDamaged;
     const std::uint8_t* h = cache_.data();
@@ -106,7 +105,7 @@ int DataFile::open(const std::string& path, std::uint16_t reclen, std::size_t ch
     }
     cache_.resize(static_cast<std::size_t>(last_alloc_) + 1, 0);
     changed_ = false;
-    if (!whole) {
+    if (!whole_) {
         // The head of the free chain is a free slot that does not lead to
         // itself; the rest of the chain is checked as its slots are taken.
         if (free_head_ == 0) return kIsamOk;
@@ -265,7 +264,7 @@ int DataFile::create(const std::string& path, std::uint16_t reclen) {
 int DataFile::open_for_repair(const std::string& path, std::uint16_t reclen) {
     reclen_ = reclen;
     hsize_ = data_header_size(reclen);
-    int rc = lock_and_read(path, true);
+    int rc = lock_and_read(path, static_cast<std::size_t>(-1));
     if (rc != kIsamOk) return rc;
     const std::size_t size = cache_.size();
     const std::uint8_t* m = cache_.data();

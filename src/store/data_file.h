@@ -153,14 +153,15 @@ public:
     // 0, or 5 after a read of the file failed (until it is closed).
     int fault() const { return fault_; }
     // Lets go of pages beyond the bound (between operations).
-    void trim() { cache_.trim(kMaxPages); }
+    void trim() { cache_.trim(max_pages_); }
+    void set_cache_pages(std::size_t pages) { max_pages_ = pages ? pages : kMaxPages; }
     // Physical order: the first active slot at or after `pos`, the last
     // one at or before `pos`; 0 when there is none.
     std::uint32_t next_active(std::uint32_t pos) const;
     std::uint32_t prev_active(std::uint32_t pos) const;
 
 private:
-    static constexpr std::size_t kMaxPages = 1024;  // 4 MB
+    static constexpr std::size_t kMaxPages = 8192;  // 32 MB
     const std::uint8_t* bytes(std::uint32_t pos, std::size_t n) const {
         if (cache_.load(pos, pos + n)) return cache_.data() + pos;
         return failed();
@@ -169,7 +170,9 @@ private:
         return const_cast<std::uint8_t*>(bytes(pos, n));
     }
     const std::uint8_t* failed() const;
-    int lock_and_read(const std::string& path, bool whole);
+    // Opens, locks and reads the header, or the whole file when it is at
+    // most whole_limit bytes (whole_).
+    int lock_and_read(const std::string& path, std::size_t whole_limit);
     void header_to_mem();
     int write_header();
     int write_span(std::uint32_t from, std::uint32_t to);  // [from, to)
@@ -179,6 +182,8 @@ private:
     std::uint32_t hsize_ = 0;
     mutable PageCache cache_;  // the file, up to the last allocated byte
     mutable int fault_ = 0;
+    bool whole_ = false;
+    std::size_t max_pages_ = kMaxPages;
     mutable std::vector<std::uint8_t> zeros_;  // what a failed read gives
     std::uint8_t flag_ = kFlagClosed;
     bool changed_ = false;           // flag set during this opening

@@ -68,8 +68,10 @@ int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& ke
     if (st.st_size < kNodeSize) return kIsamDamaged;
     if (st.st_size > 0x7FFFFFFF) return kIsamDamaged;
     file_size_ = static_cast<std::uint32_t>(st.st_size);
+    fault_ = 0;
+    if (!cache_.reset(fd_, file_size_) || !cache_.load(0, kNodeSize)) return kIsamIoError;
     std::uint8_t head[kNodeSize];
-    if (::pread(fd_, head, kNodeSize, 0) != kNodeSize) return kIsamIoError;
+    std::memcpy(head, cache_.data(), kNodeSize);
 
     // The opening checks, in the order of their codes' importance.
     const std::uint8_t* h0 = head;
@@ -102,9 +104,8 @@ int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& ke
         return kIsamDamaged;
     }
     nodes_ = (last_used + 1) / kNodeSize;
-    fault_ = 0;
     const std::size_t bytes = static_cast<std::size_t>(nodes_) * kNodeSize;
-    if (!cache_.reset(fd_, bytes)) return kIsamIoError;
+    cache_.resize(bytes, 0);  // at most the file's size: a shrink
     const bool whole = file_size_ <= check_limit;
     if (!cache_.load(0, whole ? bytes : kNodeSize)) return kIsamIoError;
     dirty_.assign(nodes_, 0);

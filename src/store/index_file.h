@@ -151,7 +151,8 @@ public:
     // An entry was found not to agree with its record: 14 from now on.
     void mark_damaged() const { fail(kIndexDamaged); }
     // Lets go of pages beyond the bound (between operations).
-    void trim() { cache_.trim(kMaxPages); }
+    void trim() { cache_.trim(max_pages_); }
+    void set_cache_pages(std::size_t pages) { max_pages_ = pages ? pages : kMaxPages; }
     // Test hook: the highest node count (position limit / node size).
     void set_node_limit(std::uint32_t nodes) { node_limit_ = nodes; }
     int fd() const { return fd_; }
@@ -197,7 +198,7 @@ private:
         int child = 0;
     };
 
-    static constexpr std::size_t kMaxPages = 1024;  // 4 MB
+    static constexpr std::size_t kMaxPages = 16384;  // 64 MB
     static constexpr int kIndexDamaged = 14;
     // Node n, read and checked when it comes in; on a failure fault() is
     // set and the bytes are those of an empty node.
@@ -247,6 +248,7 @@ private:
     mutable std::vector<std::uint8_t> checked_;  // per node: passed its checks
     mutable std::uint8_t empty_[kNodeSize] = {};  // what a failed read gives
     mutable int fault_ = 0;
+    std::size_t max_pages_ = kMaxPages;
     std::vector<std::uint8_t> dirty_;  // per node: changed since opening
     std::uint32_t nodes_ = 1;          // nodes in use, node 0 included
     std::uint32_t free_head_ = 0;      // node number

@@ -78,6 +78,7 @@ struct Isam::Impl {
     bool recovered = false;  // the journal was looked at
     bool sync = true;
     std::size_t check_limit = kDefaultCheckLimit;
+    std::size_t cache_pages = 0;  // 0: each file's own bound
     FileLayer* io = &system_file_layer();
     std::unique_ptr<Journal> journal;
     std::vector<OpenFile*> tx_files;  // changed in the open transaction
@@ -432,6 +433,8 @@ void Isam::isam_set_sync(bool on) { impl_->sync = on; }
 
 void Isam::isam_set_check_limit(std::size_t bytes) { impl_->check_limit = bytes; }
 
+void Isam::isam_set_cache_pages(std::size_t pages) { impl_->cache_pages = pages; }
+
 void Isam::isam_set_file_layer(FileLayer* layer) {
     impl_->io = layer ? layer : &system_file_layer();
 }
@@ -457,6 +460,8 @@ int Isam::isam_open_files(FileDef& def) {
     f->def = def;
     f->data.set_layer(impl_->io);
     f->index.set_layer(impl_->io);
+    f->data.set_cache_pages(impl_->cache_pages);
+    f->index.set_cache_pages(impl_->cache_pages);
     int rc = f->data.open(impl_->path(def, ".dat"), def.reclen, impl_->check_limit);
     if (rc != kIsamOk) return rc;
     const DataFile& data = f->data;
@@ -489,6 +494,8 @@ int Isam::isam_create_files(FileDef& def) {
     f->def = def;
     f->data.set_layer(impl_->io);
     f->index.set_layer(impl_->io);
+    f->data.set_cache_pages(impl_->cache_pages);
+    f->index.set_cache_pages(impl_->cache_pages);
     const std::string dat = impl_->path(def, ".dat");
     int rc = f->data.create(dat, def.reclen);
     // 19: the file is someone's; 11: another opener took it at once.

@@ -127,6 +127,9 @@ public:
     // pages touched, up to a bound per file (plus what a transaction or
     // unsaved index changes hold).
     void isam_set_check_limit(std::size_t bytes);
+    // The bound of each file's page cache, in 4096-byte pages, for files
+    // opened from now on (0: 32 MB for a data file, 64 MB for an index).
+    void isam_set_cache_pages(std::size_t pages);
     // The file layer for every file opened or created from now on (tests
     // stand in for the disk); null gives back the system's.
     void isam_set_file_layer(FileLayer* layer);

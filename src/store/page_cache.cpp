@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -119,23 +120,32 @@ void PageCache::drop_pinned() {
 }
 
 void PageCache::trim(std::size_t max_pages) {
-    if (held_.size() <= max_pages) return;
-    const std::size_t keep_at_most = max_pages / 2;
-    std::size_t held = held_.size();
+    // Pinned pages do not count: a large transaction holds many.
+    if (held_.size() <= max_pages + pinned_.size()) return;
+    // Down to half the bound at once, so trimming stays rare; the pages
+    // let go are given back in runs.
+    std::size_t excess = held_.size() - pinned_.size() - max_pages / 2;
+    std::vector<std::uint32_t> go;
+    go.reserve(excess);
     std::size_t m = 0;
     for (std::uint32_t p : held_) {
-        if (p >= state_.size() || state_[p] == kAbsent) {
-            --held;
-            continue;
-        }
-        if (state_[p] == kClean && held > keep_at_most) {
-            release_page(p);
-            --held;
+        if (p >= state_.size() || state_[p] == kAbsent) continue;
+        if (state_[p] == kClean && excess > 0) {
+            go.push_back(p);
+            state_[p] = kAbsent;
+            --excess;
             continue;
         }
         held_[m++] = p;
     }
     held_.resize(m);
+    std::sort(go.begin(), go.end());
+    for (std::size_t i = 0; i < go.size();) {
+        std::size_t j = i + 1;
+        while (j < go.size() && go[j] == go[j - 1] + 1) ++j;
+        ::madvise(base_ + static_cast<std::size_t>(go[i]) * kCachePage, (j - i) * kCachePage, MADV_DONTNEED);
+        i = j;
+    }
 }
 
 }  // namespace knjiga

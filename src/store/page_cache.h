@@ -50,7 +50,8 @@ public:
     void pin(std::size_t from, std::size_t to);
     void unpin_all();
     void drop_pinned();
-    // Lets go of unpinned pages while more than `max_pages` are held.
+    // Lets go of unpinned pages while more than `max_pages` of them are
+    // held (down to half of it).
     void trim(std::size_t max_pages);
     std::size_t held_pages() const { return held_.size(); }
 
