@@ -67,18 +67,27 @@ bool PageCache::resize(std::size_t n, std::uint8_t fill) {
 }
 
 bool PageCache::read_page(std::size_t p) {
+    // A page that follows one already held is a walk through the file:
+    // the absent pages after it come in with it, in one read.
+    std::size_t n = 1;
+    if (p > 0 && state_[p - 1] != kAbsent) {
+        while (n < kReadAhead && p + n < state_.size() && state_[p + n] == kAbsent) ++n;
+    }
     std::uint8_t* at = base_ + p * kCachePage;
+    const std::size_t want = n * kCachePage;
     std::size_t got = 0;
-    while (got < kCachePage) {
-        const ssize_t r = ::pread(fd_, at + got, kCachePage - got, static_cast<off_t>(p * kCachePage + got));
+    while (got < want) {
+        const ssize_t r = ::pread(fd_, at + got, want - got, static_cast<off_t>(p * kCachePage + got));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return false;
         if (r == 0) break;
         got += static_cast<std::size_t>(r);
     }
-    std::memset(at + got, 0, kCachePage - got);
-    state_[p] = kClean;
-    held_.push_back(static_cast<std::uint32_t>(p));
+    std::memset(at + got, 0, want - got);
+    for (std::size_t i = p; i < p + n; ++i) {
+        state_[i] = kClean;
+        held_.push_back(static_cast<std::uint32_t>(i));
+    }
     return true;
 }
 

@@ -20,6 +20,7 @@
 namespace knjiga {
 
 inline constexpr std::size_t kCachePage = 4096;
+inline constexpr std::size_t kReadAhead = 16;  // pages read at once on a walk
 
 class PageCache {
 public:
