@@ -457,8 +457,8 @@ void start_up_and_recovery(const std::string& dir, int big) {
             isam.isam_make_key(d.file_no + 1, rec.data(), key.data());
             check(isam.isam_get_eq(d.file_no + 1, key.data(), rec.data()), "look-up");
         }
-        std::printf("  after 10,000 random look-ups by key 1 (%.3f s): memory +%ld MB (bound: 32 MB"
-                    " data, 64 MB index)\n",
+        std::printf("  after 10,000 random look-ups by key 1 (%.3f s): memory +%ld MB (bound: 256 MB"
+                    " per file)\n",
                     seconds_since(t0), (resident_kb() - rss0) / 1024);
     }
 

@@ -161,7 +161,7 @@ public:
     std::uint32_t prev_active(std::uint32_t pos) const;
 
 private:
-    static constexpr std::size_t kMaxPages = 8192;  // 32 MB
+    static constexpr std::size_t kMaxPages = 65536;  // 256 MB
     const std::uint8_t* bytes(std::uint32_t pos, std::size_t n) const {
         if (cache_.load(pos, pos + n)) return cache_.data() + pos;
         return failed();

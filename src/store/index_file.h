@@ -198,7 +198,7 @@ private:
         int child = 0;
     };
 
-    static constexpr std::size_t kMaxPages = 16384;  // 64 MB
+    static constexpr std::size_t kMaxPages = 65536;  // 256 MB
     static constexpr int kIndexDamaged = 14;
     // Node n, read and checked when it comes in; on a failure fault() is
     // set and the bytes are those of an empty node.

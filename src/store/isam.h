@@ -128,7 +128,7 @@ public:
     // unsaved index changes hold).
     void isam_set_check_limit(std::size_t bytes);
     // The bound of each file's page cache, in 4096-byte pages, for files
-    // opened from now on (0: 32 MB for a data file, 64 MB for an index).
+    // opened from now on (0: 256 MB, for a data file and for an index).
     void isam_set_cache_pages(std::size_t pages);
     // The file layer for every file opened or created from now on (tests
     // stand in for the disk); null gives back the system's.

@@ -67,12 +67,13 @@ bool PageCache::resize(std::size_t n, std::uint8_t fill) {
 }
 
 bool PageCache::read_page(std::size_t p) {
-    // A page that follows one already held is a walk through the file:
+    // A page right after the last one read is a walk through the file:
     // the absent pages after it come in with it, in one read.
     std::size_t n = 1;
-    if (p > 0 && state_[p - 1] != kAbsent) {
+    if (p > 0 && p == next_read_) {
         while (n < kReadAhead && p + n < state_.size() && state_[p + n] == kAbsent) ++n;
     }
+    next_read_ = p + n;
     std::uint8_t* at = base_ + p * kCachePage;
     const std::size_t want = n * kCachePage;
     std::size_t got = 0;

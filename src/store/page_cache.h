@@ -69,6 +69,7 @@ private:
     std::vector<std::uint8_t> state_;  // per page
     std::vector<std::uint32_t> held_;  // pages present, in no order
     std::vector<std::uint32_t> pinned_;
+    std::size_t next_read_ = 0;  // the page after the last read
 };
 
 }  // namespace knjiga

@@ -79,7 +79,9 @@ protected:
                 // Whatever a walk gives comes in key order.
                 const int len = isam.isam_make_key(d.file_no + k, r.data(), key.data());
                 key.resize(static_cast<std::size_t>(len));
-                if (!prev_key.empty()) EXPECT_LE(prev_key, key) << "key " << k;
+                if (!prev_key.empty()) {
+                    EXPECT_LE(prev_key, key) << "key " << k;
+                }
                 prev_key = key;
                 key.resize(128);
             }
