@@ -6,8 +6,40 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace knjiga {
+
+ZeroBytes::~ZeroBytes() {
+    if (p_) ::munmap(p_, cap_);
+}
+
+void ZeroBytes::assign(std::size_t n, std::uint8_t v) {
+    if (p_) ::munmap(p_, cap_);
+    p_ = nullptr;
+    n_ = cap_ = high_ = 0;
+    resize(n, v);
+}
+
+void ZeroBytes::resize(std::size_t n, std::uint8_t v) {
+    if (n > cap_) {
+        std::size_t want = cap_ ? cap_ : 16 * kCachePage;
+        while (want < n) want *= 2;
+        void* p = p_ ? ::mremap(p_, cap_, want, MREMAP_MAYMOVE)
+                     : ::mmap(nullptr, want, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        p_ = static_cast<std::uint8_t*>(p);
+        cap_ = want;
+    }
+    if (n > n_) {
+        // Bytes never written are zero already.
+        const std::size_t end = v == 0 ? std::min(n, high_) : n;
+        if (end > n_) std::memset(p_ + n_, v, end - n_);
+    }
+    n_ = n;
+    if (n > high_) high_ = n;
+}
 
 PageCache::~PageCache() {
     if (base_) ::munmap(base_, reserved_);
@@ -35,9 +67,9 @@ bool PageCache::reset(int fd, std::size_t size) {
     base_ = nullptr;
     reserved_ = 0;
     size_ = 0;
-    state_.clear();
     held_.clear();
     pinned_.clear();
+    next_read_ = 0;
     fd_ = fd;
     if (!reserve(size)) return false;
     size_ = size;

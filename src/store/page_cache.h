@@ -19,6 +19,36 @@
 
 namespace knjiga {
 
+// A growable byte array whose new bytes are zero and cost nothing until
+// written (a per-page or per-node table of a large file is mostly never
+// touched). Pointers into it hold only until the next resize.
+class ZeroBytes {
+public:
+    ZeroBytes() = default;
+    ~ZeroBytes();
+    ZeroBytes(const ZeroBytes&) = delete;
+    ZeroBytes& operator=(const ZeroBytes&) = delete;
+
+    std::uint8_t& operator[](std::size_t i) { return p_[i]; }
+    std::uint8_t operator[](std::size_t i) const { return p_[i]; }
+    std::size_t size() const { return n_; }
+    std::uint8_t* begin() { return p_; }
+    std::uint8_t* end() { return p_ + n_; }
+    // n bytes of v (throws std::bad_alloc when memory cannot be had).
+    void assign(std::size_t n, std::uint8_t v);
+    void resize(std::size_t n, std::uint8_t v = 0);
+    void push_back(std::uint8_t v) {
+        resize(n_ + 1, 0);
+        p_[n_ - 1] = v;
+    }
+
+private:
+    std::uint8_t* p_ = nullptr;
+    std::size_t n_ = 0;
+    std::size_t cap_ = 0;
+    std::size_t high_ = 0;  // bytes at and past it were never written
+};
+
 inline constexpr std::size_t kCachePage = 4096;
 inline constexpr std::size_t kReadAhead = 16;  // pages read at once on a walk
 
@@ -66,7 +96,7 @@ private:
     std::uint8_t* base_ = nullptr;
     std::size_t reserved_ = 0;  // bytes of the block
     std::size_t size_ = 0;
-    std::vector<std::uint8_t> state_;  // per page
+    ZeroBytes state_;  // per page
     std::vector<std::uint32_t> held_;  // pages present, in no order
     std::vector<std::uint32_t> pinned_;
     std::size_t next_read_ = 0;  // the page after the last read
