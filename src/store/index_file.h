@@ -245,11 +245,11 @@ private:
     std::uint16_t reclen_ = 0;
     std::vector<Tree> trees_;
     mutable PageCache cache_;            // the nodes, node 0 = headers
-    mutable ZeroBytes checked_;  // per node: passed its checks
+    mutable std::vector<bool> checked_;  // per node: passed its checks
     mutable std::uint8_t empty_[kNodeSize] = {};  // what a failed read gives
     mutable int fault_ = 0;
     std::size_t max_pages_ = kMaxPages;
-    ZeroBytes dirty_;  // per node: changed since opening
+    std::vector<bool> dirty_;  // per node: changed since opening
     std::uint32_t nodes_ = 1;          // nodes in use, node 0 included
     std::uint32_t free_head_ = 0;      // node number
     bool changed_ = false;
