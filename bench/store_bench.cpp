@@ -417,28 +417,50 @@ void start_up_and_recovery(const std::string& dir, int big) {
     std::printf("  fbig.dat %.0f MB, fbig.idx %.0f MB\n",
                 std::filesystem::file_size(dat) / 1e6, std::filesystem::file_size(idx) / 1e6);
     // A plain read of the header pages: the data file's header slot and the
-    // index file's header node.
-    auto t = Clock::now();
-    for (const std::string& path : {dat, idx}) {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        char buf[2048];
-        if (!f || std::fread(buf, 1, sizeof buf, f) != sizeof buf) std::exit(3);
-        std::fclose(f);
+    // index file's header node. Both measures: the best of five.
+    double headers = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto t0 = Clock::now();
+        for (const std::string& path : {dat, idx}) {
+            FILE* f = std::fopen(path.c_str(), "rb");
+            char buf[2048];
+            if (!f || std::fread(buf, 1, sizeof buf, f) != sizeof buf) std::exit(3);
+            std::fclose(f);
+        }
+        headers = std::min(headers, seconds_since(t0));
     }
-    const double headers = seconds_since(t);
-    const long rss0 = resident_kb();
-    t = Clock::now();
-    double open_s = 0;
+    double open_s = 1e9;
     long rss_open = 0;
-    {
+    for (int i = 0; i < 5; ++i) {
+        const long rss0 = resident_kb();
+        const auto t0 = Clock::now();
         Isam isam(dir);
         FileDef d = def;
         check(isam.isam_open_files(d), "open");
-        open_s = seconds_since(t);
-        rss_open = resident_kb() - rss0;
+        open_s = std::min(open_s, seconds_since(t0));
+        rss_open = std::max(rss_open, resident_kb() - rss0);
     }
-    std::printf("  open: %.4f s against %.6f s to read the header pages (%.0fx); memory +%ld MB\n",
-                open_s, headers, open_s / headers, rss_open / 1024);
+    std::printf("  open: %.6f s against %.6f s to read the header pages (%.1fx, goal under 3x);"
+                " memory +%ld KB\n",
+                open_s, headers, open_s / headers, rss_open);
+    // What the memory follows: 10,000 look-ups of random postings by key 1.
+    {
+        const long rss0 = resident_kb();
+        Isam isam(dir);
+        FileDef d = def;
+        check(isam.isam_open_files(d), "open");
+        std::vector<std::uint8_t> rec(kReclen), key(128);
+        std::mt19937 rng(5);
+        auto t0 = Clock::now();
+        for (int i = 0; i < 10000; ++i) {
+            ps[rng() % ps.size()].to_record(rec.data());
+            isam.isam_make_key(d.file_no + 1, rec.data(), key.data());
+            check(isam.isam_get_eq(d.file_no + 1, key.data(), rec.data()), "look-up");
+        }
+        std::printf("  after 10,000 random look-ups by key 1 (%.3f s): memory +%ld MB (bound: 256 MB"
+                    " per file)\n",
+                    seconds_since(t0), (resident_kb() - rss0) / 1024);
+    }
 
     // A kill in the middle of committing one more voucher of 60 lines.
     const pid_t child = ::fork();
@@ -466,7 +488,7 @@ void start_up_and_recovery(const std::string& dir, int big) {
         std::exit(1);
     }
     ::sync();  // the load's own writes are not the recovery's to flush
-    t = Clock::now();
+    auto t = Clock::now();
     bool undone = false;
     {
         Isam isam(dir);

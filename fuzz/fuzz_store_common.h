@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,27 @@ inline long read_all(Isam& isam, const FileDef& d, long* per_key_mismatch) {
         if (forward != count || backward != count) ++*per_key_mismatch;
     }
     return count;
+}
+
+// True when a walk along a key gives a record out of key order (a wrong
+// answer); a walk may end early with an error code.
+inline bool walk_out_of_order(Isam& isam, const FileDef& d) {
+    std::vector<std::uint8_t> r(d.reclen), key(128), prev(128);
+    const long count = isam.isam_record_count(d.file_no);
+    for (int k = 1; k <= static_cast<int>(d.keys.size()); ++k) {
+        long n = 0;
+        int prev_len = -1;
+        for (int rc = isam.isam_first(d.file_no + k, r.data()); rc == 0 && n <= count;
+             rc = isam.isam_next(d.file_no + k, r.data()), ++n) {
+            const int len = isam.isam_make_key(d.file_no + k, r.data(), key.data());
+            if (prev_len >= 0 && std::memcmp(prev.data(), key.data(), static_cast<std::size_t>(len)) > 0) {
+                return true;
+            }
+            prev.swap(key);
+            prev_len = len;
+        }
+    }
+    return false;
 }
 
 }  // namespace knjiga::fuzz

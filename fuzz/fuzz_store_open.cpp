@@ -1,5 +1,8 @@
 // Opens mutated data and index files, then reads them every way and makes
-// a few changes: any damage must give an error code, never a crash.
+// a few changes: any damage must give an error code, never a crash. The
+// inputs alternate between files checked whole at opening (a file that
+// opens must then read whole) and files checked node by node as they are
+// read (a walk ends at the end or with a code, its records in key order).
 #include <algorithm>
 #include <cstring>
 
@@ -10,11 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t which = 0;
     if (!fuzz::write_input(data, size, &which)) return 0;
     Isam isam(fuzz::fuzz_dir());
+    const bool as_read = (which & 2) != 0;
+    if (as_read) isam.isam_set_check_limit(0);
     FileDef d = fuzz::fuzz_def(which);
     if (isam.isam_open_files(d) != 0) return 0;
     long mismatch = 0;
     fuzz::read_all(isam, d, &mismatch);
-    if (mismatch != 0) __builtin_trap();  // an opened file must read whole
+    if (!as_read && mismatch != 0) __builtin_trap();  // an opened file must read whole
+    if (as_read && fuzz::walk_out_of_order(isam, d)) __builtin_trap();
     // Searches with values taken from the input.
     std::vector<std::uint8_t> r(d.reclen), v(std::max<std::size_t>(128, d.reclen), 0);
     std::memcpy(v.data(), data, std::min<std::size_t>(size, v.size()));

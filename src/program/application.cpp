@@ -205,9 +205,20 @@ int Application::open_one(FileDef& def, int index) {
     console_.write("\nDatoteke su ostecene ...");
     console_.wait_key();
     console_.write("\nRekonstruiram index...");
-    if (isam_.isam_rebuild_files(def) != 0) {
+    RebuildNotes notes;
+    const int rebuilt = isam_.isam_rebuild_files(def, &notes);
+    if (rebuilt == kIsamOtherLength) {
+        // Another file was copied over this one: it is never cut into this
+        // file's records, and the program cannot go on without it.
+        console_.print(kOtherLength, def.name.c_str());
+        return rebuilt;
+    }
+    if (rebuilt != 0) {
         console_end();
         screen_.sm_message("Datoteke su izgleda nepopravljive!");
+    } else if (notes.record_cut_short) {
+        console_.print(kCutShort, def.name.c_str());
+        console_.wait_key();
     }
     return isam_.isam_open_files(def);
 }

@@ -36,6 +36,14 @@ public:
     // Printed, before "Err: %d", when another copy of the program holds the
     // data files.
     static constexpr const char* kInUse = "\nDatoteke koristi drugi program; ne mogu ih otvoriti.\n";
+    // Printed (with the file's name) when a data file's header states
+    // another record length: the file is left as it is and the program ends.
+    static constexpr const char* kOtherLength =
+        "\nDatoteka %s.dat ima zapise druge duzine: nije popravljana, ostaje kakva jest.\n";
+    // Printed (with the file's name) after a rebuild that found the file's
+    // last record cut short; the rest of the file is kept.
+    static constexpr const char* kCutShort =
+        "\nDatoteka %s.dat: zadnji zapis je bio odrezan i nije se mogao sacuvati.\n";
 
     // `directory` holds the data files and CONFIG.ZUR. Console lines go to
     // `out`; the start-up waits read one character from `in`.

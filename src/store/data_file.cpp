@@ -29,10 +29,18 @@ bool DataFile::is_slot(std::uint32_t pos) const {
     return static_cast<std::uint64_t>(pos) + reclen_ - 1 <= last_used_;
 }
 
+const std::uint8_t* DataFile::failed() const {
+    if (fault_ == 0) fault_ = kIsamIoError;
+    zeros_.assign(reclen_ > 64 ? reclen_ : 64, 0);
+    return zeros_.data();
+}
+
 std::uint32_t DataFile::next_active(std::uint32_t pos) const {
     if (pos < hsize_) pos = hsize_;
     for (std::uint64_t p = pos; p + reclen_ - 1 <= last_used_; p += reclen_) {
-        if (mem_[p] != kFreeMark) return static_cast<std::uint32_t>(p);
+        const std::uint8_t* r = bytes(static_cast<std::uint32_t>(p), 1);
+        if (fault_) return 0;
+        if (r[0] != kFreeMark) return static_cast<std::uint32_t>(p);
     }
     return 0;
 }
@@ -43,12 +51,14 @@ std::uint32_t DataFile::prev_active(std::uint32_t pos) const {
     if (pos > last) pos = last;
     if (pos < hsize_) return 0;
     for (std::int64_t p = pos; p >= static_cast<std::int64_t>(hsize_); p -= reclen_) {
-        if (mem_[static_cast<std::size_t>(p)] != kFreeMark) return static_cast<std::uint32_t>(p);
+        const std::uint8_t* r = bytes(static_cast<std::uint32_t>(p), 1);
+        if (fault_) return 0;
+        if (r[0] != kFreeMark) return static_cast<std::uint32_t>(p);
     }
     return 0;
 }
 
-int DataFile::lock_and_read(const std::string& path) {
+int DataFile::lock_and_read(const std::string& path, std::size_t whole_limit) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) return errno == ENOENT ? kIsamNotFound : kIsamIoError;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -60,24 +70,22 @@ int DataFile::lock_and_read(const std::string& path) {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return kIsamIoError;
     if (st.st_size > 0x7FFFFFFF) return kIsamDamaged;
-    mem_.assign(static_cast<std::size_t>(st.st_size), 0);
-    std::size_t got = 0;
-    while (got < mem_.size()) {
-        const ssize_t r = ::pread(fd_, mem_.data() + got, mem_.size() - got, static_cast<off_t>(got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return kIsamIoError;
-        got += static_cast<std::size_t>(r);
-    }
+    fault_ = 0;
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    if (!cache_.reset(fd_, size)) return kIsamIoError;
+    whole_ = size <= whole_limit;
+    const std::size_t head = whole_ ? size : std::min<std::size_t>(size, 64);
+    if (head > 0 && !cache_.load(0, head)) return kIsamIoError;
     return kIsamOk;
 }
 
-int DataFile::open(const std::string& path, std::uint16_t reclen) {
+int DataFile::open(const std::string& path, std::uint16_t reclen, std::size_t check_limit) {
     reclen_ = reclen;
     hsize_ = data_header_size(reclen);
-    int rc = lock_and_read(path);
+    int rc = lock_and_read(path, check_limit);
     if (rc != kIsamOk) return rc;
-    if (mem_.size() < 64 || mem_.size() < hsize_) return kIsamDamaged;
-    const std::uint8_t* h = mem_.data();
+    if (cache_.size() < 64 || cache_.size() < hsize_) return kIsamDamaged;
+    const std::uint8_t* h = cache_.data();
     if (get16(h + 10) > 2) return kIsamBadType;
     if (get16(h + 2) > 16 * 128) return kIsamNodeSize;
     if (get16(h + 0) != kFormatVersion) return kIsamVersion;
@@ -92,28 +100,38 @@ int DataFile::open(const std::string& path, std::uint16_t reclen) {
     serial_ = get32(h + 36);
     if (last_used_ + 1 < hsize_ || last_used_ > last_alloc_ ||
         (last_used_ + 1 - hsize_) % reclen_ != 0 ||
-        static_cast<std::uint64_t>(last_alloc_) + 1 > mem_.size()) {
+        static_cast<std::uint64_t>(last_alloc_) + 1 > cache_.size()) {
         return kIsamDamaged;
     }
-    mem_.resize(static_cast<std::size_t>(last_alloc_) + 1);
+    cache_.resize(static_cast<std::size_t>(last_alloc_) + 1, 0);
+    changed_ = false;
+    if (!whole_) {
+        // The head of the free chain is a free slot that does not lead to
+        // itself; the rest of the chain is checked as its slots are taken.
+        if (free_head_ == 0) return kIsamOk;
+        if (!is_slot(free_head_)) return kIsamDamaged;
+        const std::uint8_t* s = record(free_head_);
+        if (fault_) return fault_;
+        return s[0] == kFreeMark && get32(s + 1) != free_head_ ? kIsamOk : kIsamDamaged;
+    }
     // Every slot is either active or on the free chain.
+    const std::uint8_t* m = cache_.data();
     const std::uint32_t slots = (last_used_ + 1 - hsize_) / reclen_;
     std::uint32_t in_use = 0;
     for (std::uint32_t i = 0; i < slots; ++i) {
-        if (mem_[hsize_ + i * reclen_] != kFreeMark) ++in_use;
+        if (m[hsize_ + i * reclen_] != kFreeMark) ++in_use;
     }
     if (in_use != active_) return kIsamDamaged;
     std::uint32_t chain = 0;
-    for (std::uint32_t p = free_head_; p != 0; p = get32(&mem_[p + 1])) {
-        if (!is_slot(p) || mem_[p] != kFreeMark || ++chain > slots) return kIsamDamaged;
+    for (std::uint32_t p = free_head_; p != 0; p = get32(&m[p + 1])) {
+        if (!is_slot(p) || m[p] != kFreeMark || ++chain > slots) return kIsamDamaged;
     }
     if (chain + in_use != slots) return kIsamDamaged;
-    changed_ = false;
     return kIsamOk;
 }
 
 void DataFile::header_to_mem() {
-    std::uint8_t* h = mem_.data();
+    std::uint8_t* h = wbytes(0, 64);
     std::memset(h, 0, 64);
     put16(h + 0, kFormatVersion);
     put16(h + 2, 0);
@@ -141,8 +159,10 @@ constexpr std::uint32_t kBlock = 512;  // unit of the changes a transaction note
 }  // namespace
 
 int DataFile::write_span(std::uint32_t from, std::uint32_t to) {
-    if (!tx_) return write_all(*io_, fd_, mem_.data() + from, to - from, from);
+    if (fault_) return fault_;
+    if (!tx_) return write_all(*io_, fd_, cache_.data() + from, to - from, from);
     if (to <= from) return kIsamOk;
+    cache_.pin(from, to);
     const std::uint32_t last = (to - 1) / kBlock;
     if (tx_mark_.size() <= last) tx_mark_.resize(last + 1, 0);
     for (std::uint32_t b = from / kBlock; b <= last; ++b) {
@@ -158,7 +178,7 @@ int DataFile::begin_tx() {
     if (::fstat(fd_, &st) != 0) return kIsamIoError;
     tx_disk_size_ = st.st_size;
     tx_saved_ = counters();
-    tx_mem_size_ = mem_.size();
+    tx_mem_size_ = cache_.size();
     tx_blocks_.clear();
     tx_mark_.clear();
     tx_ = true;
@@ -175,7 +195,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> DataFile::tx_runs() const {
         while (j < blocks.size() && blocks[j] == blocks[j - 1] + 1) ++j;
         const std::uint64_t from = static_cast<std::uint64_t>(blocks[i]) * kBlock;
         const std::uint64_t to = std::min<std::uint64_t>(
-            static_cast<std::uint64_t>(blocks[j - 1] + 1) * kBlock, mem_.size());
+            static_cast<std::uint64_t>(blocks[j - 1] + 1) * kBlock, cache_.size());
         if (from < to) runs.emplace_back(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to));
         i = j;
     }
@@ -185,8 +205,9 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> DataFile::tx_runs() const {
 int DataFile::tx_write() {
     header_to_mem();
     write_span(0, 64);
+    if (fault_) return fault_;
     for (const auto& [from, to] : tx_runs()) {
-        const int rc = write_all(*io_, fd_, mem_.data() + from, to - from, from);
+        const int rc = write_all(*io_, fd_, cache_.data() + from, to - from, from);
         if (rc != kIsamOk) return rc;
     }
     return kIsamOk;
@@ -194,6 +215,7 @@ int DataFile::tx_write() {
 
 void DataFile::tx_end() {
     tx_ = false;
+    cache_.unpin_all();
     tx_blocks_.clear();
     tx_mark_.clear();
 }
@@ -205,18 +227,13 @@ int DataFile::tx_rollback() {
     last_used_ = tx_saved_.last_used;
     last_alloc_ = tx_saved_.last_alloc;
     serial_ = tx_saved_.serial;
-    mem_.resize(tx_mem_size_);
-    int rc = kIsamOk;
-    for (const auto& [from, to_run] : runs) {
-        const std::uint64_t to = std::min<std::uint64_t>(to_run, tx_mem_size_);
-        if (from >= to) continue;
-        const std::uint64_t on_disk = std::min<std::uint64_t>(to, static_cast<std::uint64_t>(tx_disk_size_));
-        if (from < on_disk && read_all(fd_, mem_.data() + from, on_disk - from, from) != kIsamOk) {
-            rc = kIsamIoError;
-        }
-    }
+    (void)runs;
+    // The changed pages are given up: they are read again from the disk,
+    // which holds the file as it was at begin_tx.
+    cache_.resize(tx_mem_size_, 0);
+    cache_.drop_pinned();
     tx_end();
-    return rc;
+    return cache_.load(0, 64) ? kIsamOk : kIsamIoError;
 }
 
 void DataFile::release() {
@@ -231,7 +248,8 @@ int DataFile::create(const std::string& path, std::uint16_t reclen) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) return errno == EEXIST ? kIsamExists : kIsamIoError;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return kIsamInUse;
-    mem_.assign(hsize_, 0);
+    fault_ = 0;
+    if (!cache_.reset(fd_, 0) || !cache_.resize(hsize_, 0)) return kIsamIoError;
     flag_ = kFlagClosed;
     active_ = 0;
     free_head_ = 0;
@@ -246,26 +264,27 @@ int DataFile::create(const std::string& path, std::uint16_t reclen) {
 int DataFile::open_for_repair(const std::string& path, std::uint16_t reclen) {
     reclen_ = reclen;
     hsize_ = data_header_size(reclen);
-    int rc = lock_and_read(path);
+    int rc = lock_and_read(path, static_cast<std::size_t>(-1));
     if (rc != kIsamOk) return rc;
+    const std::size_t size = cache_.size();
+    const std::uint8_t* m = cache_.data();
     // A data file of another definition is never cut into this one's slots.
-    if (mem_.size() >= 64 && get16(mem_.data()) == kFormatVersion && get16(mem_.data() + 10) == 0 &&
-        get16(mem_.data() + 2) == 0 && get16(mem_.data() + 4) != reclen) {
+    if (size >= 64 && get16(m) == kFormatVersion && get16(m + 10) == 0 &&
+        get16(m + 2) == 0 && get16(m + 4) != reclen) {
         return kIsamOtherLength;
     }
     cut_short_ = false;
-    if (mem_.size() > hsize_) {
-        const std::size_t tail = (mem_.size() - hsize_) % reclen_;
-        if (tail != 0 && mem_[mem_.size() - tail] != kFreeMark) cut_short_ = true;
+    if (size > hsize_) {
+        const std::size_t tail = (size - hsize_) % reclen_;
+        if (tail != 0 && m[size - tail] != kFreeMark) cut_short_ = true;
     }
-    const bool header_sane = mem_.size() >= 64 && get16(mem_.data()) == kFormatVersion &&
-                             get16(mem_.data() + 4) == reclen;
-    serial_ = header_sane ? get32(mem_.data() + 36) : 0;
-    if (mem_.size() < hsize_) mem_.resize(hsize_, 0);
+    const bool header_sane = size >= 64 && get16(m) == kFormatVersion && get16(m + 4) == reclen;
+    serial_ = header_sane ? get32(m + 36) : 0;
+    if (size < hsize_ && !cache_.resize(hsize_, 0)) return kIsamIoError;
     // Only whole slots count; a torn tail stays allocated space.
-    std::memset(mem_.data() + 64, 0, hsize_ - 64);
-    last_alloc_ = static_cast<std::uint32_t>(mem_.size() - 1);
-    last_used_ = hsize_ + static_cast<std::uint32_t>((mem_.size() - hsize_) / reclen_) * reclen_ - 1;
+    std::memset(cache_.data() + 64, 0, hsize_ - 64);
+    last_alloc_ = static_cast<std::uint32_t>(cache_.size() - 1);
+    last_used_ = hsize_ + static_cast<std::uint32_t>((cache_.size() - hsize_) / reclen_) * reclen_ - 1;
     active_ = 0;
     free_head_ = 0;
     flag_ = kFlagOpen;
@@ -277,23 +296,24 @@ int DataFile::open_for_repair(const std::string& path, std::uint16_t reclen) {
 std::vector<std::uint32_t> DataFile::scan_active() const {
     std::vector<std::uint32_t> out;
     for (std::uint64_t p = hsize_; p + reclen_ - 1 <= last_used_; p += reclen_) {
-        if (mem_[p] != kFreeMark) out.push_back(static_cast<std::uint32_t>(p));
+        if (cache_.data()[p] != kFreeMark) out.push_back(static_cast<std::uint32_t>(p));
     }
     return out;
 }
 
 void DataFile::drop_slot(std::uint32_t pos) {
     if (is_slot(pos)) {
-        mem_[pos] = kFreeMark;
+        cache_.data()[pos] = kFreeMark;
         repair_dirty_ = true;
     }
 }
 
 int DataFile::finish_repair() {
+    std::uint8_t* const m = cache_.data();
     std::uint32_t end = hsize_;  // one past the last active slot
     active_ = 0;
     for (std::uint64_t p = hsize_; p + reclen_ - 1 <= last_used_; p += reclen_) {
-        if (mem_[p] != kFreeMark) {
+        if (m[p] != kFreeMark) {
             ++active_;
             end = static_cast<std::uint32_t>(p + reclen_);
         }
@@ -305,7 +325,7 @@ int DataFile::finish_repair() {
     // Chain the free slots, lowest first.
     std::uint32_t next = 0;
     for (std::int64_t p = static_cast<std::int64_t>(end) - reclen_; p >= hsize_; p -= reclen_) {
-        std::uint8_t* s = &mem_[static_cast<std::size_t>(p)];
+        std::uint8_t* s = &m[static_cast<std::size_t>(p)];
         if (s[0] != kFreeMark) continue;
         if (get32(s + 1) != next) {
             put32(s + 1, next);
@@ -327,10 +347,10 @@ int DataFile::finish_repair() {
     if (have > hsize_ && have % kExtensionSize != 0) {
         const std::uint64_t want = (have + kExtensionSize - 1) / kExtensionSize * kExtensionSize;
         if (want > 0x7FFFFFFFu) return kIsamOk;
-        mem_.resize(static_cast<std::size_t>(want), kFreeMark);
+        if (!cache_.resize(static_cast<std::size_t>(want), kFreeMark)) return kIsamIoError;
         const int rc = write_span(static_cast<std::uint32_t>(have), static_cast<std::uint32_t>(want));
         if (rc != kIsamOk) {
-            mem_.resize(static_cast<std::size_t>(have));
+            cache_.resize(static_cast<std::size_t>(have), 0);
             return rc;
         }
         last_alloc_ = static_cast<std::uint32_t>(want - 1);
@@ -367,23 +387,28 @@ int DataFile::close() {
 }
 
 int DataFile::add(const std::uint8_t* record, std::uint32_t* pos) {
+    if (fault_) return fault_;
     if (!tx_) {
         // The serial number reaches the disk before the record, so a crash
         // never takes it back.
-        put32(mem_.data() + 36, serial_ + 1);
+        put32(wbytes(36, 4), serial_ + 1);
         const int rc = write_span(36, 40);
         if (rc != kIsamOk) return rc;
     }
     std::uint32_t p;
     if (free_head_ != 0) {
         p = free_head_;
-        if (!is_slot(p) || mem_[p] != kFreeMark) return kIsamChainHead;
-        const std::uint32_t next = get32(&mem_[p + 1]);
-        std::memcpy(&mem_[p], record, reclen_);
+        if (!is_slot(p)) return kIsamChainHead;
+        std::uint8_t* s = wbytes(p, reclen_);
+        if (fault_) return fault_;
+        if (s[0] != kFreeMark) return kIsamChainHead;
+        const std::uint32_t next = get32(s + 1);
+        if (next == p) return kIsamChainHead;  // a chain that loops
+        std::memcpy(s, record, reclen_);
         const int rc = write_span(p, p + reclen_);
         if (rc != kIsamOk) {
-            mem_[p] = kFreeMark;
-            put32(&mem_[p + 1], next);
+            s[0] = kFreeMark;
+            put32(s + 1, next);
             return rc;
         }
         free_head_ = next;
@@ -397,12 +422,20 @@ int DataFile::add(const std::uint8_t* record, std::uint32_t* pos) {
             while (alloc < end) alloc += kExtensionSize;
         }
         p = static_cast<std::uint32_t>(start);
-        mem_.resize(static_cast<std::size_t>(alloc) + 1, kFreeMark);
-        std::memcpy(&mem_[p], record, reclen_);
+        // The bytes of the slot already in the file come in first.
+        const std::size_t have = cache_.size();
+        if (p < have && !cache_.load(p, std::min<std::size_t>(have, p + reclen_))) {
+            failed();
+            return fault_;
+        }
+        if (!cache_.resize(static_cast<std::size_t>(alloc) + 1, kFreeMark)) return kIsamIoError;
+        std::uint8_t* s = cache_.data() + p;
+        const std::uint8_t first = s[0];
+        std::memcpy(s, record, reclen_);
         const int rc = write_span(p, alloc == last_alloc_ ? p + reclen_ : alloc + 1);
         if (rc != kIsamOk) {
-            mem_.resize(static_cast<std::size_t>(last_alloc_) + 1);
-            if (alloc == last_alloc_) mem_[p] = kFreeMark;
+            cache_.resize(static_cast<std::size_t>(last_alloc_) + 1, 0);
+            if (alloc == last_alloc_) cache_.data()[p] = first;
             return rc;
         }
         last_alloc_ = alloc;
@@ -415,22 +448,26 @@ int DataFile::add(const std::uint8_t* record, std::uint32_t* pos) {
 }
 
 int DataFile::rewrite(std::uint32_t pos, const std::uint8_t* record) {
-    scratch_.assign(mem_.begin() + pos, mem_.begin() + pos + reclen_);
-    std::memcpy(&mem_[pos], record, reclen_);
+    std::uint8_t* s = wbytes(pos, reclen_);
+    if (fault_) return fault_;
+    scratch_.assign(s, s + reclen_);
+    std::memcpy(s, record, reclen_);
     const int rc = write_span(pos, pos + reclen_);
-    if (rc != kIsamOk) std::memcpy(&mem_[pos], scratch_.data(), reclen_);
+    if (rc != kIsamOk) std::memcpy(s, scratch_.data(), reclen_);
     return rc;
 }
 
 int DataFile::remove(std::uint32_t pos) {
     if (pos == free_head_) return kIsamFreeAgain;
+    std::uint8_t* s = wbytes(pos, 5);
+    if (fault_) return fault_;
     std::uint8_t old[5];
-    std::memcpy(old, &mem_[pos], 5);
-    mem_[pos] = kFreeMark;
-    put32(&mem_[pos + 1], free_head_);
+    std::memcpy(old, s, 5);
+    s[0] = kFreeMark;
+    put32(s + 1, free_head_);
     const int rc = write_span(pos, pos + 5);
     if (rc != kIsamOk) {
-        std::memcpy(&mem_[pos], old, 5);
+        std::memcpy(s, old, 5);
         return rc;
     }
     free_head_ = pos;

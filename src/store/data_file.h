@@ -37,7 +37,9 @@
 // extension size (the file becomes 4096 bytes long), after that by one
 // extension size, and new space is written full of 0xFF.
 //
-// The whole file is mirrored in memory. Outside a transaction every change
+// The file's bytes come into memory a page at a time when they are touched
+// (store/page_cache.h), up to a bound; a read that fails gives 5 at the
+// call and every later call on the file (fault()). Outside a transaction every change
 // is written through at once with one pwrite; the header counters are kept
 // in memory and written when the file is closed (the serial number at
 // every add, so it never goes back); the first change after opening sets
@@ -58,6 +60,7 @@
 #include <vector>
 
 #include "store/file_io.h"
+#include "store/page_cache.h"
 
 namespace knjiga {
 
@@ -78,10 +81,13 @@ public:
     DataFile(const DataFile&) = delete;
     DataFile& operator=(const DataFile&) = delete;
 
-    // Opens an existing file for exclusive use and checks its header and
-    // slots. 0, or 12 missing, 11 in use by another, 13/40/43 bad header
-    // fields, 14 not closed properly or damaged, 15 compacted, 5 I/O error.
-    int open(const std::string& path, std::uint16_t reclen);
+    // Opens an existing file for exclusive use and checks its header; a
+    // file of at most `check_limit` bytes is read whole and every slot is
+    // checked (active count, free chain), a larger one is read as it is
+    // used (its free chain is checked at each add). 0, or 12 missing, 11
+    // in use by another, 13/40/43 bad header fields, 14 not closed
+    // properly or damaged, 15 compacted, 5 I/O error.
+    int open(const std::string& path, std::uint16_t reclen, std::size_t check_limit);
     // Creates a new empty file (left open). 19 when it exists.
     int create(const std::string& path, std::uint16_t reclen);
     // Opens whatever the header says, for a repair: the header is rebuilt
@@ -140,15 +146,33 @@ public:
     // True when pos is a whole slot inside the part in use.
     bool is_slot(std::uint32_t pos) const;
     // True when pos is a slot holding a record.
-    bool is_active(std::uint32_t pos) const { return is_slot(pos) && mem_[pos] != kFreeMark; }
-    const std::uint8_t* record(std::uint32_t pos) const { return mem_.data() + pos; }
+    bool is_active(std::uint32_t pos) const { return is_slot(pos) && record(pos)[0] != kFreeMark; }
+    // The record bytes at pos (pos + reclen within the file); on a read
+    // error fault() is set and the bytes are zeros.
+    const std::uint8_t* record(std::uint32_t pos) const { return bytes(pos, reclen_); }
+    // 0, or 5 after a read of the file failed (until it is closed).
+    int fault() const { return fault_; }
+    // Lets go of pages beyond the bound (between operations).
+    void trim() { cache_.trim(max_pages_); }
+    void set_cache_pages(std::size_t pages) { max_pages_ = pages ? pages : kMaxPages; }
     // Physical order: the first active slot at or after `pos`, the last
     // one at or before `pos`; 0 when there is none.
     std::uint32_t next_active(std::uint32_t pos) const;
     std::uint32_t prev_active(std::uint32_t pos) const;
 
 private:
-    int lock_and_read(const std::string& path);
+    static constexpr std::size_t kMaxPages = 65536;  // 256 MB
+    const std::uint8_t* bytes(std::uint32_t pos, std::size_t n) const {
+        if (cache_.load(pos, pos + n)) return cache_.data() + pos;
+        return failed();
+    }
+    std::uint8_t* wbytes(std::uint32_t pos, std::size_t n) {
+        return const_cast<std::uint8_t*>(bytes(pos, n));
+    }
+    const std::uint8_t* failed() const;
+    // Opens, locks and reads the header, or the whole file when it is at
+    // most whole_limit bytes (whole_).
+    int lock_and_read(const std::string& path, std::size_t whole_limit);
     void header_to_mem();
     int write_header();
     int write_span(std::uint32_t from, std::uint32_t to);  // [from, to)
@@ -156,7 +180,11 @@ private:
     int fd_ = -1;
     std::uint16_t reclen_ = 0;
     std::uint32_t hsize_ = 0;
-    std::vector<std::uint8_t> mem_;  // the file, up to the last allocated byte
+    mutable PageCache cache_;  // the file, up to the last allocated byte
+    mutable int fault_ = 0;
+    bool whole_ = false;
+    std::size_t max_pages_ = kMaxPages;
+    mutable std::vector<std::uint8_t> zeros_;  // what a failed read gives
     std::uint8_t flag_ = kFlagClosed;
     bool changed_ = false;           // flag set during this opening
     std::uint32_t active_ = 0;

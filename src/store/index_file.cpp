@@ -58,7 +58,8 @@ void IndexFile::setup(const std::vector<IndexKeyInfo>& keys, std::uint16_t recle
 // ---- opening and checking ----------------------------------------------
 
 int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& keys,
-                    std::uint16_t reclen, std::uint32_t entries, const EntryCheck& check) {
+                    std::uint16_t reclen, std::uint32_t entries, const EntryCheck& check,
+                    std::size_t check_limit) {
     setup(keys, reclen);
     fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) return errno == ENOENT ? kIsamNotFound : kIsamIoError;
@@ -67,8 +68,10 @@ int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& ke
     if (st.st_size < kNodeSize) return kIsamDamaged;
     if (st.st_size > 0x7FFFFFFF) return kIsamDamaged;
     file_size_ = static_cast<std::uint32_t>(st.st_size);
+    fault_ = 0;
+    if (!cache_.reset(fd_, file_size_) || !cache_.load(0, kNodeSize)) return kIsamIoError;
     std::uint8_t head[kNodeSize];
-    if (::pread(fd_, head, kNodeSize, 0) != kNodeSize) return kIsamIoError;
+    std::memcpy(head, cache_.data(), kNodeSize);
 
     // The opening checks, in the order of their codes' importance.
     const std::uint8_t* h0 = head;
@@ -101,18 +104,15 @@ int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& ke
         return kIsamDamaged;
     }
     nodes_ = (last_used + 1) / kNodeSize;
-    buf_.assign(static_cast<std::size_t>(nodes_) * kNodeSize, 0);
-    std::size_t got = 0;
-    while (got < buf_.size()) {
-        const ssize_t r = ::pread(fd_, buf_.data() + got, buf_.size() - got, static_cast<off_t>(got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return kIsamIoError;
-        got += static_cast<std::size_t>(r);
-    }
+    const std::size_t bytes = static_cast<std::size_t>(nodes_) * kNodeSize;
+    cache_.resize(bytes, 0);  // at most the file's size: a shrink
+    const bool whole = file_size_ <= check_limit;
+    if (!cache_.load(0, whole ? bytes : kNodeSize)) return kIsamIoError;
     dirty_.assign(nodes_, 0);
+    checked_.assign(nodes_, 0);
 
     auto node_ref = [&](std::uint32_t pos, std::uint32_t* out) {
-        if (pos % kNodeSize != 0 || to_node(pos) >= nodes_ || pos == 0) return false;
+        if (!ref_ok(pos)) return false;
         *out = to_node(pos);
         return true;
     };
@@ -134,6 +134,16 @@ int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& ke
             return kIsamDamaged;
         }
     }
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (trees_[k].count != entries) return kIsamDamaged;
+    }
+    free_head_ = 0;
+    if (get32(h0 + 24) != 0 && !node_ref(get32(h0 + 24), &free_head_)) return kIsamDamaged;
+    changed_ = false;
+    // The head of the free chain must be a free node; the rest of the
+    // chain is checked as its nodes are taken.
+    if (free_head_ != 0 && (node(free_head_)[0] != kFreeNode || fault_)) return kIsamDamaged;
+    if (!whole) return kIsamOk;
     std::vector<std::uint8_t> seen(nodes_, 0);
     seen[0] = 1;
     // The free chain: free nodes only, each once.
@@ -142,7 +152,7 @@ int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& ke
     if (fp != 0) {
         if (!node_ref(fp, &free_head_)) return kIsamDamaged;
         for (std::uint32_t n = free_head_;;) {
-            if (seen[n] || node(n)[0] != kFreeNode) return kIsamDamaged;
+            if (seen[n] || node(n)[0] != kFreeNode || fault_) return kIsamDamaged;
             seen[n] = 1;
             const std::uint32_t next = get32(node(n) + 4);
             if (next == 0) break;
@@ -150,11 +160,9 @@ int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& ke
         }
     }
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (trees_[k].count != entries) return kIsamDamaged;
         if (!check_tree(static_cast<int>(k), check, seen)) return kIsamDamaged;
     }
-    changed_ = false;
-    return kIsamOk;
+    return fault_ ? kIsamDamaged : kIsamOk;
 }
 
 bool IndexFile::check_tree(int k, const EntryCheck& check, std::vector<std::uint8_t>& seen) {
@@ -165,7 +173,7 @@ bool IndexFile::check_tree(int k, const EntryCheck& check, std::vector<std::uint
     if (!check_node(k, t.root, t.height - 1, nullptr, nullptr, check, seen, prev_leaf, entries)) {
         return false;
     }
-    if (prev_leaf != t.last || get32(node(t.last) + 4) != 0) return false;
+    if (prev_leaf != t.last || get32(node(t.last) + 4) != 0 || fault_) return false;
     return entries == t.count;
 }
 
@@ -177,6 +185,7 @@ bool IndexFile::check_node(int k, std::uint32_t n, int level, const std::uint8_t
     if (n == 0 || n >= nodes_ || seen[n]) return false;
     seen[n] = 1;
     const std::uint8_t* p = node(n);
+    if (fault_) return false;
     const int cnt = n_count(p);
     if (p[0] != (level == 0 ? kLeaf : kBranch) || p[1] != level || get16(p + 12) != k + 1 ||
         cnt > t.cap) {
@@ -195,7 +204,7 @@ bool IndexFile::check_node(int k, std::uint32_t n, int level, const std::uint8_t
         if (prev_leaf == 0) {
             if (n != t.first || get32(p + 8) != 0) return false;
         } else {
-            if (get32(p + 8) != to_pos(prev_leaf) || get32(node(prev_leaf) + 4) != to_pos(n)) {
+            if (get32(p + 8) != to_pos(prev_leaf) || get32(node(prev_leaf) + 4) != to_pos(n) || fault_) {
                 return false;
             }
         }
@@ -228,15 +237,19 @@ int IndexFile::create(const std::string& path, const std::vector<IndexKeyInfo>& 
     if (fd_ < 0) return errno == ENOSPC ? kIsamDiskFull : kIsamIoError;
     nodes_ = 1;
     free_head_ = 0;
-    buf_.assign(kNodeSize, 0);
+    fault_ = 0;
+    if (!cache_.reset(fd_, 0) || !cache_.resize(kNodeSize, 0)) return kIsamIoError;
     dirty_.assign(1, 1);
+    checked_.assign(1, 0);
     file_size_ = 0;
     changed_ = false;
     return write_back(kFlagClosed);
 }
 
 void IndexFile::headers_to_mem(std::uint8_t flag) {
-    std::uint8_t* head = buf_.data();
+    std::uint8_t* head = empty_;
+    if (cache_.load(0, kNodeSize)) head = cache_.data();
+    else fail(kIsamIoError);
     std::memset(head, 0, kNodeSize);
     const std::uint32_t used = nodes_ * kNodeSize;
     const std::uint32_t alloc = (used + kExtensionSize - 1) / kExtensionSize * kExtensionSize;
@@ -266,6 +279,7 @@ void IndexFile::headers_to_mem(std::uint8_t flag) {
 }
 
 int IndexFile::write_nodes() {
+    if (fault_) return fault_;
     for (std::uint32_t n = 1; n < nodes_;) {
         if (!dirty_[n]) {
             ++n;
@@ -273,7 +287,9 @@ int IndexFile::write_nodes() {
         }
         std::uint32_t end = n;
         while (end < nodes_ && dirty_[end]) ++end;
-        const int rc = write_all(*io_, fd_, node(n), static_cast<std::size_t>(end - n) * kNodeSize,
+        // Changed nodes are pinned: they are in memory.
+        const int rc = write_all(*io_, fd_, cache_.data() + static_cast<std::size_t>(n) * kNodeSize,
+                                 static_cast<std::size_t>(end - n) * kNodeSize,
                                  static_cast<off_t>(n) * kNodeSize);
         if (rc != kIsamOk) return rc;
         // A transaction keeps its marks until it ends: a failed commit
@@ -281,6 +297,7 @@ int IndexFile::write_nodes() {
         if (!tx_) std::fill(dirty_.begin() + n, dirty_.begin() + end, 0);
         n = end;
     }
+    if (!tx_) cache_.unpin_all();
     const std::uint32_t used = nodes_ * kNodeSize;
     const std::uint32_t alloc = (used + kExtensionSize - 1) / kExtensionSize * kExtensionSize;
     if (file_size_ != alloc) {
@@ -292,8 +309,10 @@ int IndexFile::write_nodes() {
 }
 
 int IndexFile::write_headers(std::uint8_t flag) {
+    if (fault_) return fault_;
     headers_to_mem(flag);
-    const int rc = write_all(*io_, fd_, buf_.data(), kNodeSize, 0);
+    if (fault_) return fault_;
+    const int rc = write_all(*io_, fd_, cache_.data(), kNodeSize, 0);
     if (rc == kIsamOk) dirty_[0] = 0;
     return rc;
 }
@@ -353,6 +372,7 @@ int IndexFile::tx_write() { return write_back(kFlagClosed); }
 void IndexFile::tx_end() {
     tx_ = false;
     std::fill(dirty_.begin(), dirty_.end(), 0);
+    cache_.unpin_all();
 }
 
 int IndexFile::tx_rollback() {
@@ -361,18 +381,15 @@ int IndexFile::tx_rollback() {
     nodes_ = tx_nodes_;
     free_head_ = tx_free_head_;
     file_size_ = tx_file_size_;
-    buf_.resize(static_cast<std::size_t>(nodes_) * kNodeSize);
-    int rc = kIsamOk;
-    for (const auto& [from, to_run] : runs) {
-        const std::uint64_t to = std::min<std::uint64_t>(
-            {to_run, buf_.size(), static_cast<std::uint64_t>(tx_disk_size_)});
-        if (from < to && read_all(fd_, buf_.data() + from, to - from, from) != kIsamOk) {
-            rc = kIsamIoError;
-        }
-    }
+    (void)runs;
+    // The changed nodes are given up and read again from the disk, which
+    // holds them as they were at begin_tx.
+    cache_.resize(static_cast<std::size_t>(nodes_) * kNodeSize, 0);
+    cache_.drop_pinned();
     dirty_.assign(nodes_, 0);
+    checked_.resize(nodes_);
     tx_ = false;
-    return rc;
+    return kIsamOk;
 }
 
 bool IndexFile::room_for_inserts() const {
@@ -384,9 +401,11 @@ bool IndexFile::room_for_inserts() const {
 bool IndexFile::room_for(std::uint32_t want) const {
     if (nodes_ <= node_limit_ && node_limit_ - nodes_ >= want) return true;
     std::uint32_t have = nodes_ < node_limit_ ? node_limit_ - nodes_ : 0;
-    for (std::uint32_t n = free_head_; n != 0 && have < want;) {
+    for (std::uint32_t n = free_head_; n != 0 && have < want && !fault_;) {
         ++have;
-        const std::uint32_t next = get32(node(n) + 4);
+        const std::uint8_t* p = node(n);
+        if (p[0] != kFreeNode) fail(kIndexDamaged);
+        const std::uint32_t next = get32(p + 4);
         n = next ? to_node(next) : 0;
     }
     return have >= want;
@@ -394,7 +413,8 @@ bool IndexFile::room_for(std::uint32_t want) const {
 
 int IndexFile::close() {
     int rc = kIsamOk;
-    if (fd_ >= 0 && changed_) rc = write_back(kFlagClosed);
+    // An index that failed its checks is left with its update flag set.
+    if (fd_ >= 0 && changed_ && !fault_) rc = write_back(kFlagClosed);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     changed_ = false;
@@ -404,18 +424,30 @@ int IndexFile::close() {
 // ---- nodes ---------------------------------------------------------------
 
 std::uint32_t IndexFile::alloc_node(int k, int level, int type) {
-    std::uint32_t n;
+    std::uint32_t n = 0;
     if (free_head_ != 0) {
-        n = free_head_;
-        const std::uint32_t next = get32(node(n) + 4);
-        free_head_ = next ? to_node(next) : 0;
-    } else {
-        n = nodes_++;
-        buf_.resize(static_cast<std::size_t>(nodes_) * kNodeSize);
-        dirty_.push_back(0);
+        const std::uint8_t* f = node(free_head_);
+        if (!fault_ && f[0] == kFreeNode) {
+            n = free_head_;
+            const std::uint32_t next = get32(f + 4);
+            free_head_ = next ? to_node(next) : 0;
+        } else {
+            // A free chain into a node in use: the index is damaged; a
+            // new node keeps this operation from spoiling another.
+            fail(kIndexDamaged);
+            free_head_ = 0;
+        }
     }
-    std::uint8_t* p = node(n);
+    if (n == 0) {
+        n = nodes_++;
+        if (!cache_.resize(static_cast<std::size_t>(nodes_) * kNodeSize, 0)) fail(kIsamIoError);
+        dirty_.push_back(0);
+        checked_.push_back(0);
+    }
+    std::uint8_t* p = fault_ ? empty_ : cache_.data() + static_cast<std::size_t>(n) * kNodeSize;
+    checked_[n] = 1;
     std::memset(p, 0, kNodeSize);
+    cache_.pin(static_cast<std::size_t>(n) * kNodeSize, static_cast<std::size_t>(n + 1) * kNodeSize);
     p[0] = static_cast<std::uint8_t>(type);
     p[1] = static_cast<std::uint8_t>(level);
     put16(p + 12, static_cast<std::uint32_t>(k + 1));
@@ -432,35 +464,155 @@ void IndexFile::free_node(std::uint32_t n) {
     dirty(n);
 }
 
-// ---- searching -------------------------------------------------------------
+// ---- reading and checking nodes ----------------------------------------------
 
-std::uint32_t IndexFile::descend(const Tree& t, const std::uint8_t* key, int m, bool upper,
-                                 PathStep* path) const {
-    std::uint32_t n = t.root;
-    for (int level = t.height - 1; level > 0; --level) {
-        const std::uint8_t* p = node(n);
-        const std::uint8_t* e = p + kNodeHeader;
-        // Number of separators below (lower) or at or below (upper) the key.
-        int lo = 0, hi = n_count(p);
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            const int c = std::memcmp(e + mid * t.es, key, m);
-            if (c < 0 || (upper && c == 0)) lo = mid + 1;
-            else hi = mid;
-        }
-        if (path) path[level] = PathStep{n, lo};
-        n = to_node(lo == 0 ? get32(p + 4) : get32(e + (lo - 1) * t.es + t.klen));
-    }
-    return n;
+void IndexFile::fail(int code) const {
+    if (fault_ != 0) return;
+    fault_ = code;
+    if (code != kIndexDamaged || fd_ < 0) return;
+    // The next opening rebuilds the index.
+    const std::uint8_t open_flag = kFlagOpen;
+    write_all(*io_, fd_, &open_flag, 1, 16);
 }
 
-IndexCursor IndexFile::settle(const Tree& t, std::uint32_t leaf, int slot) const {
-    (void)t;
+std::uint8_t* IndexFile::fetch(std::uint32_t n) const {
+    std::memset(empty_, 0, kNodeSize);
+    if (n == 0 || n >= nodes_) {
+        fail(kIndexDamaged);
+        return empty_;
+    }
+    const std::size_t at = static_cast<std::size_t>(n) * kNodeSize;
+    if (!cache_.load(at, at + kNodeSize)) {
+        fail(kIsamIoError);
+        return empty_;
+    }
+    std::uint8_t* p = cache_.data() + at;
+    if (!checked_[n]) {
+        if (!node_sound(p)) {
+            fail(kIndexDamaged);
+            return empty_;
+        }
+        checked_[n] = 1;
+    }
+    return p;
+}
+
+// The checks a node can pass on its own: a known type; a key number, level
+// and entry count that fit; entries in strictly rising order; every
+// position it holds a node inside the file.
+bool IndexFile::node_sound(const std::uint8_t* p) const {
+    const std::uint8_t type = p[0];
+    if (type == kFreeNode) return get32(p + 4) == 0 || ref_ok(get32(p + 4));
+    if (type != kLeaf && type != kBranch) return false;
+    const int kn = get16(p + 12);
+    if (kn < 1 || kn > static_cast<int>(trees_.size())) return false;
+    const Tree& t = trees_[kn - 1];
+    const int level = p[1];
+    const int cnt = n_count(p);
+    if ((type == kLeaf) != (level == 0) || level >= kMaxTreeHeight || cnt > t.cap) return false;
+    const std::uint8_t* e = p + kNodeHeader;
+    for (int i = 1; i < cnt; ++i) {
+        if (std::memcmp(e + (i - 1) * t.es, e + i * t.es, t.klen) >= 0) return false;
+    }
+    if (type == kLeaf) {
+        for (int off : {4, 8}) {
+            if (get32(p + off) != 0 && !ref_ok(get32(p + off))) return false;
+        }
+        return true;
+    }
+    if (!ref_ok(get32(p + 4))) return false;
+    for (int i = 0; i < cnt; ++i) {
+        if (!ref_ok(get32(e + i * t.es + t.klen))) return false;
+    }
+    return true;
+}
+
+std::uint8_t* IndexFile::tree_node(int k, std::uint32_t n, int level) const {
+    std::uint8_t* p = node(n);
+    if (fault_) return empty_;
+    if (p[0] != (level == 0 ? kLeaf : kBranch) || p[1] != level || get16(p + 12) != k + 1) {
+        fail(kIndexDamaged);
+        std::memset(empty_, 0, kNodeSize);
+        return empty_;
+    }
+    return p;
+}
+
+std::uint32_t IndexFile::step_leaf(int k, std::uint32_t leaf, bool forward) const {
+    const Tree& t = trees_[k];
+    const std::uint8_t* c = node(leaf);
+    const std::uint32_t np = get32(c + (forward ? 4 : 8));
+    if (fault_) return 0;
+    if (np == 0) {
+        // The chain ends only at the tree's own last (first) leaf.
+        if (leaf != (forward ? t.last : t.first)) fail(kIndexDamaged);
+        return 0;
+    }
+    const std::uint32_t nx = to_node(np);
+    const std::uint8_t* p = tree_node(k, nx, 0);
+    if (fault_) return 0;
+    // Linked both ways, never empty, and the keys go on rising: a chain
+    // can neither loop nor lead into another part of the tree unseen.
+    const int cc = n_count(c), pc = n_count(p);
+    bool ok = nx != leaf && pc > 0 && get32(p + (forward ? 8 : 4)) == to_pos(leaf);
+    if (ok && cc > 0) {
+        const std::uint8_t* lo = forward ? c + kNodeHeader + (cc - 1) * t.es : p + kNodeHeader + (pc - 1) * t.es;
+        const std::uint8_t* hi = forward ? p + kNodeHeader : c + kNodeHeader;
+        ok = std::memcmp(lo, hi, t.klen) < 0;
+    }
+    if (!ok) {
+        fail(kIndexDamaged);
+        return 0;
+    }
+    return nx;
+}
+
+// ---- searching -------------------------------------------------------------
+
+std::uint32_t IndexFile::descend(int k, const std::uint8_t* key, int m, bool upper,
+                                 PathStep* path) const {
+    const Tree& t = trees_[k];
+    std::uint32_t n = t.root;
+    const std::uint8_t* lo = nullptr;  // the separators that led here
+    const std::uint8_t* hi = nullptr;
+    for (int level = t.height - 1;; --level) {
+        const std::uint8_t* p = tree_node(k, n, level);
+        if (fault_) return 0;
+        const std::uint8_t* e = p + kNodeHeader;
+        const int cnt = n_count(p);
+        if (cnt > 0 && ((lo && std::memcmp(e, lo, t.klen) < 0) ||
+                        (hi && std::memcmp(e + (cnt - 1) * t.es, hi, t.klen) >= 0))) {
+            fail(kIndexDamaged);
+            return 0;
+        }
+        if (level == 0) {
+            if (cnt == 0 && n != t.root) {
+                fail(kIndexDamaged);
+                return 0;
+            }
+            return n;
+        }
+        // Number of separators below (lower) or at or below (upper) the key.
+        int a = 0, b = cnt;
+        while (a < b) {
+            const int mid = (a + b) / 2;
+            const int c = std::memcmp(e + mid * t.es, key, m);
+            if (c < 0 || (upper && c == 0)) a = mid + 1;
+            else b = mid;
+        }
+        if (path) path[level] = PathStep{n, a};
+        if (a > 0) lo = e + (a - 1) * t.es;
+        if (a < cnt) hi = e + a * t.es;
+        n = to_node(a == 0 ? get32(p + 4) : get32(e + (a - 1) * t.es + t.klen));
+    }
+}
+
+IndexCursor IndexFile::settle(int k, std::uint32_t leaf, int slot) const {
     while (leaf != 0 && slot >= n_count(node(leaf))) {
-        const std::uint32_t next = get32(node(leaf) + 4);
-        leaf = next ? to_node(next) : 0;
+        leaf = step_leaf(k, leaf, true);
         slot = 0;
     }
+    if (fault_) return {};
     return IndexCursor{leaf, slot};
 }
 
@@ -480,56 +632,63 @@ int leaf_search(const std::uint8_t* p, int es, const std::uint8_t* key, int m, b
 
 IndexCursor IndexFile::lower(int k, const std::uint8_t* key, int m) const {
     const Tree& t = trees_[k];
-    if (t.root == 0) return {};
-    const std::uint32_t leaf = descend(t, key, m, false, nullptr);
-    return settle(t, leaf, leaf_search(node(leaf), t.es, key, m, false));
+    if (t.root == 0 || fault_) return {};
+    const std::uint32_t leaf = descend(k, key, m, false, nullptr);
+    if (fault_) return {};
+    return settle(k, leaf, leaf_search(node(leaf), t.es, key, m, false));
 }
 
 IndexCursor IndexFile::upper(int k, const std::uint8_t* key, int m) const {
     const Tree& t = trees_[k];
-    if (t.root == 0) return {};
-    const std::uint32_t leaf = descend(t, key, m, true, nullptr);
-    return settle(t, leaf, leaf_search(node(leaf), t.es, key, m, true));
+    if (t.root == 0 || fault_) return {};
+    const std::uint32_t leaf = descend(k, key, m, true, nullptr);
+    if (fault_) return {};
+    return settle(k, leaf, leaf_search(node(leaf), t.es, key, m, true));
 }
 
 IndexCursor IndexFile::first(int k) const {
     const Tree& t = trees_[k];
-    if (t.root == 0) return {};
-    return settle(t, t.first, 0);
+    if (t.root == 0 || fault_) return {};
+    const std::uint8_t* p = tree_node(k, t.first, 0);
+    if (fault_) return {};
+    if (get32(p + 8) != 0 || (n_count(p) == 0 && t.first != t.root)) {
+        fail(kIndexDamaged);
+        return {};
+    }
+    return settle(k, t.first, 0);
 }
 
 IndexCursor IndexFile::last(int k) const {
     const Tree& t = trees_[k];
-    if (t.root == 0 || n_count(node(t.last)) == 0) return {};
-    return IndexCursor{t.last, n_count(node(t.last)) - 1};
+    if (t.root == 0 || fault_) return {};
+    const std::uint8_t* p = tree_node(k, t.last, 0);
+    if (fault_) return {};
+    if (get32(p + 4) != 0 || (n_count(p) == 0 && t.last != t.root)) {
+        fail(kIndexDamaged);
+        return {};
+    }
+    if (n_count(p) == 0) return {};
+    return IndexCursor{t.last, n_count(p) - 1};
 }
 
 bool IndexFile::next(int k, IndexCursor& c) const {
-    if (c.node == 0) return false;
-    const IndexCursor n = settle(trees_[k], c.node, c.slot + 1);
+    if (c.node == 0 || fault_) return false;
+    const IndexCursor n = settle(k, c.node, c.slot + 1);
     if (n.node == 0) return false;
     c = n;
     return true;
 }
 
 bool IndexFile::prev(int k, IndexCursor& c) const {
-    (void)k;
-    if (c.node == 0) return false;
+    if (c.node == 0 || fault_) return false;
     if (c.slot > 0) {
         --c.slot;
         return true;
     }
-    std::uint32_t leaf = c.node;
-    while (true) {
-        const std::uint32_t p = get32(node(leaf) + 8);
-        if (p == 0) return false;
-        leaf = to_node(p);
-        const int cnt = n_count(node(leaf));
-        if (cnt > 0) {
-            c = IndexCursor{leaf, cnt - 1};
-            return true;
-        }
-    }
+    const std::uint32_t leaf = step_leaf(k, c.node, false);
+    if (leaf == 0) return false;
+    c = IndexCursor{leaf, n_count(node(leaf)) - 1};
+    return true;
 }
 
 const std::uint8_t* IndexFile::key_at(int k, const IndexCursor& c) const {
@@ -542,8 +701,9 @@ std::uint32_t IndexFile::pos_at(int k, const IndexCursor& c) const {
 
 bool IndexFile::contains(int k, const std::uint8_t* key) const {
     const Tree& t = trees_[k];
-    if (t.root == 0) return false;
-    const std::uint32_t leaf = descend(t, key, t.klen, true, nullptr);
+    if (t.root == 0 || fault_) return false;
+    const std::uint32_t leaf = descend(k, key, t.klen, true, nullptr);
+    if (fault_) return false;
     const std::uint8_t* p = node(leaf);
     const int i = leaf_search(p, t.es, key, t.klen, true);
     return i > 0 && std::memcmp(p + kNodeHeader + (i - 1) * t.es, key, t.klen) == 0;
@@ -557,8 +717,9 @@ int IndexFile::insert(int k, const std::uint8_t* key, std::uint32_t pos) {
     std::uint8_t ent[kMaxKeyLength + 4];
     std::memcpy(ent, key, t.klen);
     put32(ent + t.klen, pos);
+    if (fault_) return fault_;
     if (t.root == 0) {
-        if (!room_for(1)) return kIsamDiskFull;
+        if (!room_for(1)) return fault_ ? fault_ : kIsamDiskFull;
         const std::uint32_t n = alloc_node(k, 0, kLeaf);
         std::memcpy(node(n) + kNodeHeader, ent, es);
         put16(node(n) + 2, 1);
@@ -568,7 +729,8 @@ int IndexFile::insert(int k, const std::uint8_t* key, std::uint32_t pos) {
         return kIsamOk;
     }
     PathStep path[kMaxTreeHeight + 1];
-    const std::uint32_t leaf = descend(t, key, t.klen, true, path);
+    const std::uint32_t leaf = descend(k, key, t.klen, true, path);
+    if (fault_) return fault_;
     std::uint8_t* p = node(leaf);
     const int cnt = n_count(p);
     const int i = leaf_search(p, es, key, t.klen, true);
@@ -576,7 +738,15 @@ int IndexFile::insert(int k, const std::uint8_t* key, std::uint32_t pos) {
         return kIsamDuplicate;
     }
     // A split on every level and a new root at most.
-    if (cnt >= t.cap && !room_for(static_cast<std::uint32_t>(t.height) + 1)) return kIsamDiskFull;
+    if (cnt >= t.cap && !room_for(static_cast<std::uint32_t>(t.height) + 1)) {
+        return fault_ ? fault_ : kIsamDiskFull;
+    }
+    // The next leaf, whose back link a split changes, is read (and
+    // checked) before anything changes.
+    if (cnt >= t.cap && get32(p + 4) != 0) {
+        tree_node(k, to_node(get32(p + 4)), 0);
+        if (fault_) return fault_;
+    }
     ++t.count;
     dirty(leaf);
     if (cnt < t.cap) {
@@ -690,14 +860,24 @@ int IndexFile::erase(int k, const std::uint8_t* key, std::uint32_t pos) {
     Tree& t = trees_[k];
     const int es = t.es;
     if (t.root == 0) return kIsamDamaged;
+    if (fault_) return fault_;
     PathStep path[kMaxTreeHeight + 1];
-    const std::uint32_t leaf = descend(t, key, t.klen, true, path);
+    const std::uint32_t leaf = descend(k, key, t.klen, true, path);
+    if (fault_) return fault_;
     std::uint8_t* p = node(leaf);
     const int cnt = n_count(p);
     const int i = leaf_search(p, es, key, t.klen, true) - 1;
     if (i < 0) return kIsamDamaged;
     std::uint8_t* at = p + kNodeHeader + i * es;
     if (std::memcmp(at, key, t.klen) != 0 || get32(at + t.klen) != pos) return kIsamDamaged;
+    // The neighbours whose links an emptied leaf changes are read (and
+    // checked) before anything changes.
+    if (cnt == 1 && t.height > 1) {
+        for (int off : {4, 8}) {
+            if (get32(p + off) != 0) tree_node(k, to_node(get32(p + off)), 0);
+        }
+        if (fault_) return fault_;
+    }
     std::memmove(at, at + es, static_cast<std::size_t>(cnt - 1 - i) * es);
     put16(p + 2, static_cast<std::uint32_t>(cnt - 1));
     dirty(leaf);

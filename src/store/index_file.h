@@ -52,10 +52,19 @@
 // separator j-1. Entries within a node are in strictly rising order; a
 // duplicates key is made unique by its trailing record position.
 //
-// The whole index is held in memory while the file is open and written
-// back on close; opening checks every tree (bounds, order, levels, leaf
-// chain, cycles) and that each entry agrees with its record, so a damaged
-// index is refused with code 14 and never walked. Node positions stay
+// Nodes come into memory when they are needed, a page at a time through a
+// bounded cache (store/page_cache.h); changed nodes stay in memory until
+// they are written back (on close, flush or at a commit). An index of at
+// most the check limit is read whole at open and every tree is checked
+// (bounds, order, levels, leaf chain, cycles, each entry against its
+// record); a larger one opens on its headers, and each node is checked
+// when it is read: its type, level and key number as the walk expects,
+// its entry count, the order of its entries, every position it holds
+// inside the file, its keys within the separators that led to it, and the
+// leaf chain's links and order from leaf to leaf. A check that fails gives
+// 14 at that call and every later one (fault()), and sets the update flag
+// on disk, so the next opening rebuilds the index; nothing is written
+// back from an index that failed. Node positions stay
 // below 2 GB, as data file positions do: an insert that would need a node
 // past it is refused (28) before anything changes.
 //
@@ -71,6 +80,7 @@
 #include <vector>
 
 #include "store/file_io.h"
+#include "store/page_cache.h"
 
 namespace knjiga {
 
@@ -103,9 +113,11 @@ public:
     // Opens and checks an index file for these keys. 0, or 12 missing,
     // 13/40/43/45/23 bad header fields, 124 another number of keys, 14
     // damaged or not closed, 15 compacted, 5 I/O error. `entries` is the
-    // number of records every key must hold.
+    // number of records every key must hold. A file of at most
+    // `check_limit` bytes is checked whole with `check`.
     int open(const std::string& path, const std::vector<IndexKeyInfo>& keys,
-             std::uint16_t reclen, std::uint32_t entries, const EntryCheck& check);
+             std::uint16_t reclen, std::uint32_t entries, const EntryCheck& check,
+             std::size_t check_limit);
     // Creates (or replaces) an index file with every key empty; left open.
     int create(const std::string& path, const std::vector<IndexKeyInfo>& keys,
                std::uint16_t reclen);
@@ -134,6 +146,13 @@ public:
     int tx_rollback();  // 0 or 5
 
     void set_layer(FileLayer* io) { io_ = io; }
+    // 0, 14 after a node failed its checks, 5 after a read failed.
+    int fault() const { return fault_; }
+    // An entry was found not to agree with its record: 14 from now on.
+    void mark_damaged() const { fail(kIndexDamaged); }
+    // Lets go of pages beyond the bound (between operations).
+    void trim() { cache_.trim(max_pages_); }
+    void set_cache_pages(std::size_t pages) { max_pages_ = pages ? pages : kMaxPages; }
     // Test hook: the highest node count (position limit / node size).
     void set_node_limit(std::uint32_t nodes) { node_limit_ = nodes; }
     int fd() const { return fd_; }
@@ -179,18 +198,37 @@ private:
         int child = 0;
     };
 
-    std::uint8_t* node(std::uint32_t n) { return buf_.data() + static_cast<std::size_t>(n) * kNodeSize; }
-    const std::uint8_t* node(std::uint32_t n) const {
-        return buf_.data() + static_cast<std::size_t>(n) * kNodeSize;
+    static constexpr std::size_t kMaxPages = 65536;  // 256 MB
+    static constexpr int kIndexDamaged = 14;
+    // Node n, read and checked when it comes in; on a failure fault() is
+    // set and the bytes are those of an empty node.
+    std::uint8_t* node(std::uint32_t n) const {
+        const std::size_t at = static_cast<std::size_t>(n) * kNodeSize;
+        if (n < nodes_ && checked_[n] && cache_.load(at, at + kNodeSize)) return cache_.data() + at;
+        return fetch(n);
     }
+    std::uint8_t* fetch(std::uint32_t n) const;
+    // Node n as the walk of key k expects it on `level`.
+    std::uint8_t* tree_node(int k, std::uint32_t n, int level) const;
+    bool node_sound(const std::uint8_t* p) const;
+    bool ref_ok(std::uint32_t pos) const {
+        return pos != 0 && pos % kNodeSize == 0 && pos / kNodeSize < nodes_;
+    }
+    void fail(int code) const;
+    // The leaf after (or before) `leaf` in key k's chain, checked against
+    // it; 0 at the end or on a failure.
+    std::uint32_t step_leaf(int k, std::uint32_t leaf, bool forward) const;
     void setup(const std::vector<IndexKeyInfo>& keys, std::uint16_t reclen);
-    std::uint32_t descend(const Tree& t, const std::uint8_t* key, int m, bool upper,
+    std::uint32_t descend(int k, const std::uint8_t* key, int m, bool upper,
                           PathStep* path) const;
-    IndexCursor settle(const Tree& t, std::uint32_t leaf, int slot) const;
+    IndexCursor settle(int k, std::uint32_t leaf, int slot) const;
     std::uint32_t alloc_node(int k, int level, int type);
     bool room_for(std::uint32_t nodes) const;  // that many nodes can be allocated
     void free_node(std::uint32_t n);
-    void dirty(std::uint32_t n) { dirty_[n] = 1; }
+    void dirty(std::uint32_t n) {
+        dirty_[n] = 1;
+        cache_.pin(static_cast<std::size_t>(n) * kNodeSize, static_cast<std::size_t>(n + 1) * kNodeSize);
+    }
     int insert_parent(int k, PathStep* path, int level, const std::uint8_t* sep,
                       std::uint32_t right);
     void headers_to_mem(std::uint8_t flag);
@@ -206,8 +244,12 @@ private:
     int fd_ = -1;
     std::uint16_t reclen_ = 0;
     std::vector<Tree> trees_;
-    std::vector<std::uint8_t> buf_;    // all nodes, node 0 = headers
-    std::vector<std::uint8_t> dirty_;  // per node: changed since opening
+    mutable PageCache cache_;            // the nodes, node 0 = headers
+    mutable std::vector<bool> checked_;  // per node: passed its checks
+    mutable std::uint8_t empty_[kNodeSize] = {};  // what a failed read gives
+    mutable int fault_ = 0;
+    std::size_t max_pages_ = kMaxPages;
+    std::vector<bool> dirty_;  // per node: changed since opening
     std::uint32_t nodes_ = 1;          // nodes in use, node 0 included
     std::uint32_t free_head_ = 0;      // node number
     bool changed_ = false;

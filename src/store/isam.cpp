@@ -77,6 +77,8 @@ struct Isam::Impl {
     bool in_transaction = false;
     bool recovered = false;  // the journal was looked at
     bool sync = true;
+    std::size_t check_limit = kDefaultCheckLimit;
+    std::size_t cache_pages = 0;  // 0: each file's own bound
     FileLayer* io = &system_file_layer();
     std::unique_ptr<Journal> journal;
     std::vector<OpenFile*> tx_files;  // changed in the open transaction
@@ -95,14 +97,24 @@ struct Isam::Impl {
         }
         OpenFile* f = numbers[no];
         *k = no - f->base;
+        // Between operations: pages beyond the caches' bound go.
+        f->data.trim();
+        f->index.trim();
         return f;
+    }
+    // 0, or the code of a read or check of the file that failed (it
+    // holds until the file is closed).
+    static int health(const OpenFile& f) {
+        if (const int e = f.index.fault()) return e;
+        return f.data.fault();
     }
     // The open file and key of a number for an operation on `record`:
     // 0, or the code for a bad number or a missing buffer.
     int target(int no, const void* record, OpenFile*& f, int& k) {
         f = resolve(no, &k);
         if (!f) return kIsamBadNumber;
-        return record ? kIsamOk : kIsamBadArgument;
+        if (!record) return kIsamBadArgument;
+        return health(*f);
     }
     int key_len(const OpenFile& f, int k) const { return key_value_length(f.def.keys[k - 1]); }
 
@@ -217,6 +229,13 @@ struct Isam::Impl {
     int commit() {
         in_transaction = false;
         if (tx_files.empty()) return kIsamOk;
+        // A file found damaged in the transaction is never written.
+        for (OpenFile* f : tx_files) {
+            if (const int e = health(*f)) {
+                rollback_memory();
+                return e;
+            }
+        }
         if (!journal) journal = std::make_unique<Journal>(dir, io);
         Journal& j = *journal;
         j.start();
@@ -292,14 +311,39 @@ struct Isam::Impl {
     // Reads the record at pos into `record` and makes it current.
     int deliver(OpenFile& f, std::uint32_t pos, void* record) {
         if (!f.data.is_slot(pos)) return kIsamDamaged;
-        if (!f.data.is_active(pos)) return kIsamDeleted;
+        const bool active = f.data.is_active(pos);
+        if (const int e = health(f)) return e;
+        if (!active) return kIsamDeleted;
         make_current(f, pos);
         std::memcpy(record, f.cur_rec.data(), f.def.reclen);
         return kIsamOk;
     }
 
+    // The record of an index entry, which must agree with it: an entry
+    // whose slot is free or whose record has another key value is damage
+    // (14, and the index is rebuilt at the next opening).
+    // 101, or the code of a failed read or check that ended the walk.
+    static int ended(const OpenFile& f) {
+        const int e = health(f);
+        return e ? e : kIsamEnd;
+    }
+
     int deliver_entry(OpenFile& f, int k, const IndexCursor& c, void* record) {
-        return deliver(f, f.index.pos_at(k - 1, c), record);
+        if (const int e = health(f)) return e;
+        if (c.node == 0) return kIsamEnd;
+        const std::uint32_t pos = f.index.pos_at(k - 1, c);
+        if (!f.data.is_slot(pos)) {
+            f.index.mark_damaged();
+            return kIsamDamaged;
+        }
+        const std::uint8_t* r = f.data.record(pos);
+        if (const int e = health(f)) return e;
+        const int n = build_key_value(f.def.keys[k - 1], r, pos, kbuf2);
+        if (r[0] == kFreeMark || std::memcmp(kbuf2, f.index.key_at(k - 1, c), n) != 0) {
+            f.index.mark_damaged();
+            return kIsamDamaged;
+        }
+        return deliver(f, pos, record);
     }
 
     // Key value of the current record (its place, after a delete).
@@ -313,6 +357,7 @@ struct Isam::Impl {
         OpenFile* f = resolve(key, &k);
         if (!f) return kIsamBadNumber;
         if (!value || !record || n < 0) return kIsamBadArgument;
+        if (const int e = health(*f)) return e;
         if (k == 0) return kIsamEnd;
         const int klen = key_len(*f, k);
         if (n > klen) n = klen;
@@ -328,6 +373,7 @@ struct Isam::Impl {
         } else {
             c = f->index.lower(k - 1, s.prefix, n);
         }
+        if (const int e = health(*f)) return e;
         if (c.node == 0 || std::memcmp(f->index.key_at(k - 1, c), s.prefix, n) != 0) {
             return kIsamEnd;
         }
@@ -348,6 +394,7 @@ struct Isam::Impl {
         if (k == 0 || it == slot().end()) return kIsamNoCurrent;
         SetState& s = it->second;
         if (!s.positioned) return kIsamEnd;
+        if (const int e = health(*f)) return e;
         const int klen = key_len(*f, k);
         IndexCursor c;
         if (forward) {
@@ -357,6 +404,7 @@ struct Isam::Impl {
             if (c.node == 0) c = f->index.last(k - 1);
             else if (!f->index.prev(k - 1, c)) c = IndexCursor{};
         }
+        if (const int e = health(*f)) return e;
         if (c.node == 0 || std::memcmp(f->index.key_at(k - 1, c), s.prefix, s.n) != 0) {
             return kIsamEnd;
         }
@@ -383,6 +431,10 @@ int Isam::isam_recover(bool* undone) {
 
 void Isam::isam_set_sync(bool on) { impl_->sync = on; }
 
+void Isam::isam_set_check_limit(std::size_t bytes) { impl_->check_limit = bytes; }
+
+void Isam::isam_set_cache_pages(std::size_t pages) { impl_->cache_pages = pages; }
+
 void Isam::isam_set_file_layer(FileLayer* layer) {
     impl_->io = layer ? layer : &system_file_layer();
 }
@@ -408,7 +460,9 @@ int Isam::isam_open_files(FileDef& def) {
     f->def = def;
     f->data.set_layer(impl_->io);
     f->index.set_layer(impl_->io);
-    int rc = f->data.open(impl_->path(def, ".dat"), def.reclen);
+    f->data.set_cache_pages(impl_->cache_pages);
+    f->index.set_cache_pages(impl_->cache_pages);
+    int rc = f->data.open(impl_->path(def, ".dat"), def.reclen, impl_->check_limit);
     if (rc != kIsamOk) return rc;
     const DataFile& data = f->data;
     const FileDef& fd = f->def;
@@ -419,7 +473,7 @@ int Isam::isam_open_files(FileDef& def) {
         return std::memcmp(tmp, key, n) == 0;
     };
     rc = f->index.open(impl_->path(def, ".idx"), key_infos(def), def.reclen, data.active_count(),
-                       agree);
+                       agree, impl_->check_limit);
     // An index whose headers fail their checks is damage like any other:
     // the sound data file rebuilds it.
     if (rc == kIsamBadType || rc == kIsamNodeSize || rc == kIsamVersion || rc == kIsamKeyLength ||
@@ -440,6 +494,8 @@ int Isam::isam_create_files(FileDef& def) {
     f->def = def;
     f->data.set_layer(impl_->io);
     f->index.set_layer(impl_->io);
+    f->data.set_cache_pages(impl_->cache_pages);
+    f->index.set_cache_pages(impl_->cache_pages);
     const std::string dat = impl_->path(def, ".dat");
     int rc = f->data.create(dat, def.reclen);
     // 19: the file is someone's; 11: another opener took it at once.
@@ -492,7 +548,7 @@ int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
     // A data file closed properly whose header agrees with its slots keeps
     // its layout (free chain, end of data): only the index was lost.
     const std::string dat = impl_->path(def, ".dat");
-    int rc = data.open(dat, def.reclen);
+    int rc = data.open(dat, def.reclen, static_cast<std::size_t>(-1));  // read whole
     const bool sound = rc == kIsamOk;
     if (rc == kIsamInUse || rc == kIsamNotFound) return rc;
     if (sound) {
@@ -606,6 +662,7 @@ int Isam::isam_add(int file, const void* record) {
     if (!f) return kIsamBadNumber;
     const auto* rec = static_cast<const std::uint8_t*>(record);
     if (!rec || rec[0] == kFreeMark) return kIsamBadArgument;
+    if (const int e = Impl::health(*f)) return e;
     const std::size_t nk = f->def.keys.size();
     for (std::size_t i = 0; i < nk; ++i) {
         const KeyDef& kd = f->def.keys[i];
@@ -613,7 +670,8 @@ int Isam::isam_add(int file, const void* record) {
         build_key_value(kd, rec, 0, impl_->kbuf);
         if (f->index.contains(static_cast<int>(i), impl_->kbuf)) return kIsamDuplicate;
     }
-    if (!f->index.room_for_inserts()) return kIsamDiskFull;
+    if (const int e = Impl::health(*f)) return e;
+    if (!f->index.room_for_inserts()) return Impl::health(*f) ? Impl::health(*f) : kIsamDiskFull;
     int rc = impl_->ensure_changed(*f);
     if (rc != kIsamOk) return rc;
     std::uint32_t pos = 0;
@@ -621,7 +679,9 @@ int Isam::isam_add(int file, const void* record) {
     if (rc != kIsamOk) return rc;
     for (std::size_t i = 0; i < nk; ++i) {
         build_key_value(f->def.keys[i], rec, pos, impl_->kbuf);
-        if (f->index.insert(static_cast<int>(i), impl_->kbuf, pos) != kIsamOk) return kIsamDamaged;
+        if (f->index.insert(static_cast<int>(i), impl_->kbuf, pos) != kIsamOk) {
+            return Impl::health(*f) ? Impl::health(*f) : kIsamDamaged;
+        }
     }
     impl_->make_current(*f, pos);
     return kIsamOk;
@@ -633,11 +693,14 @@ int Isam::isam_rewrite(int file, const void* record) {
     if (!f) return kIsamBadNumber;
     const auto* rec = static_cast<const std::uint8_t*>(record);
     if (!rec || rec[0] == kFreeMark) return kIsamBadArgument;
+    if (const int e = Impl::health(*f)) return e;
     if (!f->cur_valid) return kIsamNoCurrent;
     const std::uint32_t pos = f->cur_pos;
     const std::size_t nk = f->def.keys.size();
     std::uint8_t old_keys[kMaxKeysPerFile][kMaxKeyLength];
     std::uint8_t new_keys[kMaxKeysPerFile][kMaxKeyLength];
+    f->data.record(pos);
+    if (const int e = Impl::health(*f)) return e;
     bool differs[kMaxKeysPerFile];
     for (std::size_t i = 0; i < nk; ++i) {
         const KeyDef& kd = f->def.keys[i];
@@ -648,7 +711,8 @@ int Isam::isam_rewrite(int file, const void* record) {
             return kIsamDuplicate;
         }
     }
-    if (!f->index.room_for_inserts()) return kIsamDiskFull;
+    if (const int e = Impl::health(*f)) return e;
+    if (!f->index.room_for_inserts()) return Impl::health(*f) ? Impl::health(*f) : kIsamDiskFull;
     int rc = impl_->ensure_changed(*f);
     if (rc != kIsamOk) return rc;
     rc = f->data.rewrite(pos, rec);
@@ -657,7 +721,7 @@ int Isam::isam_rewrite(int file, const void* record) {
         if (!differs[i]) continue;
         if (f->index.erase(static_cast<int>(i), old_keys[i], pos) != kIsamOk ||
             f->index.insert(static_cast<int>(i), new_keys[i], pos) != kIsamOk) {
-            return kIsamDamaged;
+            return Impl::health(*f) ? Impl::health(*f) : kIsamDamaged;
         }
     }
     impl_->make_current(*f, pos);
@@ -668,6 +732,7 @@ int Isam::isam_delete(int file) {
     int k;
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
+    if (const int e = Impl::health(*f)) return e;
     if (!f->cur_valid) return kIsamNoCurrent;
     const std::uint32_t pos = f->cur_pos;
     const std::size_t nk = f->def.keys.size();
@@ -675,13 +740,16 @@ int Isam::isam_delete(int file) {
     for (std::size_t i = 0; i < nk; ++i) {
         build_key_value(f->def.keys[i], f->data.record(pos), pos, old_keys[i]);
     }
+    if (const int e = Impl::health(*f)) return e;
     int rc = impl_->ensure_changed(*f);
     if (rc != kIsamOk) return rc;
     rc = f->data.remove(pos);
     if (rc != kIsamOk) return rc;
     f->cur_valid = false;  // cur_rec keeps the record: next/prev go on from it
     for (std::size_t i = 0; i < nk; ++i) {
-        if (f->index.erase(static_cast<int>(i), old_keys[i], pos) != kIsamOk) return kIsamDamaged;
+        if (f->index.erase(static_cast<int>(i), old_keys[i], pos) != kIsamOk) {
+            return Impl::health(*f) ? Impl::health(*f) : kIsamDamaged;
+        }
     }
     return kIsamOk;
 }
@@ -691,6 +759,7 @@ int Isam::isam_reread(int file, void* record) {
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
     if (!record) return kIsamBadArgument;
+    if (const int e = Impl::health(*f)) return e;
     if (!f->cur_valid) return kIsamNoCurrent;
     return impl_->deliver(*f, f->cur_pos, record);
 }
@@ -701,10 +770,10 @@ int Isam::isam_first(int key, void* record) {
     if (const int rc = impl_->target(key, record, f, k)) return rc;
     if (k == 0) {
         const std::uint32_t pos = f->data.next_active(f->data.header_size());
-        return pos ? impl_->deliver(*f, pos, record) : kIsamEnd;
+        return pos ? impl_->deliver(*f, pos, record) : impl_->ended(*f);
     }
     const IndexCursor c = f->index.first(k - 1);
-    return c.node ? impl_->deliver_entry(*f, k, c, record) : kIsamEnd;
+    return impl_->deliver_entry(*f, k, c, record);
 }
 
 int Isam::isam_last(int key, void* record) {
@@ -716,10 +785,10 @@ int Isam::isam_last(int key, void* record) {
         const std::uint32_t pos = end >= f->data.header_size() + f->def.reclen
                                       ? f->data.prev_active(end - f->def.reclen)
                                       : 0;
-        return pos ? impl_->deliver(*f, pos, record) : kIsamEnd;
+        return pos ? impl_->deliver(*f, pos, record) : impl_->ended(*f);
     }
     const IndexCursor c = f->index.last(k - 1);
-    return c.node ? impl_->deliver_entry(*f, k, c, record) : kIsamEnd;
+    return impl_->deliver_entry(*f, k, c, record);
 }
 
 int Isam::isam_next(int key, void* record) {
@@ -729,10 +798,10 @@ int Isam::isam_next(int key, void* record) {
     if (f->cur_pos == 0) return kIsamNoCurrent;
     if (k == 0) {
         const std::uint32_t pos = f->data.next_active(f->cur_pos + f->def.reclen);
-        return pos ? impl_->deliver(*f, pos, record) : kIsamEnd;
+        return pos ? impl_->deliver(*f, pos, record) : impl_->ended(*f);
     }
     const IndexCursor c = f->index.upper(k - 1, impl_->current_key(*f, k), impl_->key_len(*f, k));
-    return c.node ? impl_->deliver_entry(*f, k, c, record) : kIsamEnd;
+    return impl_->deliver_entry(*f, k, c, record);
 }
 
 int Isam::isam_prev(int key, void* record) {
@@ -743,12 +812,12 @@ int Isam::isam_prev(int key, void* record) {
     if (k == 0) {
         if (f->cur_pos < f->data.header_size() + f->def.reclen) return kIsamEnd;
         const std::uint32_t pos = f->data.prev_active(f->cur_pos - f->def.reclen);
-        return pos ? impl_->deliver(*f, pos, record) : kIsamEnd;
+        return pos ? impl_->deliver(*f, pos, record) : impl_->ended(*f);
     }
     IndexCursor c = f->index.lower(k - 1, impl_->current_key(*f, k), impl_->key_len(*f, k));
     if (c.node == 0) c = f->index.last(k - 1);
-    else if (!f->index.prev(k - 1, c)) return kIsamEnd;
-    return c.node ? impl_->deliver_entry(*f, k, c, record) : kIsamEnd;
+    else if (!f->index.prev(k - 1, c)) return impl_->ended(*f);
+    return impl_->deliver_entry(*f, k, c, record);
 }
 
 int Isam::isam_get_eq(int key, const void* value, void* record) {
@@ -756,12 +825,13 @@ int Isam::isam_get_eq(int key, const void* value, void* record) {
     OpenFile* f = impl_->resolve(key, &k);
     if (!f) return kIsamBadNumber;
     if (!value || !record) return kIsamBadArgument;
+    if (const int e = Impl::health(*f)) return e;
     if (k == 0) return kIsamEnd;
     const KeyDef& kd = f->def.keys[k - 1];
     const int klen = impl_->key_len(*f, k);
     const auto* v = static_cast<const std::uint8_t*>(value);
     const IndexCursor c = f->index.lower(k - 1, v, klen);
-    if (c.node == 0) return kIsamEnd;
+    if (c.node == 0) return impl_->ended(*f);
     const int significant = kd.dup ? klen - 4 : klen;
     if (std::memcmp(f->index.key_at(k - 1, c), v, significant) != 0) return kIsamEnd;
     return impl_->deliver_entry(*f, k, c, record);
@@ -772,10 +842,11 @@ int Isam::isam_get_ge(int key, const void* value, void* record) {
     OpenFile* f = impl_->resolve(key, &k);
     if (!f) return kIsamBadNumber;
     if (!value || !record) return kIsamBadArgument;
+    if (const int e = Impl::health(*f)) return e;
     if (k == 0) return kIsamEnd;
     const IndexCursor c =
         f->index.lower(k - 1, static_cast<const std::uint8_t*>(value), impl_->key_len(*f, k));
-    return c.node ? impl_->deliver_entry(*f, k, c, record) : kIsamEnd;
+    return impl_->deliver_entry(*f, k, c, record);
 }
 
 int Isam::isam_get_ge_prefix(int key, const void* value, void* record, int n) {

@@ -88,6 +88,8 @@ namespace knjiga {
 
 class FileLayer;
 
+inline constexpr std::size_t kDefaultCheckLimit = 1 << 20;
+
 // What a rebuild gave up, for the message to the user.
 struct RebuildNotes {
     bool record_cut_short = false;  // the file ended inside its last record
@@ -116,14 +118,27 @@ public:
     // commit is still all-or-nothing across a killed process, not across a
     // power cut.
     void isam_set_sync(bool on);
+    // Files of at most this many bytes are read whole and checked whole at
+    // opening (default kDefaultCheckLimit); a larger file opens on its
+    // headers and each index node is checked when it is first read, each
+    // entry against its record when it is used: damage found then gives 14
+    // from that call on (until the file is closed) and sets the index's
+    // update flag, so the next opening rebuilds it. Memory grows with the
+    // pages touched, up to a bound per file (plus what a transaction or
+    // unsaved index changes hold).
+    void isam_set_check_limit(std::size_t bytes);
+    // The bound of each file's page cache, in 4096-byte pages, for files
+    // opened from now on (0: 256 MB, for a data file and for an index).
+    void isam_set_cache_pages(std::size_t pages);
     // The file layer for every file opened or created from now on (tests
     // stand in for the disk); null gives back the system's.
     void isam_set_file_layer(FileLayer* layer);
 
     // Take the definition; on success of open/create def.file_no is set
-    // (unchanged on failure). Opening checks both files whole (headers, free
-    // chain, every tree, every entry against its record) and holds them in
-    // memory: a damaged file reports its code, never a wrong answer later.
+    // (unchanged on failure). Opening checks both files' headers; a small
+    // file (see isam_set_check_limit) is checked whole (free chain, every
+    // tree, every entry against its record), a larger one as it is read:
+    // a damaged file reports its code, never a wrong answer.
     int isam_open_files(FileDef& def);
     int isam_create_files(FileDef& def);   // 19 when the data file exists
     int isam_close_files(FileDef& def);

@@ -8,6 +8,7 @@
 
 #include "app/start_position.h"
 #include "app_fixture.h"
+#include "store/data_file.h"
 #include "store/file_defs.h"
 #include "store/file_io.h"
 #include "store/isam.h"
@@ -221,6 +222,52 @@ TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
     app().shutdown();
     EXPECT_EQ(dir_.read("sklad.dat") + dir_.read("sklad.idx"), before);
     EXPECT_EQ(dir_.size("knjiga.jnl"), -1);
+}
+
+TEST_F(StartupTest, FileOfAnotherRecordLengthIsNamedLeftAloneAndEndsWithStatusOne) {
+    first_start();
+    {
+        Isam isam(dir_.path());
+        auto defs = make_file_defs();
+        ASSERT_EQ(isam.isam_open_files(defs[kFkupdob]), 0);
+        ASSERT_EQ(isam.isam_add(defs[kFkupdob].file_no, record_of(defs[kFkupdob], "000042").data()), 0);
+        ASSERT_EQ(isam.isam_close_all(), 0);
+    }
+    // The partner file copied over the articles.
+    std::filesystem::copy_file(dir_.file("fkupdob.dat"), dir_.file("sklad.dat"),
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string before = dir_.read("sklad.dat");
+    make_app("xk");
+    EXPECT_EQ(app().start(), 1);
+    const std::string out = out_.str();
+    EXPECT_NE(out.find("Datoteka sklad.dat ima zapise druge duzine"), std::string::npos) << out;
+    EXPECT_NE(out.find("Err: 41"), std::string::npos) << out;
+    EXPECT_EQ(dir_.read("sklad.dat"), before);
+}
+
+TEST_F(StartupTest, RecordCutShortIsNamedAndTheRestIsKept) {
+    first_start();
+    auto defs = make_file_defs();
+    const FileDef& d = defs[kSklad];
+    {
+        Isam isam(dir_.path());
+        ASSERT_EQ(isam.isam_open_files(defs[kSklad]), 0);
+        for (const char c : {'A', 'B'}) {  // every key differs
+            const std::vector<unsigned char> r(d.reclen, static_cast<unsigned char>(c));
+            ASSERT_EQ(isam.isam_add(defs[kSklad].file_no, r.data()), 0);
+        }
+        ASSERT_EQ(isam.isam_close_all(), 0);
+    }
+    // The file ends in the middle of its second record.
+    const long h = static_cast<long>(data_header_size(d.reclen));
+    std::filesystem::resize_file(dir_.file("sklad.dat"), h + d.reclen + d.reclen / 2);
+    make_app("xx");
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_NE(out_.str().find("Datoteka sklad.dat: zadnji zapis je bio odrezan"), std::string::npos)
+        << out_.str();
+    const FileDef* open = find_file_def(app().file_defs(), "sklad");
+    EXPECT_EQ(app().isam().isam_record_count(open->file_no), 1);
+    app().shutdown();
 }
 
 TEST_F(StartupTest, UnreadableFileEndsWithOpenErrorAndStatusOne) {

@@ -1,5 +1,8 @@
-// Damaged data and index files: opening answers with a code, never a
-// crash; a rebuild keeps every intact record and the keys agree with it.
+// Damaged data and index files: opening, or reading the damaged part,
+// answers with a code, never a crash or a wrong record; a rebuild keeps
+// every intact record and the keys agree with it. Every case runs twice:
+// with the files checked whole at opening, and with them checked node by
+// node as they are read (as large files are).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -23,7 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kRecords = 400;
 constexpr std::uint32_t kH = 32 * 4;  // header area of a 32-byte record
 
-class Damaged : public ::testing::Test {
+class Damaged : public ::testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override {
         Isam isam(dir.path());
@@ -41,20 +44,57 @@ protected:
     std::string dat() const { return dir.file("lines.dat"); }
     std::string idx() const { return dir.file("lines.idx"); }
 
-    // Opens; when that works, reads everything every way. The open code.
+    bool checked_as_read() const { return GetParam() == 0; }
+
+    // Opens; when that works, reads everything every way. The open code,
+    // else the first code other than end-of-file a walk ended with.
     int open_and_read() {
+        const int rc = open_and_read_once();
+        if (rc == 14 && checked_as_read()) {
+            // Damage found while reading sets the update flag: the next
+            // opening rebuilds.
+            Isam isam(dir.path());
+            FileDef d = line_def();
+            EXPECT_EQ(isam.isam_open_files(d), 14);
+        }
+        return rc;
+    }
+    int open_and_read_once() {
         Isam isam(dir.path());
+        isam.isam_set_check_limit(GetParam());
         FileDef d = line_def();
         const int rc = isam.isam_open_files(d);
         if (rc != 0) {
             EXPECT_EQ(d.file_no, -1);
             return rc;
         }
+        int found = 0;
         for (int k = 0; k <= 3; ++k) {
-            std::size_t n = test::walk(isam, d.file_no + k, 32).size();
-            EXPECT_EQ(static_cast<long>(n), isam.isam_record_count(d.file_no)) << "key " << k;
+            Bytes r(32), key(128), prev_key;
+            std::size_t n = 0;
+            int c = isam.isam_first(d.file_no + k, r.data());
+            for (; c == 0 && n <= 1000000; c = isam.isam_next(d.file_no + k, r.data())) {
+                ++n;
+                if (k == 0) continue;
+                // Whatever a walk gives comes in key order.
+                const int len = isam.isam_make_key(d.file_no + k, r.data(), key.data());
+                key.resize(static_cast<std::size_t>(len));
+                if (!prev_key.empty()) {
+                    EXPECT_LE(prev_key, key) << "key " << k;
+                }
+                prev_key = key;
+                key.resize(128);
+            }
+            if (c != 101) {
+                if (found == 0) found = c;
+                continue;
+            }
+            // Checked whole at opening, a file that opened reads whole.
+            if (!checked_as_read()) {
+                EXPECT_EQ(static_cast<long>(n), isam.isam_record_count(d.file_no)) << "key " << k;
+            }
         }
-        return 0;
+        return found;
     }
     // Rebuilds, then checks that the file opens and every key agrees with
     // the physical order. The records found.
@@ -86,7 +126,7 @@ protected:
     Bytes dat0, idx0;
 };
 
-TEST_F(Damaged, TruncatedDataFile) {
+TEST_P(Damaged, TruncatedDataFile) {
     const std::size_t sizes[] = {0, 10, 63, kH - 1, kH, kH + 32 * 100 + 7, kH + 32 * (kRecords - 1),
                                  kH + 32 * kRecords, dat0.size() - 1};
     for (std::size_t size : sizes) {
@@ -104,7 +144,7 @@ TEST_F(Damaged, TruncatedDataFile) {
     }
 }
 
-TEST_F(Damaged, TruncatedIndexFile) {
+TEST_P(Damaged, TruncatedIndexFile) {
     for (std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{2048}, std::size_t{4096}, idx0.size() / 2, idx0.size() - 2048}) {
         write_file(dat(), dat0);
         write_file(idx(), Bytes(idx0.begin(), idx0.begin() + size));
@@ -113,7 +153,7 @@ TEST_F(Damaged, TruncatedIndexFile) {
     }
 }
 
-TEST_F(Damaged, NodePointersOutOfRangeOrInACycle) {
+TEST_P(Damaged, NodePointersOutOfRangeOrInACycle) {
     // The first key's root is a branch: its child pointers are at 4 and in
     // each entry after the 9 key bytes.
     const std::uint32_t r = root(idx0, 0);
@@ -151,7 +191,7 @@ TEST_F(Damaged, NodePointersOutOfRangeOrInACycle) {
     }
 }
 
-TEST_F(Damaged, FreeChainThatLoops) {
+TEST_P(Damaged, FreeChainThatLoops) {
     {
         Isam isam(dir.path());
         FileDef d = line_def();
@@ -172,7 +212,7 @@ TEST_F(Damaged, FreeChainThatLoops) {
     EXPECT_EQ(rebuild_and_check().size(), static_cast<std::size_t>(kRecords - 2));
 }
 
-TEST_F(Damaged, RecordBytesChangedUnderTheIndex) {
+TEST_P(Damaged, RecordBytesChangedUnderTheIndex) {
     Bytes d = dat0;
     d[kH + 32 * 5 + 2] ^= 0x20;  // a key byte of one record
     write_file(dat(), d);
@@ -181,7 +221,7 @@ TEST_F(Damaged, RecordBytesChangedUnderTheIndex) {
     EXPECT_EQ(kept, slots_of(d, d.size()));
 }
 
-TEST_F(Damaged, TwoRecordsWithOneUniqueKeyKeepTheFirst) {
+TEST_P(Damaged, TwoRecordsWithOneUniqueKeyKeepTheFirst) {
     Bytes d = dat0;
     std::copy(d.begin() + kH, d.begin() + kH + 32, d.begin() + kH + 32 * 9);
     write_file(dat(), d);
@@ -192,7 +232,7 @@ TEST_F(Damaged, TwoRecordsWithOneUniqueKeyKeepTheFirst) {
     EXPECT_NE(read_file(dat())[kH], 0xFF);
 }
 
-TEST_F(Damaged, RandomHeaderOfDataFile) {
+TEST_P(Damaged, RandomHeaderOfDataFile) {
     std::mt19937 rng(3);
     for (int round = 0; round < 20; ++round) {
         Bytes d = dat0;
@@ -206,7 +246,7 @@ TEST_F(Damaged, RandomHeaderOfDataFile) {
 
 // Random damage anywhere in either file: opening gives a code or a file
 // that reads whole; a rebuild always gives a sound file.
-TEST_F(Damaged, RandomBytesAnywhere) {
+TEST_P(Damaged, RandomBytesAnywhere) {
     std::mt19937 rng(11);
     for (int round = 0; round < 150; ++round) {
         Bytes d = dat0, x = idx0;
@@ -222,6 +262,11 @@ TEST_F(Damaged, RandomBytesAnywhere) {
         rebuild_and_check();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Checks, Damaged, ::testing::Values(kDefaultCheckLimit, std::size_t{0}),
+                         [](const ::testing::TestParamInfo<std::size_t>& p) {
+                             return p.param == 0 ? std::string("AsRead") : std::string("WholeAtOpen");
+                         });
 
 }  // namespace
 }  // namespace knjiga

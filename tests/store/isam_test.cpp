@@ -370,12 +370,23 @@ TEST(IsamExclusive, SecondOpenerGetsInUse) {
 
 // Random adds, rewrites and deletes against a model, with the files closed
 // and opened again between rounds: every key walks in the model's order.
-class IsamModel : public ::testing::TestWithParam<std::size_t> {};
+// Also with a cache of a few pages, checked as read: pages come and go
+// all the time.
+class IsamModel : public ::testing::TestWithParam<std::tuple<std::size_t, bool>> {};
 
 TEST_P(IsamModel, RandomChangesAgreeWithModel) {
     TempDir dir;
-    auto isam = std::make_unique<Isam>(dir.path());
-    const std::size_t reclen = GetParam();
+    const bool small_cache = std::get<1>(GetParam());
+    auto fresh = [&] {
+        auto i = std::make_unique<Isam>(dir.path());
+        if (small_cache) {
+            i->isam_set_cache_pages(4);
+            i->isam_set_check_limit(0);
+        }
+        return i;
+    };
+    auto isam = fresh();
+    const std::size_t reclen = std::get<0>(GetParam());
     FileDef d = line_def();
     if (reclen > 32) {
         // A wide fourth key: few entries per node, so trees grow deep.
@@ -431,7 +442,7 @@ TEST_P(IsamModel, RandomChangesAgreeWithModel) {
         }
         ASSERT_EQ(isam->isam_record_count(d.file_no), static_cast<long>(model.size()));
         ASSERT_EQ(isam->isam_close_files(d), 0);
-        isam = std::make_unique<Isam>(dir.path());
+        isam = fresh();
         ASSERT_EQ(isam->isam_open_files(d), 0) << "round " << round;
         // Key 1 in model order; keys 2 and 3 ordered by value then slot.
         std::vector<Rec> want;
@@ -463,7 +474,9 @@ TEST_P(IsamModel, RandomChangesAgreeWithModel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordSizes, IsamModel, ::testing::Values(32, 128));
+INSTANTIATE_TEST_SUITE_P(RecordSizes, IsamModel,
+                         ::testing::Combine(::testing::Values(std::size_t{32}, std::size_t{128}),
+                                            ::testing::Bool()));
 
 }  // namespace
 }  // namespace knjiga

@@ -161,11 +161,18 @@ TEST_F(Transaction, ShortBuffersAreRefused) {
 // Random adds, rewrites and deletes in transactions, a third of them rolled
 // back, against a model: memory follows the model at every step, and a copy
 // of the files taken at any moment between transactions opens without a
-// rebuild and holds exactly the committed records.
-TEST(TransactionModel, RandomSavesAndRollbacksAgreeWithTheModel) {
+// rebuild and holds exactly the committed records. Also with a cache of a
+// few pages, checked as read: rolled-back pages are read again from disk.
+class TransactionModel : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TransactionModel, RandomSavesAndRollbacksAgreeWithTheModel) {
     TempDir dir;
     Isam isam(dir.path());
     isam.isam_set_sync(false);
+    if (GetParam()) {
+        isam.isam_set_cache_pages(4);
+        isam.isam_set_check_limit(0);
+    }
     FileDef d = test::line_def();
     ASSERT_EQ(isam.isam_create_files(d), 0);
     std::mt19937 rng(99);
@@ -185,6 +192,7 @@ TEST(TransactionModel, RandomSavesAndRollbacksAgreeWithTheModel) {
         std::vector<Bytes> want;
         for (auto& [k, v] : m) want.push_back(v);
         Isam other(where);
+        if (GetParam()) other.isam_set_check_limit(0);
         FileDef o = test::line_def();
         ASSERT_EQ(other.isam_open_files(o), 0);
         ASSERT_EQ(test::walk(other, o.file_no + 1, 32), want);
@@ -314,6 +322,11 @@ private:
     }
     std::vector<Pending> pending_;
 };
+
+INSTANTIATE_TEST_SUITE_P(Caches, TransactionModel, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? std::string("FewPages") : std::string("Default");
+                         });
 
 TEST(TransactionFailing, CommitFailingHalfWayUndoesItself) {
     // Every operation of a commit fails in turn (the journal, the files,

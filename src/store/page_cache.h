@@ -1,0 +1,105 @@
+#pragma once
+// The bytes of one open data or index file, read from the disk a page
+// (4096 bytes of the file) at a time when they are first touched, and let
+// go again when more pages are held than the cache's bound.
+//
+// The bytes sit at their file offsets in one block of private anonymous
+// memory, so a record or node is always contiguous; the file itself is
+// never mapped: every page comes in through pread, and a disk that fails
+// gives an error code (never a signal). Memory is taken only for the pages
+// touched. The block grows like a vector (it may move: pointers into it
+// hold only until the next resize).
+//
+// A page changed in memory and not yet on disk is pinned: it stays until
+// unpin_all (its bytes reached the disk) or drop_pinned (its changes are
+// given up; it is read again from the disk when next touched).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace knjiga {
+
+// A growable byte array whose new bytes are zero and cost nothing until
+// written (a per-page or per-node table of a large file is mostly never
+// touched). Pointers into it hold only until the next resize.
+class ZeroBytes {
+public:
+    ZeroBytes() = default;
+    ~ZeroBytes();
+    ZeroBytes(const ZeroBytes&) = delete;
+    ZeroBytes& operator=(const ZeroBytes&) = delete;
+
+    std::uint8_t& operator[](std::size_t i) { return p_[i]; }
+    std::uint8_t operator[](std::size_t i) const { return p_[i]; }
+    std::size_t size() const { return n_; }
+    std::uint8_t* begin() { return p_; }
+    std::uint8_t* end() { return p_ + n_; }
+    // n bytes of v (throws std::bad_alloc when memory cannot be had).
+    void assign(std::size_t n, std::uint8_t v);
+    void resize(std::size_t n, std::uint8_t v = 0);
+    void push_back(std::uint8_t v) {
+        resize(n_ + 1, 0);
+        p_[n_ - 1] = v;
+    }
+
+private:
+    std::uint8_t* p_ = nullptr;
+    std::size_t n_ = 0;
+    std::size_t cap_ = 0;
+    std::size_t high_ = 0;  // bytes at and past it were never written
+};
+
+inline constexpr std::size_t kCachePage = 4096;
+inline constexpr std::size_t kReadAhead = 16;  // pages read at once on a walk
+
+class PageCache {
+public:
+    PageCache() = default;
+    ~PageCache();
+    PageCache(const PageCache&) = delete;
+    PageCache& operator=(const PageCache&) = delete;
+
+    // Starts over for descriptor fd with `size` bytes, none of them read
+    // yet. False when the memory cannot be had.
+    bool reset(int fd, std::size_t size);
+    std::uint8_t* data() const { return base_; }
+    std::size_t size() const { return size_; }
+
+    // The logical size: bytes past the old size are `fill`, in memory
+    // only (their pages count as read). False when memory cannot be had.
+    bool resize(std::size_t n, std::uint8_t fill);
+    // Makes [from, to) present, reading the pages it lacks; bytes past the
+    // end of the file read as zero. False on a read error.
+    bool load(std::size_t from, std::size_t to) {
+        const std::size_t last = (to - 1) / kCachePage;
+        for (std::size_t p = from / kCachePage; p <= last; ++p) {
+            if (state_[p] == kAbsent && !read_page(p)) return false;
+        }
+        return true;
+    }
+    // The pages of [from, to), present, are pinned.
+    void pin(std::size_t from, std::size_t to);
+    void unpin_all();
+    void drop_pinned();
+    // Lets go of unpinned pages while more than `max_pages` of them are
+    // held (down to half of it).
+    void trim(std::size_t max_pages);
+    std::size_t held_pages() const { return held_.size(); }
+
+private:
+    enum : std::uint8_t { kAbsent = 0, kClean = 1, kPinned = 2 };
+    bool read_page(std::size_t p);
+    bool reserve(std::size_t n);
+    void release_page(std::size_t p);
+
+    int fd_ = -1;
+    std::uint8_t* base_ = nullptr;
+    std::size_t reserved_ = 0;  // bytes of the block
+    std::size_t size_ = 0;
+    ZeroBytes state_;  // per page
+    std::vector<std::uint32_t> held_;  // pages present, in no order
+    std::vector<std::uint32_t> pinned_;
+    std::size_t next_read_ = 0;  // the page after the last read
+};
+
+}  // namespace knjiga
