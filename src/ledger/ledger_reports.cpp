@@ -43,26 +43,6 @@ double round_cents(double value) {
     return round2(value);
 }
 
-FieldSpan field_span(const RecordBuffer& record, std::string_view name) {
-    const FieldDesc* f = record.desc().find(name);
-    if (f == nullptr) return {};
-    return {f->offset, f->size};
-}
-
-std::string_view text_of(const RecordBuffer& record, FieldSpan f) {
-    if (f.at + f.len > record.size()) return {};
-    const char* p = reinterpret_cast<const char*>(record.data() + f.at);
-    std::size_t n = 0;
-    while (n < f.len && p[n] != '\0') ++n;
-    return {p, n};
-}
-
-double number_of(const RecordBuffer& record, FieldSpan f) {
-    double v = 0;
-    if (f.len == sizeof v && f.at + f.len <= record.size()) std::memcpy(&v, record.data() + f.at, sizeof v);
-    return v;
-}
-
 PostingFields::PostingFields(const RecordBuffer& p)
     : nalog(field_span(p, "t_nalog")), date(field_span(p, "t_date")), konto(field_span(p, "t_konto")),
       opis(field_span(p, "t_opis")), kupdob(field_span(p, "t_kupdob_cd")), dug(field_span(p, "t_dug")),

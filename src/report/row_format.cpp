@@ -50,41 +50,54 @@ char* digits(char* end, std::uint64_t v) {
     return end;
 }
 
+// A row under construction in a fixed buffer; any piece that does not fit
+// marks it full (the caller then leaves the row to vsnprintf).
+struct Row {
+    char* p;
+    char* end;
+    bool full = false;
+
+    void put(const char* s, std::size_t n) {
+        if (static_cast<std::size_t>(end - p) < n) {
+            full = true;
+            return;
+        }
+        std::memcpy(p, s, n);
+        p += n;
+    }
+    void fill(char c, std::size_t n) {
+        if (static_cast<std::size_t>(end - p) < n) {
+            full = true;
+            return;
+        }
+        std::memset(p, c, n);
+        p += n;
+    }
+};
+
 // The text [sign][body] laid into the width.
-void put_padded(std::string& out, const Spec& s, const char* sign, std::size_t sign_len, const char* body,
-                std::size_t body_len, bool may_zero) {
-    const std::size_t len = sign_len + body_len;
+void put_padded(Row& out, const Spec& s, bool minus, const char* body, std::size_t body_len, bool may_zero) {
+    const std::size_t len = (minus ? 1 : 0) + body_len;
     const std::size_t width = s.width > 0 ? static_cast<std::size_t>(s.width) : 0;
     const std::size_t pad = width > len ? width - len : 0;
-    if (pad == 0) {
-        out.append(sign, sign_len);
-        out.append(body, body_len);
-    } else if (s.left) {
-        out.append(sign, sign_len);
-        out.append(body, body_len);
-        out.append(pad, ' ');
-    } else if (s.zero && may_zero) {
-        out.append(sign, sign_len);
-        out.append(pad, '0');
-        out.append(body, body_len);
-    } else {
-        out.append(pad, ' ');
-        out.append(sign, sign_len);
-        out.append(body, body_len);
-    }
+    if (pad != 0 && !s.left && !(s.zero && may_zero)) out.fill(' ', pad);
+    if (minus) out.put("-", 1);
+    if (pad != 0 && !s.left && s.zero && may_zero) out.fill('0', pad);
+    out.put(body, body_len);
+    if (pad != 0 && s.left) out.fill(' ', pad);
 }
 
-void put_integer(std::string& out, const Spec& s, long long v) {
+void put_integer(Row& out, const Spec& s, long long v) {
     char buf[24];
     char* const end = buf + sizeof buf;
     const bool neg = v < 0;
     const std::uint64_t mag = neg ? 0ull - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     const char* start = digits(end, mag);
-    put_padded(out, s, "-", neg ? 1 : 0, start, static_cast<std::size_t>(end - start), true);
+    put_padded(out, s, neg, start, static_cast<std::size_t>(end - start), true);
 }
 
 // The plain case of %.Nf; false when snprintf must decide the rounding.
-bool put_fixed(std::string& out, const Spec& s, double v) {
+bool put_fixed(Row& out, const Spec& s, double v) {
     const int prec = s.precision < 0 ? 6 : s.precision;
     if (prec > kMaxPrecision || !std::isfinite(v)) return false;
     const double scaled = std::fabs(v) * static_cast<double>(kPow10[prec]);
@@ -106,11 +119,11 @@ bool put_fixed(std::string& out, const Spec& s, double v) {
         *--p = '.';
         start = digits(p, r / unit);
     }
-    put_padded(out, s, "-", std::signbit(v) ? 1 : 0, start, static_cast<std::size_t>(end - start), true);
+    put_padded(out, s, std::signbit(v), start, static_cast<std::size_t>(end - start), true);
     return true;
 }
 
-void put_fixed_slow(std::string& out, const Spec& s, double v) {
+void put_fixed_slow(Row& out, const Spec& s, double v) {
     char fmt[16];
     char* p = fmt;
     *p++ = '%';
@@ -118,18 +131,13 @@ void put_fixed_slow(std::string& out, const Spec& s, double v) {
     if (s.zero) *p++ = '0';
     std::memcpy(p, "*.*f", 5);
     const ClassicNumbers point;
-    char small[128];
-    const int prec = s.precision < 0 ? 6 : s.precision;
-    const int n = std::snprintf(small, sizeof small, fmt, s.width, prec, v);
-    if (n < 0) return;
-    if (static_cast<std::size_t>(n) < sizeof small) {
-        out.append(small, static_cast<std::size_t>(n));
+    const std::size_t room = static_cast<std::size_t>(out.end - out.p);
+    const int n = std::snprintf(out.p, room, fmt, s.width, s.precision < 0 ? 6 : s.precision, v);
+    if (n < 0 || static_cast<std::size_t>(n) >= room) {
+        out.full = true;
         return;
     }
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(n) + 1);
-    std::snprintf(out.data() + at, static_cast<std::size_t>(n) + 1, fmt, s.width, prec, v);
-    out.resize(at + static_cast<std::size_t>(n));
+    out.p += n;
 }
 
 int read_number(const char*& p) {
@@ -141,15 +149,16 @@ int read_number(const char*& p) {
     return n;
 }
 
-// The fast walk; false (out possibly extended) when the format has a
-// conversion it does not take.
-bool fast_format(std::string& out, const char* format, va_list ap) {
+// The fast walk; false when the format has a conversion it does not take
+// or the row does not fit.
+bool fast_format(Row& out, const char* format, va_list ap) {
     const char* p = format;
     for (;;) {
+        if (out.full) return false;
         const char* q = p;
         while (*q != '\0' && *q != '%') ++q;
-        out.append(p, static_cast<std::size_t>(q - p));
-        if (*q == '\0') return true;
+        out.put(p, static_cast<std::size_t>(q - p));
+        if (*q == '\0') return !out.full;
         p = q + 1;
         Spec s;
         for (;; ++p) {
@@ -172,12 +181,12 @@ bool fast_format(std::string& out, const char* format, va_list ap) {
         switch (*p++) {
             case '%':
                 if (s.left || s.zero || s.width != 0 || s.precision >= 0 || longs != 0) return false;
-                out.push_back('%');
+                out.put("%", 1);
                 break;
             case 'c': {
                 if (s.zero || s.precision >= 0 || longs != 0) return false;
                 const char c = static_cast<char>(static_cast<unsigned char>(va_arg(ap, int)));
-                put_padded(out, s, "", 0, &c, 1, false);
+                put_padded(out, s, false, &c, 1, false);
                 break;
             }
             case 's': {
@@ -186,7 +195,7 @@ bool fast_format(std::string& out, const char* format, va_list ap) {
                 if (text == nullptr) return false;
                 const std::size_t n = s.precision >= 0 ? strnlen(text, static_cast<std::size_t>(s.precision))
                                                        : std::strlen(text);
-                put_padded(out, s, "", 0, text, n, false);
+                put_padded(out, s, false, text, n, false);
                 break;
             }
             case 'd':
@@ -234,14 +243,16 @@ int slow_format(std::string& out, const char* format, va_list ap) {
 }  // namespace
 
 int append_format(std::string& out, const char* format, va_list args) {
-    const std::size_t at = out.size();
+    char buf[1024];
+    Row row{buf, buf + sizeof buf};
     va_list ap;
     va_copy(ap, args);
-    const bool done = fast_format(out, format, ap);
+    const bool done = fast_format(row, format, ap);
     va_end(ap);
-    if (done) return static_cast<int>(out.size() - at);
-    out.resize(at);
-    return slow_format(out, format, args);
+    if (!done) return slow_format(out, format, args);
+    const auto n = static_cast<std::size_t>(row.p - buf);
+    out.append(buf, n);
+    return static_cast<int>(n);
 }
 
 int append_formatf(std::string& out, const char* format, ...) {
