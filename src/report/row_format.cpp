@@ -155,8 +155,7 @@ bool fast_format(Row& out, const char* format, va_list ap) {
     const char* p = format;
     for (;;) {
         if (out.full) return false;
-        const char* q = p;
-        while (*q != '\0' && *q != '%') ++q;
+        const char* q = strchrnul(p, '%');
         out.put(p, static_cast<std::size_t>(q - p));
         if (*q == '\0') return !out.full;
         p = q + 1;
