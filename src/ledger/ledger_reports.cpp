@@ -226,9 +226,9 @@ int LedgerReports::partner_ledger(Partners kind) {
         r.prn_bold(1);
         r.report_out("   Konto: %-7.7s\n\n", f.konto.c_str());
         r.prn_bold(0);
-        if (!card.text("k_kupdob_cd").empty()) {
-            r.report_out("   Sifra kup./dob.: %s   Naziv: %-30.30s\n", card.text("k_kupdob_cd").c_str(),
-                         card.text("k_kupdob").c_str());
+        const std::string card_code = card.text("k_kupdob_cd");
+        if (!card_code.empty()) {
+            r.report_out("   Sifra kup./dob.: %s   Naziv: %-30.30s\n", card_code.c_str(), card.text("k_kupdob").c_str());
             const std::string address = card.text("k_adr1") + " " + card.text("k_adr2");
             r.report_out("   Adresa: %-30.30s\n   Br.z.r.: %-30.30s\n\n", address.c_str(), card.text("k_racun").c_str());
         }

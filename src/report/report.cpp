@@ -376,11 +376,11 @@ void Report::print_frame_line(std::string_view position, int ascii, int width) {
         right = static_cast<char>(upper ? kFrameTopRight : kFrameMidRight);
         line = static_cast<char>(kFrameLine);
     }
-    std::string s(1, left);
-    if (width > 3) s.append(static_cast<std::size_t>(width - 3), line);
-    s.push_back(right);
-    s.push_back('\n');
-    report_write(s);
+    row_.assign(1, left);
+    if (width > 3) row_.append(static_cast<std::size_t>(width - 3), line);
+    row_.push_back(right);
+    row_.push_back('\n');
+    report_write(row_);
 }
 
 void Report::print_firm_heading() {
