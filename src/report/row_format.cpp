@@ -1,6 +1,7 @@
 #include "report/row_format.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,7 @@ constexpr int kMaxPrecision = 15;
 // place, well inside the margin kept around a half.
 constexpr double kMaxScaled = 1099511627776.0;
 constexpr double kHalfMargin = 1e-3;
+constexpr std::size_t kShort = 16;  // pieces copied byte by byte
 constexpr int kMaxWidth = 4096;  // wider fields go to vsnprintf
 
 // Digits of v, most significant first, at the end of buf (returns the start).
@@ -62,7 +64,12 @@ struct Row {
             full = true;
             return;
         }
-        std::memcpy(p, s, n);
+        if (n <= kShort) {
+            // Most pieces are a separator or a short field: no call.
+            for (std::size_t i = 0; i < n; ++i) p[i] = s[i];
+        } else {
+            std::memcpy(p, s, n);
+        }
         p += n;
     }
     void fill(char c, std::size_t n) {
@@ -76,7 +83,9 @@ struct Row {
 };
 
 // The text [sign][body] laid into the width.
-void put_padded(Row& out, const Spec& s, bool minus, const char* body, std::size_t body_len, bool may_zero) {
+// Inlined: it runs for every conversion of every row.
+inline __attribute__((always_inline)) void put_padded(Row& out, const Spec& s, bool minus, const char* body,
+                                                     std::size_t body_len, bool may_zero) {
     const std::size_t len = (minus ? 1 : 0) + body_len;
     const std::size_t width = s.width > 0 ? static_cast<std::size_t>(s.width) : 0;
     const std::size_t pad = width > len ? width - len : 0;
@@ -155,7 +164,9 @@ bool fast_format(Row& out, const char* format, va_list ap) {
     const char* p = format;
     for (;;) {
         if (out.full) return false;
-        const char* q = strchrnul(p, '%');
+        const char* q = p;
+        while (q - p < static_cast<std::ptrdiff_t>(kShort) && *q != '\0' && *q != '%') ++q;
+        if (*q != '\0' && *q != '%') q = strchrnul(q, '%');
         out.put(p, static_cast<std::size_t>(q - p));
         if (*q == '\0') return !out.full;
         p = q + 1;
