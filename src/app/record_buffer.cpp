@@ -108,4 +108,24 @@ void RecordBuffer::set_integer(std::string_view name, long value) {
     for (std::size_t i = 0; i < n; ++i, u >>= 8) bytes_[at + i] = static_cast<unsigned char>(u & 0xff);
 }
 
+FieldSpan field_span(const RecordBuffer& record, std::string_view name) {
+    const FieldDesc* f = record.desc().find(name);
+    if (f == nullptr) return {};
+    return {f->offset, f->size};
+}
+
+std::string_view text_of(const RecordBuffer& record, FieldSpan f) {
+    if (f.at + f.len > record.size()) return {};
+    const char* p = reinterpret_cast<const char*>(record.data() + f.at);
+    std::size_t n = 0;
+    while (n < f.len && p[n] != '\0') ++n;
+    return {p, n};
+}
+
+double number_of(const RecordBuffer& record, FieldSpan f) {
+    double v = 0;
+    if (f.len == sizeof v && f.at + f.len <= record.size()) std::memcpy(&v, record.data() + f.at, sizeof v);
+    return v;
+}
+
 }  // namespace knjiga

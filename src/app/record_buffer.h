@@ -44,4 +44,16 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
+// A field of a record found once by name: its place and bytes (nothing
+// for an unknown name), for loops that read the same fields of many
+// records.
+struct FieldSpan {
+    std::size_t at = 0, len = 0;
+};
+FieldSpan field_span(const RecordBuffer& record, std::string_view name);
+// The field's text up to its NUL (never past the field).
+std::string_view text_of(const RecordBuffer& record, FieldSpan f);
+// A Double field's value; 0 for a span of another size.
+double number_of(const RecordBuffer& record, FieldSpan f);
+
 }  // namespace knjiga

@@ -43,26 +43,6 @@ double round_cents(double value) {
     return round2(value);
 }
 
-FieldSpan field_span(const RecordBuffer& record, std::string_view name) {
-    const FieldDesc* f = record.desc().find(name);
-    if (f == nullptr) return {};
-    return {f->offset, f->size};
-}
-
-std::string_view text_of(const RecordBuffer& record, FieldSpan f) {
-    if (f.at + f.len > record.size()) return {};
-    const char* p = reinterpret_cast<const char*>(record.data() + f.at);
-    std::size_t n = 0;
-    while (n < f.len && p[n] != '\0') ++n;
-    return {p, n};
-}
-
-double number_of(const RecordBuffer& record, FieldSpan f) {
-    double v = 0;
-    if (f.len == sizeof v && f.at + f.len <= record.size()) std::memcpy(&v, record.data() + f.at, sizeof v);
-    return v;
-}
-
 PostingFields::PostingFields(const RecordBuffer& p)
     : nalog(field_span(p, "t_nalog")), date(field_span(p, "t_date")), konto(field_span(p, "t_konto")),
       opis(field_span(p, "t_opis")), kupdob(field_span(p, "t_kupdob_cd")), dug(field_span(p, "t_dug")),
@@ -246,9 +226,9 @@ int LedgerReports::partner_ledger(Partners kind) {
         r.prn_bold(1);
         r.report_out("   Konto: %-7.7s\n\n", f.konto.c_str());
         r.prn_bold(0);
-        if (!card.text("k_kupdob_cd").empty()) {
-            r.report_out("   Sifra kup./dob.: %s   Naziv: %-30.30s\n", card.text("k_kupdob_cd").c_str(),
-                         card.text("k_kupdob").c_str());
+        const std::string card_code = card.text("k_kupdob_cd");
+        if (!card_code.empty()) {
+            r.report_out("   Sifra kup./dob.: %s   Naziv: %-30.30s\n", card_code.c_str(), card.text("k_kupdob").c_str());
             const std::string address = card.text("k_adr1") + " " + card.text("k_adr2");
             r.report_out("   Adresa: %-30.30s\n   Br.z.r.: %-30.30s\n\n", address.c_str(), card.text("k_racun").c_str());
         }

@@ -17,15 +17,6 @@ class Isam;
 // that reading "%.2lf" back gives. Anything else goes through round2.
 double round_cents(double value);
 
-// A field of a record found once by name: its place and bytes.
-struct FieldSpan {
-    std::size_t at = 0, len = 0;
-};
-FieldSpan field_span(const RecordBuffer& record, std::string_view name);
-// The field's text up to its NUL (never past the field).
-std::string_view text_of(const RecordBuffer& record, FieldSpan f);
-double number_of(const RecordBuffer& record, FieldSpan f);
-
 // The fields of a posting the reports read.
 struct PostingFields {
     FieldSpan nalog, date, konto, opis, kupdob, dug, pot;

@@ -11,6 +11,7 @@
 
 #include "report/pdf_pages.h"
 #include "report/print_settings.h"
+#include "report/row_format.h"
 #include "report/spooler.h"
 #include "screen/classic_numbers.h"
 
@@ -19,7 +20,8 @@ namespace knjiga {
 namespace {
 
 constexpr const char* kContinue = "PRITISNITE RAZMAKNICU ZA NASTAVAK RADA.";
-constexpr int kKeepNumbers = 999;  // ispis_001.prn .. ispis_999.prn
+constexpr int kKeepNumbers = 999;
+constexpr std::size_t kFileBuffer = 1 << 16;  // bytes a disk file collects per write  // ispis_001.prn .. ispis_999.prn
 
 std::string trim_blanks(std::string s) {
     const std::size_t b = s.find_first_not_of(' ');
@@ -150,6 +152,7 @@ int Report::report_open() {
             host_.message(text("Ne mogu pripremiti ispis na printer (%d).", e));
             return 1;
         }
+        std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
         file_ = f;
         spool_path_ = path;
         const PrintSettings print = read_print_settings(keep_dir_);
@@ -190,6 +193,7 @@ int Report::report_open() {
         if (fd >= 0) ::close(fd);
         return 1;
     }
+    std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
     file_ = f;
     format_ = file_format(dest_text_);
     if (format_ != ReportFormat::Bytes && !start_pages()) {
@@ -251,23 +255,13 @@ void Report::report_write(std::string_view bytes) {
 
 int Report::report_out(const char* format, ...) {
     if (!is_open() || format == nullptr) return 0;
-    const ClassicNumbers point;
-    char small[512];
+    row_.clear();
     va_list ap;
     va_start(ap, format);
-    const int n = std::vsnprintf(small, sizeof small, format, ap);
+    const int n = append_format(row_, format, ap);
     va_end(ap);
     if (n <= 0) return 0;
-    const auto len = static_cast<std::size_t>(n);
-    if (len < sizeof small) {
-        report_write(std::string_view(small, len));
-        return n;
-    }
-    std::string big(len + 1, '\0');
-    va_start(ap, format);
-    std::vsnprintf(big.data(), big.size(), format, ap);
-    va_end(ap);
-    report_write(std::string_view(big.data(), len));
+    report_write(row_);
     return n;
 }
 
@@ -382,11 +376,11 @@ void Report::print_frame_line(std::string_view position, int ascii, int width) {
         right = static_cast<char>(upper ? kFrameTopRight : kFrameMidRight);
         line = static_cast<char>(kFrameLine);
     }
-    std::string s(1, left);
-    if (width > 3) s.append(static_cast<std::size_t>(width - 3), line);
-    s.push_back(right);
-    s.push_back('\n');
-    report_write(s);
+    row_.assign(1, left);
+    if (width > 3) row_.append(static_cast<std::size_t>(width - 3), line);
+    row_.push_back(right);
+    row_.push_back('\n');
+    report_write(row_);
 }
 
 void Report::print_firm_heading() {

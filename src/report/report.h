@@ -205,6 +205,7 @@ private:
     std::unique_ptr<PageBuilder> pages_;
     std::string spool_path_;       // printer buffer file
     bool write_failed_ = false;
+    std::string row_;              // the row report_out or a frame line builds
 };
 
 }  // namespace knjiga

@@ -34,19 +34,19 @@ int StockReports::read_article(const std::string& name, RecordBuffer& card) {
     if (def.file_no < 0) return kIsamBadNumber;
     card.clear();
     card.set_text("s_artikl", name);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    unsigned char value[kMaxKeyLength + 4] = {};
     const int key = def.file_no + kSkladNameKey;
-    if (ctx_.isam.isam_make_key(key, card.data(), value.data()) <= 0) return kIsamBadNumber;
-    return ctx_.isam.isam_get_eq(key, value.data(), card.data());
+    if (ctx_.isam.isam_make_key(key, card.data(), value) <= 0) return kIsamBadNumber;
+    return ctx_.isam.isam_get_eq(key, value, card.data());
 }
 
 int StockReports::first_line(int k, RecordBuffer& line, int n) {
     const FileDef& def = ctx_.file_defs[kTrans];
     if (def.file_no < 0) return kIsamBadNumber;
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    unsigned char value[kMaxKeyLength + 4] = {};
     const int key = def.file_no + k;
-    if (ctx_.isam.isam_make_key(key, line.data(), value.data()) <= 0) return kIsamBadNumber;
-    return ctx_.isam.isam_get_ge_prefix(key, value.data(), line.data(), n);
+    if (ctx_.isam.isam_make_key(key, line.data(), value) <= 0) return kIsamBadNumber;
+    return ctx_.isam.isam_get_ge_prefix(key, value, line.data(), n);
 }
 
 int StockReports::next_line(int k, RecordBuffer& line) {
@@ -72,9 +72,9 @@ int StockReports::article_list(ArticleList kind) {
     int rc = kIsamBadNumber;
     {
         card.set_text("s_artikl", p.artikl_od);
-        std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-        if (ctx_.file_defs[kSklad].file_no >= 0 && isam.isam_make_key(sklad_key, card.data(), value.data()) > 0)
-            rc = isam.isam_get_ge(sklad_key, value.data(), card.data());
+        unsigned char value[kMaxKeyLength + 4] = {};
+        if (ctx_.file_defs[kSklad].file_no >= 0 && isam.isam_make_key(sklad_key, card.data(), value) > 0)
+            rc = isam.isam_get_ge(sklad_key, value, card.data());
     }
     if (rc != kIsamOk) {
         r.report_close();
@@ -112,6 +112,7 @@ int StockReports::article_list(ArticleList kind) {
     double by_highest = 0, by_average = 0, by_user = 0;
     RecordBuffer line(find_record("trans"));
     // The sum of round3(t_kol) over the article's lines of one type.
+    const FieldSpan t_kol = field_span(line, "t_kol");
     auto quantity_of = [&](const std::string& type, const std::string& name) {
         double sum = 0;
         line.clear();
@@ -119,22 +120,27 @@ int StockReports::article_list(ArticleList kind) {
         line.set_text("t_artikl", name);
         for (int lr = first_line(kTransArticleKey, line, kArticlePrefix); lr == kIsamOk;
              lr = next_line(kTransArticleKey, line))
-            sum += round3(line.number("t_kol"));
+            sum += round3(number_of(line, t_kol));
         return sum;
     };
+    const FieldSpan s_artikl = field_span(card, "s_artikl"), s_kol = field_span(card, "s_kol"),
+                    s_scijena = field_span(card, "s_scijena"), s_mcijena = field_span(card, "s_mcijena"),
+                    s_0cijena = field_span(card, "s_0cijena"), s_promtg = field_span(card, "s_promtg"),
+                    s_min = field_span(card, "s_min"), s_jm = field_span(card, "s_jm");
+    std::string name;
 
     for (; rc == kIsamOk; rc = isam.isam_next(sklad_key, card.data())) {
-        const std::string name = card.text("s_artikl");
+        name.assign(text_of(card, s_artikl));
         if (!p.artikl_do.empty() && name_beyond(name, p.artikl_do)) break;
-        const double kol = card.number("s_kol");
+        const double kol = number_of(card, s_kol);
         switch (kind) {
             case ArticleList::Stock: {
-                const double price = card.number("s_scijena");
+                const double price = number_of(card, s_scijena);
                 r.report_out("%c %-27.27s%c%11.3lf%c%11.2lf%c%15.2lf%c%8.3lf%c\n", bar, name.c_str(), bar, kol, bar,
-                             price, bar, kol * price, bar, card.number("s_promtg"), bar);
-                by_highest += kol * card.number("s_mcijena");
+                             price, bar, kol * price, bar, number_of(card, s_promtg), bar);
+                by_highest += kol * number_of(card, s_mcijena);
                 by_average += kol * price;
-                by_user += kol * card.number("s_0cijena");
+                by_user += kol * number_of(card, s_0cijena);
                 if (r.report_abort_check(0) == -1) return 0;
                 break;
             }
@@ -143,13 +149,14 @@ int StockReports::article_list(ArticleList kind) {
                 const double in = quantity_of(p.u_tip, name);
                 if (r.report_abort_check(0) == -1) return 0;
                 const double out = quantity_of(p.i_tip, name);
+                const std::string unit(text_of(card, s_jm));
                 r.report_out("%c %-35.35s%c%-4.4s%c%11.3lf%c%11.3lf%c%11.3lf%c\n", bar, name.c_str(), bar,
-                             card.text("s_jm").c_str(), bar, in, bar, out, bar, in - out, bar);
+                             unit.c_str(), bar, in, bar, out, bar, in - out, bar);
                 if (r.report_abort_check(0) == -1) return 0;
                 break;
             }
             case ArticleList::Purchase: {
-                const double min = card.number("s_min");
+                const double min = number_of(card, s_min);
                 if (kol < min) {
                     r.report_out("%c %-37.37s%c%11.3lf %c%11.3lf %c%11.3lf %c\n", bar, name.c_str(), bar, kol, bar, min,
                                  bar, min - kol, bar);
@@ -201,6 +208,10 @@ int StockReports::p_prm_art() {
 
     RecordBuffer line(find_record("trans"));
     RecordBuffer card(find_record("sklad"));
+    const FieldSpan t_date = field_span(line, "t_date"), t_kol = field_span(line, "t_kol"),
+                    t_cijena = field_span(line, "t_cijena"), t_firma = field_span(line, "t_firma"),
+                    t_br = field_span(line, "t_br");
+    std::string firma, date_text, number;
     double quantity[2] = {0, 0}, value[2] = {0, 0};
     const std::string* types[2] = {&p.u_tip, &p.i_tip};
     const char* titles[2] = {"\nULAZ:\n", "\nIZLAZ:\n"};
@@ -219,11 +230,14 @@ int StockReports::p_prm_art() {
         if (known && !p.artikl_do.empty() && name_beyond(card.text("s_artikl"), p.artikl_do)) continue;
         for (; rc == kIsamOk; rc = next_line(kTransArticleKey, line)) {
             if (!known) continue;
-            if (!date_inside(line.text("t_date"), p)) continue;
-            const double kol = line.number("t_kol"), price = line.number("t_cijena");
-            r.report_out("%c %-24.24s%c%-6s%c%-7s%c%11.3lf%c%10.2lf%c%13.2lf%c\n", bar, line.text("t_firma").c_str(),
-                         bar, line.text("t_date").c_str(), bar, line.text("t_br").c_str(), bar, kol, bar, price, bar,
-                         kol * price, bar);
+            const std::string_view date = text_of(line, t_date);
+            if (!date_inside(date, p)) continue;
+            const double kol = number_of(line, t_kol), price = number_of(line, t_cijena);
+            firma.assign(text_of(line, t_firma));
+            date_text.assign(date);
+            number.assign(text_of(line, t_br));
+            r.report_out("%c %-24.24s%c%-6s%c%-7s%c%11.3lf%c%10.2lf%c%13.2lf%c\n", bar, firma.c_str(), bar,
+                         date_text.c_str(), bar, number.c_str(), bar, kol, bar, price, bar, kol * price, bar);
             quantity[section] += round3(kol);
             value[section] += round3(kol) * round2(price);
             if (r.report_abort_check(0) == -1) return 0;
@@ -279,22 +293,28 @@ int StockReports::partner_turnover(Partner kind) {
     r.prn_double_strike(0);
 
     RecordBuffer card(find_record("sklad"));
+    const FieldSpan t_firma = field_span(line, "t_firma"), t_artikl = field_span(line, "t_artikl"),
+                    t_date = field_span(line, "t_date"), t_kol = field_span(line, "t_kol"),
+                    t_cijena = field_span(line, "t_cijena");
     double grand = 0;
+    std::string firma, name;
     while (rc == kIsamOk) {
         // One group: the lines of one partner and one article.
-        const std::string firma = line.text("t_firma");
-        const std::string name = line.text("t_artikl");
+        firma.assign(text_of(line, t_firma));
+        name.assign(text_of(line, t_artikl));
         const bool known = read_article(name, card) == kIsamOk;
         const bool counted = known && !(!p.artikl_do.empty() && name_beyond(card.text("s_artikl"), p.artikl_do)) &&
                              !name_before(card.text("s_artikl"), p.artikl_od);
         double quantity = 0, value = 0, price = 0;
         bool added = false;
-        for (; rc == kIsamOk && equal_folded(line.text("t_firma"), firma) && equal_folded(line.text("t_artikl"), name);
+        for (; rc == kIsamOk && equal_folded(text_of(line, t_firma), firma) &&
+               equal_folded(text_of(line, t_artikl), name);
              rc = next_line(kTransPartnerKey, line)) {
             if (!counted) continue;
-            if (!begins_with_folded(line.text("t_firma"), p.dob_pot) || !date_inside(line.text("t_date"), p)) continue;
-            const double kol = line.number("t_kol");
-            price = line.number("t_cijena");
+            if (!begins_with_folded(text_of(line, t_firma), p.dob_pot) || !date_inside(text_of(line, t_date), p))
+                continue;
+            const double kol = number_of(line, t_kol);
+            price = number_of(line, t_cijena);
             quantity += round3(kol);
             value += round3(kol) * round2(price);
             added = true;

@@ -26,9 +26,27 @@ constexpr int kBookWidth = 130;
 
 }  // namespace
 
+namespace {
+
+// The places of the fields a line's amounts are made of, found once per
+// record layout.
+struct AmountFields {
+    const RecordDesc* desc;
+    FieldSpan kol, cijena, zt, rabat, marza, porez, pp;
+    explicit AmountFields(const RecordBuffer& t)
+        : desc(&t.desc()), kol(field_span(t, "t_kol")), cijena(field_span(t, "t_cijena")), zt(field_span(t, "t_zt")),
+          rabat(field_span(t, "t_rabat")), marza(field_span(t, "t_marza")), porez(field_span(t, "t_porez")),
+          pp(field_span(t, "t_pp")) {}
+};
+
+}  // namespace
+
 DocumentAmounts document_line_amounts(const RecordBuffer& t) {
-    const double q = t.number("t_kol"), c = t.number("t_cijena"), z = t.number("t_zt"), r = t.number("t_rabat");
-    const double m = t.number("t_marza"), p = t.number("t_porez"), f = t.number("t_pp");
+    static const AmountFields trans(RecordBuffer(find_record("trans")));
+    const AmountFields fields = &t.desc() == trans.desc ? trans : AmountFields(t);
+    const double q = number_of(t, fields.kol), c = number_of(t, fields.cijena), z = number_of(t, fields.zt),
+                 r = number_of(t, fields.rabat);
+    const double m = number_of(t, fields.marza), p = number_of(t, fields.porez), f = number_of(t, fields.pp);
     DocumentAmounts a;
     const double gross = q * c + q * z;
     a.n = gross - gross * r / 100.0;
@@ -47,11 +65,11 @@ bool TradeBook::document_sums(const RecordBuffer& header, DocumentAmounts& sums,
     line.clear();
     line.set_text("t_tip", header.text("f_tip"));
     line.set_text("t_br", header.text("f_br"));
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (ctx_.file_defs[kTrans].file_no < 0 || isam.isam_make_key(key, line.data(), value.data()) <= 0) return false;
+    unsigned char value[kMaxKeyLength + 4] = {};
+    if (ctx_.file_defs[kTrans].file_no < 0 || isam.isam_make_key(key, line.data(), value) <= 0) return false;
     sums = DocumentAmounts{};
     bool any = false;
-    for (int rc = isam.isam_get_ge_prefix(key, value.data(), line.data(), kDocPrefix); rc == kIsamOk;
+    for (int rc = isam.isam_get_ge_prefix(key, value, line.data(), kDocPrefix); rc == kIsamOk;
          rc = isam.isam_next_in_set(key, line.data())) {
         const DocumentAmounts a = document_line_amounts(line);
         sums.n += a.n;
@@ -116,19 +134,25 @@ int TradeBook::p_trg() {
 
     double total[4] = {0, 0, 0, 0};
     int counter = 1;
+    const FieldSpan f_tip = field_span(header, "f_tip"), f_date = field_span(header, "f_date"),
+                    f_br = field_span(header, "f_br"), f_rem = field_span(header, "f_rem");
+    std::string type, br, date, rem;
     for (; rc == kIsamOk; rc = isam.isam_next(key, header.data())) {
-        const std::string type = header.text("f_tip");
+        type.assign(text_of(header, f_tip));
         DocumentAmounts s;
-        if (date_inside(header.text("f_date"), p) && (type == p.u_tip || type == p.i_tip) &&
+        if (date_inside(text_of(header, f_date), p) && (type == p.u_tip || type == p.i_tip) &&
             document_sums(header, s, line)) {
             const double net = s.n + s.w, gross = s.n + s.w + s.x;
+            br.assign(text_of(header, f_br));
+            date.assign(text_of(header, f_date));
+            rem.assign(text_of(header, f_rem));
             if (type == p.u_tip) {
-                row(header.text("f_br"), bar, header.text("f_date"), header.text("f_rem"), net, s.x, gross, 0);
+                row(br, bar, date, rem, net, s.x, gross, 0);
                 total[0] += net;
                 total[1] += s.x;
                 total[2] += gross;
             } else {
-                row(header.text("f_br"), bar, header.text("f_date"), header.text("f_rem"), 0, 0, 0, gross);
+                row(br, bar, date, rem, 0, 0, 0, gross);
                 total[3] += gross;
             }
         }
@@ -168,18 +192,20 @@ int TradeBook::p_prm_prz() {
     std::vector<Slot> slots(kSlots);
     double without_tariff = 0;
     const int trans_key = ctx_.file_defs[kTrans].file_no + kTransLineKey;
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
+    unsigned char value[kMaxKeyLength + 4] = {};
+    const FieldSpan f_tip = field_span(header, "f_tip"), f_date = field_span(header, "f_date"),
+                    f_br = field_span(header, "f_br"), t_tbr = field_span(line, "t_tbr");
 
     for (; rc == kIsamOk; rc = isam.isam_next(key, header.data())) {
-        if (header.text("f_tip") != p.u_tip || !date_inside(header.text("f_date"), p)) continue;
+        if (text_of(header, f_tip) != p.u_tip || !date_inside(text_of(header, f_date), p)) continue;
         line.clear();
-        line.set_text("t_tip", header.text("f_tip"));
-        line.set_text("t_br", header.text("f_br"));
-        if (isam.isam_make_key(trans_key, line.data(), value.data()) <= 0) continue;
-        for (int lr = isam.isam_get_ge_prefix(trans_key, value.data(), line.data(), kDocPrefix); lr == kIsamOk;
+        line.set_text("t_tip", text_of(header, f_tip));
+        line.set_text("t_br", text_of(header, f_br));
+        if (isam.isam_make_key(trans_key, line.data(), value) <= 0) continue;
+        for (int lr = isam.isam_get_ge_prefix(trans_key, value, line.data(), kDocPrefix); lr == kIsamOk;
              lr = isam.isam_next_in_set(trans_key, line.data())) {
             const DocumentAmounts a = document_line_amounts(line);
-            const double tariff = line.number("t_tbr");
+            const double tariff = number_of(line, t_tbr);
             Slot* slot = nullptr;
             for (Slot& candidate : slots) {
                 if (!candidate.used || candidate.tariff == tariff) {
