@@ -15,3 +15,17 @@ function(knjiga_embed_texts target symbol)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# knjiga_work_area(<area>)
+# The library knjiga_<area> of a work area: every src/<area>/*.cpp, its
+# forms src/<area>/forms/*.frm compiled in under the symbol <area>_forms,
+# linked with the application frame.
+function(knjiga_work_area area)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(knjiga_${area} STATIC ${sources})
+  target_include_directories(knjiga_${area} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  file(GLOB forms CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.frm)
+  list(SORT forms)
+  knjiga_embed_texts(knjiga_${area} ${area}_forms ${forms})
+  target_link_libraries(knjiga_${area} PUBLIC knjiga_app)
+endfunction()
