@@ -21,13 +21,6 @@ namespace {
 
 unsigned char fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
 
-std::string trimmed(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    const std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 AddressLists::AddressLists(AppContext& ctx) : ctx_(ctx) {}
@@ -50,16 +43,7 @@ int AddressLists::print_list(Kind kind) {
     Isam& isam = ctx_.isam;
     Report& r = ctx_.report;
 
-    if (r.report_open() != 0) {
-        // A printer report explains itself; a disk file that cannot be made
-        // is named here.
-        std::string dest;
-        s.sm_field_get(dest, "file_name");
-        dest = trimmed(dest);
-        if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
-            s.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
-        return 0;
-    }
+    if (!open_report(r, s)) return 0;
 
     RecordBuffer card(find_record("kupdob"));
     card.clear();

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <iostream>
 
+#include "report/report.h"
 #include "screen/screen.h"
 
 namespace knjiga {
@@ -90,6 +91,17 @@ void Console::wait_key() {
         }
     }
     if (in_.good()) in_.get();  // at the end of input: go on
+}
+
+bool open_report(Report& report, Screen& screen) {
+    if (report.report_open() == 0) return true;
+    std::string dest;
+    screen.sm_field_get(dest, "file_name");
+    const std::size_t b = dest.find_first_not_of(' ');
+    dest = b == std::string::npos ? std::string() : dest.substr(b, dest.find_last_not_of(' ') - b + 1);
+    if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
+        screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
+    return false;
 }
 
 }  // namespace knjiga

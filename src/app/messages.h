@@ -9,6 +9,7 @@
 namespace knjiga {
 
 class Screen;
+class Report;  // report/report.h
 
 // The shared texts, used by index (placeholders filled by show_msgf).
 inline constexpr std::size_t kErrorTextCount = 16;
@@ -45,6 +46,12 @@ int show_msgf(Screen& screen, const char* format, ...) __attribute__((format(pri
 // Formats printf-style into a std::string of at most `max` characters.
 std::string format_bounded(std::size_t max, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+// report_open on the report; false when the destination cannot be opened:
+// a disk file that cannot be made is named ("Ne mogu otvoriti datoteku %s
+// !", the destination from the field file_name), a printer report has said
+// why itself.
+bool open_report(Report& report, Screen& screen);
 
 // Plain console lines of start-up: written to `out` as they are (with the
 // line feeds the texts carry), flushed at once. wait_key() waits for one

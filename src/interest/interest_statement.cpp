@@ -19,13 +19,6 @@ namespace {
 constexpr int kRows = 24;
 constexpr int kWidth = 80;
 
-std::string trimmed(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    const std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 InterestStatement::InterestStatement(AppContext& ctx) : ctx_(ctx) {}
@@ -34,15 +27,7 @@ int InterestStatement::print_kamate(const RecordBuffer& header) {
     Screen& s = ctx_.screen;
     Report& r = ctx_.report;
     if (getdsc_n_input(s, 21, 1) != key::XMIT) return 0;
-    if (r.report_open() != 0) {
-        // A printer report explains itself; a disk file is named here.
-        std::string dest;
-        s.sm_field_get(dest, "file_name");
-        dest = trimmed(dest);
-        if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
-            s.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
-        return 0;
-    }
+    if (!open_report(r, s)) return 0;
 
     const int bar = r.frame_bar();
     r.print_firm_heading();

@@ -137,17 +137,7 @@ LedgerReports::Filters LedgerReports::read_filters() {
     return f;
 }
 
-bool LedgerReports::open_destination() {
-    if (ctx_.report.report_open() == 0) return true;
-    // A printer report explains itself; a disk file that cannot be made is
-    // named here.
-    std::string dest;
-    ctx_.screen.sm_field_get(dest, "file_name");
-    dest = trimmed(dest);
-    if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
-        ctx_.screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
-    return false;
-}
+bool LedgerReports::open_destination() { return open_report(ctx_.report, ctx_.screen); }
 
 void LedgerReports::company_line(const char* format) { ctx_.report.report_out(format, ctx_.config.c_naziv().c_str()); }
 

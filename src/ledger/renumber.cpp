@@ -204,17 +204,7 @@ int Renumbering::renum_nalog() {
     Report& out = ctx_.report;
     if (s.sm_query(kAsk) != key::YES) return 0;
     if (getdsc_n_input(s, 21, 1) != key::XMIT) return 0;
-    if (out.report_open() != 0) {
-        // A printer report explains itself; a disk file that cannot be made
-        // is named here.
-        std::string dest;
-        s.sm_field_get(dest, "file_name");
-        const std::size_t b = dest.find_first_not_of(' ');
-        dest = b == std::string::npos ? std::string() : dest.substr(b, dest.find_last_not_of(' ') - b + 1);
-        if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
-            s.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
-        return 0;
-    }
+    if (!open_report(out, s)) return 0;
 
     out.prn_double_strike(1);
     out.prn_bold(1);

@@ -21,12 +21,6 @@ namespace {
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-std::string trimmed(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -107,14 +101,7 @@ int PaymentOrders::dsc_vir() {
     }
 
     Report& r = ctx_.report;
-    if (r.report_open() != 0) {
-        std::string dest;
-        s.sm_field_get(dest, "file_name");
-        dest = trimmed(dest);
-        if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
-            s.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
-        return 1;
-    }
+    if (!open_report(r, s)) return 1;
     std::string message;
     print_virman(in.get(), virman_, r, &message);
     in.reset();

@@ -75,14 +75,6 @@ bool begins_with_folded(std::string_view text, std::string_view prefix) {
 
 bool equal_folded(std::string_view a, std::string_view b) { return a.size() == b.size() && begins_with_folded(a, b); }
 
-bool open_report(Report& r, Screen& s) {
-    if (r.report_open() == 0) return true;
-    const std::string dest = trimmed(field(s, "file_name"));
-    if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
-        s.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
-    return false;
-}
-
 void heading_start(Report& r, const std::string& company, bool strike) {
     if (strike) r.prn_double_strike(1);
     r.prn_bold(1);

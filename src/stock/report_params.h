@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/messages.h"
 #include "screen/classic_numbers.h"
 
 namespace knjiga {
@@ -53,10 +54,6 @@ bool begins_with_folded(std::string_view text, std::string_view prefix);
 // Equal texts, letters a-z folded.
 bool equal_folded(std::string_view a, std::string_view b);
 
-// report_open on the report; false when the destination cannot be opened:
-// a disk file that cannot be made is named in a message ("Ne mogu
-// otvoriti datoteku %s !"), a printer report has said why itself.
-bool open_report(Report& report, Screen& screen);
 
 // The opening of a report heading, up to and including double width on:
 // double strike on (when `strike`), bold on, the firm heading, the company
