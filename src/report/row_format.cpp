@@ -12,7 +12,7 @@ namespace knjiga {
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false;  // "-"
     bool zero = false;  // "0"
     int width = 0;
@@ -84,7 +84,7 @@ struct Row {
 
 // The text [sign][body] laid into the width.
 // Inlined: it runs for every conversion of every row.
-inline __attribute__((always_inline)) void put_padded(Row& out, const Spec& s, bool minus, const char* body,
+inline __attribute__((always_inline)) void put_padded(Row& out, const Conversion& s, bool minus, const char* body,
                                                      std::size_t body_len, bool may_zero) {
     const std::size_t len = (minus ? 1 : 0) + body_len;
     const std::size_t width = s.width > 0 ? static_cast<std::size_t>(s.width) : 0;
@@ -96,7 +96,7 @@ inline __attribute__((always_inline)) void put_padded(Row& out, const Spec& s, b
     if (pad != 0 && s.left) out.fill(' ', pad);
 }
 
-void put_integer(Row& out, const Spec& s, long long v) {
+void put_integer(Row& out, const Conversion& s, long long v) {
     char buf[24];
     char* const end = buf + sizeof buf;
     const bool neg = v < 0;
@@ -106,7 +106,7 @@ void put_integer(Row& out, const Spec& s, long long v) {
 }
 
 // The plain case of %.Nf; false when snprintf must decide the rounding.
-bool put_fixed(Row& out, const Spec& s, double v) {
+bool put_fixed(Row& out, const Conversion& s, double v) {
     const int prec = s.precision < 0 ? 6 : s.precision;
     if (prec > kMaxPrecision || !std::isfinite(v)) return false;
     const double scaled = std::fabs(v) * static_cast<double>(kPow10[prec]);
@@ -132,7 +132,7 @@ bool put_fixed(Row& out, const Spec& s, double v) {
     return true;
 }
 
-void put_fixed_slow(Row& out, const Spec& s, double v) {
+void put_fixed_slow(Row& out, const Conversion& s, double v) {
     char fmt[16];
     char* p = fmt;
     *p++ = '%';
@@ -170,7 +170,7 @@ bool fast_format(Row& out, const char* format, va_list ap) {
         out.put(p, static_cast<std::size_t>(q - p));
         if (*q == '\0') return !out.full;
         p = q + 1;
-        Spec s;
+        Conversion s;
         for (;; ++p) {
             if (*p == '-') s.left = true;
             else if (*p == '0') s.zero = true;
