@@ -1,6 +1,7 @@
 #include "address/address_book.h"
 
 #include "app/context.h"
+#include "app/text.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -51,8 +52,6 @@ RegisterDef kupdob_def() {
     s.msg_not_found = AddressBook::kMsgNotFound;
     return s;
 }
-
-bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 // A code typed with fewer than six digits means the same code with leading
 // zeros; anything else is returned as it is.

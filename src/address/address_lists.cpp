@@ -7,6 +7,7 @@
 #include "app/context.h"
 #include "app/messages.h"
 #include "app/register.h"
+#include "app/text.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -19,16 +20,14 @@ namespace knjiga {
 
 namespace {
 
-unsigned char fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 AddressLists::AddressLists(AppContext& ctx) : ctx_(ctx) {}
 
 bool AddressLists::beyond(const std::string& field, const std::string& to) {
     for (std::size_t i = 0; i < to.size(); ++i) {
-        const unsigned char a = i < field.size() ? fold(static_cast<unsigned char>(field[i])) : 0;
-        const unsigned char b = fold(static_cast<unsigned char>(to[i]));
+        const unsigned char a = i < field.size() ? fold_az(static_cast<unsigned char>(field[i])) : 0;
+        const unsigned char b = fold_az(static_cast<unsigned char>(to[i]));
         if (a != b) return a > b;
     }
     return false;

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <iostream>
 
+#include "app/text.h"
 #include "report/report.h"
 #include "screen/screen.h"
 
@@ -97,8 +98,7 @@ bool open_report(Report& report, Screen& screen) {
     if (report.report_open() == 0) return true;
     std::string dest;
     screen.sm_field_get(dest, "file_name");
-    const std::size_t b = dest.find_first_not_of(' ');
-    dest = b == std::string::npos ? std::string() : dest.substr(b, dest.find_last_not_of(' ') - b + 1);
+    dest = trimmed(dest);
     if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
         screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
     return false;

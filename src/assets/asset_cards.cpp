@@ -2,6 +2,7 @@
 
 #include "app/context.h"
 #include "app/messages.h"
+#include "app/text.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
 
@@ -41,8 +42,6 @@ RegisterDef osred_def() {
     s.lines.filled_by = "t_date";
     return s;
 }
-
-bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 // True when the row holds a description or a nonzero quantity or amount.
 bool holds_movement(Screen& s, int row) {

@@ -6,6 +6,7 @@
 #include "app/context.h"
 #include "app/lookups.h"
 #include "app/messages.h"
+#include "app/text.h"
 #include "interest/interest_period.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -47,12 +48,9 @@ RegisterDef kamate_def() {
     return s;
 }
 
-bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
 // An invoice number as the document file stores it: right-justified in 7.
 std::string number7(const std::string& typed) {
-    const std::size_t b = typed.find_first_not_of(' ');
-    const std::string t = b == std::string::npos ? std::string() : typed.substr(b, typed.find_last_not_of(' ') - b + 1);
+    const std::string t = trimmed(typed);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%7.7s", t.c_str());
     return buf;

@@ -1,6 +1,7 @@
 // The reports built from the postings: the customer/supplier ledgers, the
 // journal, the account cards and the voucher print; and what every ledger
 // report shares.
+#include "app/text.h"
 #include "ledger/ledger_reports.h"
 
 #include <cctype>
@@ -78,12 +79,6 @@ constexpr int kPostingsByDate = 2;      // ftrans: date, number, line
 constexpr int kPostingsByAccount = 3;   // ftrans: t_konto, date, number, line
 constexpr int kPostingsByPartner = 4;   // ftrans: t_konto, t_kupdob_cd, date, ...
 constexpr int kAccountBytes = 6;
-
-std::string trimmed(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 std::string piece(const std::string& s, std::size_t at) { return at < s.size() ? s.substr(at, 2) : std::string(); }
 

@@ -6,6 +6,7 @@
 #include "app/context.h"
 #include "app/lookups.h"
 #include "app/messages.h"
+#include "app/text.h"
 #include "ledger/accounts.h"
 #include "report/number_text.h"
 #include "screen/keys.h"
@@ -56,8 +57,6 @@ RegisterDef nalog_def() {
     s.lines.key = 1;
     return s;
 }
-
-bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 // The trailing digits of a voucher number as a number ("A12" is 12).
 long trailing_number(const std::string& number) {

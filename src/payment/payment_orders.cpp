@@ -7,6 +7,7 @@
 #include "app/lookups.h"
 #include "app/messages.h"
 #include "app/register.h"
+#include "app/text.h"
 #include "payment/virman_template.h"
 #include "report/number_text.h"
 #include "report/report.h"
@@ -18,8 +19,6 @@
 namespace knjiga {
 
 namespace {
-
-bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/context.h"
+#include "app/text.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -62,8 +63,6 @@ std::string right7(const std::string& text) {
     if (t.size() >= 7) return t;
     return std::string(7 - t.size(), ' ') + t;
 }
-
-bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "stock/report_params.h"
 
 #include "app/messages.h"
+#include "app/text.h"
 #include "report/date_compare.h"
 #include "report/report.h"
 #include "screen/screen.h"
@@ -9,20 +10,11 @@ namespace knjiga {
 
 namespace {
 
-unsigned char fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
-
 std::string field(Screen& s, const char* name, std::size_t max = std::string::npos) {
     std::string v;
     s.sm_field_get(v, name);
     if (v.size() > max) v.resize(max);
     return v;
-}
-
-std::string trimmed(std::string v) {
-    const std::size_t b = v.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    const std::size_t e = v.find_last_not_of(' ');
-    return v.substr(b, e - b + 1);
 }
 
 }  // namespace
@@ -49,8 +41,8 @@ bool date_inside(std::string_view date, const ReportParams& p) {
 
 bool name_beyond(std::string_view name, std::string_view last) {
     for (std::size_t i = 0; i < last.size(); ++i) {
-        const unsigned char a = i < name.size() ? fold(static_cast<unsigned char>(name[i])) : 0;
-        const unsigned char b = fold(static_cast<unsigned char>(last[i]));
+        const unsigned char a = i < name.size() ? fold_az(static_cast<unsigned char>(name[i])) : 0;
+        const unsigned char b = fold_az(static_cast<unsigned char>(last[i]));
         if (a != b) return a > b;
     }
     return false;
@@ -59,8 +51,8 @@ bool name_beyond(std::string_view name, std::string_view last) {
 bool name_before(std::string_view name, std::string_view first) {
     const std::size_t n = name.size() > first.size() ? name.size() : first.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char a = i < name.size() ? fold(static_cast<unsigned char>(name[i])) : 0;
-        const unsigned char b = i < first.size() ? fold(static_cast<unsigned char>(first[i])) : 0;
+        const unsigned char a = i < name.size() ? fold_az(static_cast<unsigned char>(name[i])) : 0;
+        const unsigned char b = i < first.size() ? fold_az(static_cast<unsigned char>(first[i])) : 0;
         if (a != b) return a < b;
     }
     return false;
@@ -69,7 +61,7 @@ bool name_before(std::string_view name, std::string_view first) {
 bool begins_with_folded(std::string_view text, std::string_view prefix) {
     if (prefix.size() > text.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (fold(static_cast<unsigned char>(text[i])) != fold(static_cast<unsigned char>(prefix[i]))) return false;
+        if (fold_az(static_cast<unsigned char>(text[i])) != fold_az(static_cast<unsigned char>(prefix[i]))) return false;
     return true;
 }
 
