@@ -6,7 +6,6 @@
 #include "app/context.h"
 #include "ledger/ledger_reports.h"
 #include "ledger/report_walk.h"
-#include "screen/classic_numbers.h"
 #include "report/number_text.h"
 #include "report/report.h"
 #include "screen/screen.h"
@@ -54,7 +53,6 @@ void LedgerReports::common_heading(const char* title) {
 }
 
 int LedgerReports::p_bilanca() {
-    const ClassicNumbers point;
     Report& r = ctx_.report;
     Isam& isam = ctx_.isam;
     if (!open_destination()) return 0;
@@ -185,7 +183,6 @@ int LedgerReports::p_bilanca() {
 }
 
 int LedgerReports::kontni_plan() {
-    const ClassicNumbers point;
     Report& r = ctx_.report;
     Isam& isam = ctx_.isam;
     if (!open_destination()) return 0;
@@ -216,7 +213,6 @@ int LedgerReports::kontni_plan() {
 }
 
 int LedgerReports::p_stanje_sk() {
-    const ClassicNumbers point;
     Report& r = ctx_.report;
     Isam& isam = ctx_.isam;
     if (!open_destination()) return 0;

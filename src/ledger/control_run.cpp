@@ -7,7 +7,6 @@
 #include "app/messages.h"
 #include "app/record_buffer.h"
 #include "ledger/report_walk.h"
-#include "screen/classic_numbers.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -58,7 +57,6 @@ int ControlRun::f_super_check() {
     const RecordDesc& desc = p.desc();
     const std::size_t dug_at = desc.find("t_dug")->offset, pot_at = desc.find("t_pot")->offset;
 
-    const ClassicNumbers point;
     s.sm_suspend();
     say(std::string(27, '\n'));
     say("Provjeravam ...             \n\n");

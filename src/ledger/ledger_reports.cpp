@@ -14,7 +14,6 @@
 #include "app/lookups.h"
 #include "app/messages.h"
 #include "ledger/report_walk.h"
-#include "screen/classic_numbers.h"
 #include "report/date_compare.h"
 #include "report/number_text.h"
 #include "report/report.h"
@@ -142,7 +141,6 @@ int LedgerReports::izvj_salda_konti() { return partner_ledger(Partners::Detailed
 int LedgerReports::sint_salda_konti() { return partner_ledger(Partners::Summary); }
 
 int LedgerReports::partner_ledger(Partners kind) {
-    const ClassicNumbers point;
     Screen& s = ctx_.screen;
     Isam& isam = ctx_.isam;
     Report& r = ctx_.report;
@@ -289,7 +287,6 @@ int LedgerReports::partner_ledger(Partners kind) {
 // --- the journal -------------------------------------------------------------------
 
 int LedgerReports::izvj_dnevnik() {
-    const ClassicNumbers point;
     Isam& isam = ctx_.isam;
     Report& r = ctx_.report;
     const Filters f = read_filters();
@@ -365,7 +362,6 @@ int range_cmp(const std::string& konto, const std::string& last) {
 }  // namespace
 
 int LedgerReports::izvj_kartice() {
-    const ClassicNumbers point;
     Screen& s = ctx_.screen;
     Isam& isam = ctx_.isam;
     Report& r = ctx_.report;
@@ -480,7 +476,6 @@ int LedgerReports::izvj_kartice() {
 // --- the voucher print ------------------------------------------------------------------
 
 int LedgerReports::prn_nalog() {
-    const ClassicNumbers point;
     Screen& s = ctx_.screen;
     Report& r = ctx_.report;
     std::string nalog, tip, date, napomena;

@@ -177,7 +177,6 @@ bool DescriptionPrinter::keyword(const std::string& w) {
 }
 
 std::string DescriptionPrinter::run(std::FILE* in) {
-    ClassicNumbers numbers;
     make_current(1);
     std::string word;
     bool skipping = false;  // past the last line: up to KRAJRED

@@ -17,7 +17,6 @@
 #include <string_view>
 
 #include "app/messages.h"
-#include "screen/classic_numbers.h"
 
 namespace knjiga {
 

@@ -61,7 +61,6 @@ int StockReports::p_prm_pot() { return partner_turnover(Partner::Customer); }
 
 // a), e) and f): one walk of the articles in name order.
 int StockReports::article_list(ArticleList kind) {
-    ClassicNumbers numbers;
     Report& r = ctx_.report;
     Isam& isam = ctx_.isam;
     if (!open_report(r, ctx_.screen)) return 1;
@@ -187,7 +186,6 @@ int StockReports::p_prm_art() {
     s.sm_field_put("s_artiklod", articles_.main().text("s_artikl"));
     s.load_keyset(keyset_normal());
 
-    ClassicNumbers numbers;
     Report& r = ctx_.report;
     if (!open_report(r, ctx_.screen)) return 1;
     const ReportParams p = read_report_params(s);
@@ -256,7 +254,6 @@ int StockReports::p_prm_art() {
 // c) and d): the lines of the partners whose name begins with dob_pot, in
 // groups of one article.
 int StockReports::partner_turnover(Partner kind) {
-    ClassicNumbers numbers;
     Report& r = ctx_.report;
     if (!open_report(r, ctx_.screen)) return 1;
     const ReportParams p = read_report_params(ctx_.screen);

@@ -88,7 +88,6 @@ int TradeBook::first_header(RecordBuffer& header) {
 }
 
 int TradeBook::p_trg() {
-    ClassicNumbers numbers;
     Report& r = ctx_.report;
     Isam& isam = ctx_.isam;
     if (!open_report(r, ctx_.screen)) return 1;
@@ -168,7 +167,6 @@ int TradeBook::p_trg() {
 }
 
 int TradeBook::p_prm_prz() {
-    ClassicNumbers numbers;
     Report& r = ctx_.report;
     Isam& isam = ctx_.isam;
     Screen& s = ctx_.screen;
