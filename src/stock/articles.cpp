@@ -64,6 +64,17 @@ int Articles::init() {
 
 int Articles::find_sklad(std::string_view mode) { return find(mode); }
 
+bool Articles::choose_name_into(const std::string& into) {
+    Screen& s = ctx_.screen;
+    const bool chosen = find_sklad(kNoOutput) == 0;
+    if (chosen)
+        s.sm_field_put(into, main().text("s_artikl"));
+    else
+        main().set_text("s_artikl", "");
+    s.load_keyset(keyset_normal());
+    return chosen;
+}
+
 void Articles::show_s_trans() { fill_movement_list(ctx_, main().text("s_artikl"), faktur_tip_.value()); }
 
 void Articles::after_show() {

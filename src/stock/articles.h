@@ -61,6 +61,10 @@ public:
     // read last is shown with its calculated fields filled again. Returns
     // 0 when an article was chosen, -1 when the user left.
     int find_sklad(std::string_view mode);
+    // The article search in selecting mode for a report filter: the chosen
+    // article's name goes into the form field `into`; false when the user
+    // gave up (main's name is then emptied). keyset_normal afterwards.
+    bool choose_name_into(const std::string& into);
 
     // Rebuilds the movement list from the displayed article.
     void show_s_trans();

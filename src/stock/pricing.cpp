@@ -236,15 +236,8 @@ int LinePricing::update_sklad_cijena(int occ, int flags) {
 }
 
 int LinePricing::fsi() {
-    Screen& s = ctx_.screen;
-    if (articles_.find_sklad(Register::kNoOutput) != 0) {
-        articles_.main().set_text("s_artikl", "");
-        s.load_keyset(keyset_normal());
-        return 1;
-    }
-    s.sm_field_put("s_artiklod", articles_.main().text("s_artikl"));
-    s.load_keyset(keyset_normal());
-    s.sm_message(kMsgFsiDone);
+    if (!articles_.choose_name_into("s_artiklod")) return 1;
+    ctx_.screen.sm_message(kMsgFsiDone);
     return 0;
 }
 

@@ -178,13 +178,7 @@ int StockReports::article_list(ArticleList kind) {
 // b): the lines of one article chosen from the article search.
 int StockReports::p_prm_art() {
     Screen& s = ctx_.screen;
-    if (articles_.find_sklad(Register::kNoOutput) != 0) {
-        articles_.main().set_text("s_artikl", "");
-        s.load_keyset(keyset_normal());
-        return 1;
-    }
-    s.sm_field_put("s_artiklod", articles_.main().text("s_artikl"));
-    s.load_keyset(keyset_normal());
+    if (!articles_.choose_name_into("s_artiklod")) return 1;
 
     Report& r = ctx_.report;
     if (!open_report(r, ctx_.screen)) return 1;
