@@ -488,6 +488,7 @@ int Register::find(std::string_view mode) {
     Isam& isam = ctx_.isam;
     const bool silent = is_no_output(mode);
     if (s.sm_window_open(def_.criteria_form, def_.criteria_line, def_.criteria_col) != 0) return -1;
+    prepare_search();
     for (;;) {
         s.load_keyset(keyset_entry());
         const int key = s.sm_form_input();
@@ -547,6 +548,20 @@ int Register::find(std::string_view mode) {
     return -1;
 }
 
+int Register::read_list_choice(int row) {
+    Screen& s = ctx_.screen;
+    std::string chosen;
+    s.sm_field_get_occ(chosen, def_.choice_column, row);
+    scratch_.clear();
+    scratch_.set_text(def_.choice_field, chosen);
+    for (const ListColumn& c : def_.choice_more) {
+        std::string more;
+        s.sm_field_get_occ(more, c.list_field, row);
+        scratch_.set_text(c.record_field, more);
+    }
+    return read_equal(def_.choice_key, scratch_);
+}
+
 int Register::choose_from_list(bool silent) {
     Screen& s = ctx_.screen;
     Isam& isam = ctx_.isam;
@@ -560,16 +575,7 @@ int Register::choose_from_list(bool silent) {
         }
         if (key != key::XMIT) continue;
         const int row = s.sm_occ_current();
-        std::string chosen;
-        s.sm_field_get_occ(chosen, def_.choice_column, row > 0 ? row : 1);
-        scratch_.clear();
-        scratch_.set_text(def_.choice_field, chosen);
-        for (const ListColumn& c : def_.choice_more) {
-            std::string more;
-            s.sm_field_get_occ(more, c.list_field, row > 0 ? row : 1);
-            scratch_.set_text(c.record_field, more);
-        }
-        const int rc = read_equal(def_.choice_key, scratch_);
+        const int rc = read_list_choice(row > 0 ? row : 1);
         if (rc != kIsamOk) {
             show_code(def_.msg_not_found, rc);
             const int bk = browse_key_ >= 0 ? browse_key_ : key_no(1);

@@ -332,8 +332,13 @@ protected:
     // Positions main after a delete: previous along browse_key, else next;
     // none left: main cleared.
     virtual void position_after_delete();
+    // The criteria window has just opened, before its first input.
+    virtual void prepare_search() {}
     // Fills the search record from the criteria window (RegisterDef::criteria).
     virtual void build_search_record(RecordBuffer& search);
+    // Reads the record that row `row` of the pick list names into main
+    // (RegisterDef::choice_column, choice_more, choice_key); the ISAM code.
+    virtual int read_list_choice(int row);
     // One row of the pick list from `record` (RegisterDef::columns; doubles with
     // the field's own decimals).
     virtual void fill_list_row(int row, const RecordBuffer& record);

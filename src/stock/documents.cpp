@@ -25,7 +25,6 @@ namespace {
 constexpr int kNumberKey = 3;     // type + number (unique)
 constexpr int kTypePrefix = 1;    // the set of one document type on key 3
 constexpr int kSearchMinimum = 1; // the type letter alone does not count
-constexpr int kListRows = 50;
 constexpr long kLastNumber = 9999999;  // the seven characters of f_br
 
 // Line figures in the form's columns, and the line details kept by name.
@@ -42,6 +41,9 @@ RegisterDef faktur_def() {
     s.criteria_form = "faktur_s";
     s.list_form = "faktur_c";
     s.search_minimum = kSearchMinimum;
+    s.columns = {{"sf_firma", "f_firma"}, {"sf_date", "f_date"}, {"sf_dokum_cd", "f_dokum_cd"},
+                 {"sf_tip", "f_tip"},     {"sf_br", "f_br"}};
+    s.choice_column = "sf_br";
     s.msg_duplicate_add = Documents::kMsgDuplicateAdd;
     s.msg_duplicate_edit = Documents::kMsgDuplicateEdit;
     s.lines.file_pos = kTrans;
@@ -273,7 +275,7 @@ int Documents::show_f_trans() {
 
 // --- find ---------------------------------------------------------------------------
 
-bool Documents::read_chosen(int row) {
+int Documents::read_list_choice(int row) {
     Screen& s = ctx_.screen;
     std::string type, number;
     s.sm_field_get_occ(type, "sf_tip", row);
@@ -281,94 +283,31 @@ bool Documents::read_chosen(int row) {
     probe_.clear();
     probe_.set_text("f_tip", type);
     probe_.set_text("f_br", right7(number));
-    return read_equal(kNumberKey, probe_) == kIsamOk;
+    return read_equal(kNumberKey, probe_);
 }
 
-int Documents::find_faktur(std::string_view mode) {
-    Screen& s = ctx_.screen;
-    Isam& isam = ctx_.isam;
-    const bool silent = is_no_output(mode);
-    if (s.sm_window_open(def().criteria_form, def().criteria_line, def().criteria_col) != 0) return -1;
+void Documents::prepare_search() {
     std::string type;
-    s.sm_field_get(type, "f_tip");
-    if (type.empty()) s.sm_field_put("f_tip", "R");  // the search's default type
-    for (;;) {
-        s.load_keyset(keyset_entry());
-        const int key = s.sm_form_input();
-        if (key == key::EXIT) break;
-        if (key != key::XMIT) continue;
-
-        RecordBuffer& search = work();
-        search.clear();
-        std::string value;
-        for (const char* f : {"f_firma", "f_date", "f_tip"}) {
-            s.sm_field_get(value, f);
-            search.set_text(f, value);
-        }
-        s.sm_field_get(value, "f_br");
-        if (!blank(value)) {
-            value = right7(value);
-            search.set_text("f_br", value);
-            s.sm_field_put("f_br", value);
-        }
-        std::fill(key_value_.begin(), key_value_.end(), 0);
-        const int k = pick_search_key(isam, ctx_.file_defs, kFaktur, search.data(), key_value_.data(), 0, 0,
-                                      kSearchMinimum);
-        if (k == kSearchKeyFailed) {
-            s.sm_message(kMsgKeyBuild);
-            continue;
-        }
-        set_browse_key(k);
-        if (k == data_file() || isam.isam_get_ge(k, key_value_.data(), search.data()) != kIsamOk) {
-            s.sm_beep();
-            continue;
-        }
-        if (s.sm_window_open(def().list_form, def().list_line, def().list_col) != 0) continue;
-        s.sm_clear_all();
-        int rows = s.sm_max_occ("sf_firma");
-        if (rows <= 0 || rows > kListRows) rows = kListRows;
-        for (int row = 1; row <= rows; ++row) {
-            s.sm_field_put_occ("sf_firma", row, search.text("f_firma"));
-            s.sm_field_put_occ("sf_date", row, search.text("f_date"));
-            s.sm_field_put_occ("sf_dokum_cd", row, search.text("f_dokum_cd"));
-            s.sm_field_put_occ("sf_tip", row, search.text("f_tip"));
-            s.sm_field_put_occ("sf_br", row, search.text("f_br"));
-            if (row == rows || isam.isam_next(k, search.data()) != kIsamOk) break;
-        }
-        for (;;) {
-            s.load_keyset(keyset_normal());
-            const int choice = s.sm_list_select(6);
-            if (silent) s.load_keyset(keyset_entry());
-            if (choice == key::EXIT) {
-                s.sm_window_close();
-                break;
-            }
-            if (choice != key::XMIT) continue;
-            const int row = s.sm_occ_current();
-            if (!read_chosen(row > 0 ? row : 1)) {
-                s.sm_message(def().msg_not_found);
-                if (isam.isam_first(k, probe_.data()) == kIsamOk) main().copy_from(probe_);
-            }
-            s.sm_window_close();  // the list
-            s.sm_window_close();  // the criteria
-            if (!silent) {
-                show();
-                validate_shown();
-                s.sm_array_unmark();
-            }
-            return 0;
-        }
-    }
-    s.sm_window_close();
-    reread();
-    if (!silent) {
-        show();
-        validate_shown();
-        s.sm_array_unmark();
-        s.load_keyset(keyset_normal());
-    }
-    return -1;
+    ctx_.screen.sm_field_get(type, "f_tip");
+    if (type.empty()) ctx_.screen.sm_field_put("f_tip", "R");  // the search's default type
 }
+
+void Documents::build_search_record(RecordBuffer& search) {
+    Screen& s = ctx_.screen;
+    std::string value;
+    for (const char* f : {"f_firma", "f_date", "f_tip"}) {
+        s.sm_field_get(value, f);
+        search.set_text(f, value);
+    }
+    s.sm_field_get(value, "f_br");
+    if (!blank(value)) {
+        value = right7(value);
+        search.set_text("f_br", value);
+        s.sm_field_put("f_br", value);
+    }
+}
+
+int Documents::find_faktur(std::string_view mode) { return find(mode); }
 
 // --- the document look-up -------------------------------------------------------------
 

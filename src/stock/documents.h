@@ -103,14 +103,18 @@ protected:
     int apply_line(const RecordBuffer& line, int sign) override;
     void after_save(Entry mode) override;
     void position_after_delete() override;
+    // The search's default type "R" when the window opens empty.
+    void prepare_search() override;
+    // Partner, date, type, and the number right-aligned in seven.
+    void build_search_record(RecordBuffer& search) override;
+    // Reads the header the list row names by key 3 (type and number).
+    int read_list_choice(int row) override;
 
 private:
     // The line details during input (F2), or read only (view).
     void details_window(bool view);
     // The first occurrence the form's line rows show.
     int first_shown_line();
-    // Reads the header the list row names by key 3 into main.
-    bool read_chosen(int row);
 
     FakturTip& faktur_tip_;
     LinePricing& pricing_;
