@@ -14,6 +14,12 @@ const RecordDesc& RecordBuffer::desc() const {
 
 void RecordBuffer::clear() { std::memset(bytes_.data(), 0, bytes_.size()); }
 
+bool RecordBuffer::any_set() const {
+    for (unsigned char b : bytes_)
+        if (b != 0) return true;
+    return false;
+}
+
 void RecordBuffer::copy_from(const RecordBuffer& other) {
     if (&other == this) return;
     const std::size_t n = bytes_.size() < other.bytes_.size() ? bytes_.size() : other.bytes_.size();

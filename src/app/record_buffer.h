@@ -25,6 +25,7 @@ public:
     std::size_t size() const { return bytes_.size(); }
 
     void clear();  // every byte zero
+    bool any_set() const;  // some byte is not zero: the buffer holds a record
     void copy_from(const RecordBuffer& other);  // same record type
     bool empty() const;  // every byte zero
 

@@ -111,11 +111,7 @@ bool Register::shows_stored_record() {
     return has_record() && ctx_.isam.isam_record_count(data_file()) > 0;
 }
 
-bool Register::has_record() const {
-    for (std::size_t i = 0; i < main_.size(); ++i)
-        if (main_.data()[i] != 0) return true;
-    return false;
-}
+bool Register::has_record() const { return main_.any_set(); }
 
 void Register::validate_shown() {
     if (has_record()) ctx_.screen.sm_form_validate();

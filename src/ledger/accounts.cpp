@@ -72,12 +72,6 @@ std::uint64_t account_code(const unsigned char* field, std::size_t size) {
     return code;
 }
 
-bool any_byte(const RecordBuffer& r) {
-    for (std::size_t i = 0; i < r.size(); ++i)
-        if (r.data()[i] != 0) return true;
-    return false;
-}
-
 }  // namespace
 
 Accounts::Accounts(AppContext& ctx) : Register(ctx, fsklad_def()), read_(find_record("fsklad")) {}
@@ -199,7 +193,7 @@ int Accounts::copy_full_naziv(int occ) {
 }
 
 void Accounts::show_again(const RecordBuffer& displayed) {
-    if (any_byte(displayed)) read_equal(kKontoKey, displayed);
+    if (displayed.any_set()) read_equal(kKontoKey, displayed);
     init();
 }
 

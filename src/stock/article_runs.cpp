@@ -42,9 +42,7 @@ int ArticleRuns::visit_all(Change change) {
 void ArticleRuns::show_again(const RecordBuffer& displayed) {
     // The run left the file on its last article; the card on the screen is
     // read again by its name, so that init_sklad shows it.
-    bool any = false;
-    for (std::size_t i = 0; i < displayed.size() && !any; ++i) any = displayed.data()[i] != 0;
-    if (any) articles_.read_equal(1, displayed);
+    if (displayed.any_set()) articles_.read_equal(1, displayed);
     articles_.init_sklad();
 }
 
