@@ -339,14 +339,12 @@ int IndexFile::mark_changed() {
 }
 
 int IndexFile::begin_tx() {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return kIsamIoError;
-    tx_disk_size_ = st.st_size;
     tx_trees_ = trees_;
     tx_nodes_ = nodes_;
     tx_free_head_ = free_head_;
     tx_file_size_ = file_size_;
     tx_ = true;
+    cache_.begin_tx();
     return kIsamOk;
 }
 
@@ -367,25 +365,34 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> IndexFile::tx_runs() const 
     return runs;
 }
 
-int IndexFile::tx_write() { return write_back(kFlagClosed); }
+int IndexFile::tx_prepare() {
+    if (fault_) return fault_;
+    headers_to_mem(kFlagClosed);
+    cache_.pin(0, kNodeSize);
+    return fault_;
+}
 
-void IndexFile::tx_end() {
+std::uint32_t IndexFile::tx_size() const {
+    const std::uint32_t used = nodes_ * kNodeSize;
+    return (used + kExtensionSize - 1) / kExtensionSize * kExtensionSize;
+}
+
+void IndexFile::tx_commit() {
+    file_size_ = tx_size();
     tx_ = false;
     std::fill(dirty_.begin(), dirty_.end(), 0);
-    cache_.unpin_all();
+    cache_.commit_tx();
 }
 
 int IndexFile::tx_rollback() {
-    const auto runs = tx_runs();
     trees_ = tx_trees_;
     nodes_ = tx_nodes_;
     free_head_ = tx_free_head_;
     file_size_ = tx_file_size_;
-    (void)runs;
-    // The changed nodes are given up and read again from the disk, which
-    // holds them as they were at begin_tx.
+    // The changed nodes go back to their committed bytes (kept in memory
+    // since their commit, or read again from the file).
     cache_.resize(static_cast<std::size_t>(nodes_) * kNodeSize, 0);
-    cache_.drop_pinned();
+    cache_.rollback_tx();
     dirty_.assign(nodes_, 0);
     checked_.resize(nodes_);
     tx_ = false;

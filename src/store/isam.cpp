@@ -12,8 +12,8 @@
 #include "store/data_file.h"
 #include "store/file_io.h"
 #include "store/index_file.h"
-#include "store/journal.h"
 #include "store/key_value.h"
+#include "store/wal.h"
 
 namespace knjiga {
 
@@ -22,6 +22,8 @@ namespace {
 constexpr int kMaxSetSlots = 64;
 constexpr int kMaxFileNumbers = 4096;
 constexpr std::size_t kMaxKeysPerFile = 32;
+// A checkpoint follows the commit that takes the log past this.
+constexpr std::size_t kLogBound = std::size_t{16} << 20;
 
 struct OpenFile {
     FileDef def;
@@ -75,12 +77,12 @@ struct Isam::Impl {
     std::vector<SetSlot> slots;
     int active_slot = 0;
     bool in_transaction = false;
-    bool recovered = false;  // the journal was looked at
+    bool recovered = false;  // the log was looked at
     bool sync = true;
     std::size_t check_limit = kDefaultCheckLimit;
     std::size_t cache_pages = 0;  // 0: each file's own bound
     FileLayer* io = &system_file_layer();
-    std::unique_ptr<Journal> journal;
+    std::unique_ptr<WriteAheadLog> wal;
     std::vector<OpenFile*> tx_files;  // changed in the open transaction
     std::uint8_t kbuf[kMaxKeyLength];
     std::uint8_t kbuf2[kMaxKeyLength];
@@ -144,6 +146,8 @@ struct Isam::Impl {
     }
 
     int close_file(OpenFile* f) {
+        // What the log holds for the file goes into it first.
+        if (const int rc = checkpoint_log()) return rc;
         const int rc_index = f->index.close();  // nodes and headers first,
         const int rc_data = f->data.close();    // the data header last
         for (std::size_t i = 0; i <= f->def.keys.size(); ++i) numbers[f->base + i] = nullptr;
@@ -158,7 +162,9 @@ struct Isam::Impl {
     int ensure_changed(OpenFile& f) {
         if (in_transaction) return join(f);
         if (f.changed) return kIsamOk;
-        int rc = f.data.mark_changed();
+        // Written through from now on: nothing may wait in the log.
+        int rc = checkpoint_log();
+        if (rc == kIsamOk) rc = f.data.mark_changed();
         if (rc == kIsamOk) rc = f.index.mark_changed();
         if (rc == kIsamOk) f.changed = true;
         return rc;
@@ -183,7 +189,7 @@ struct Isam::Impl {
     // A file changed outside a transaction gets every change on disk and
     // its update flags cleared, so the disk holds what a transaction
     // starts from: nodes, then (synced) the index headers, the data header.
-    int checkpoint(OpenFile& f) {
+    int make_whole(OpenFile& f) {
         if (!f.changed) return kIsamOk;
         int rc = sync ? sync_file(*io, f.data.fd()) : kIsamOk;
         if (rc == kIsamOk) rc = f.index.flush(sync);
@@ -211,8 +217,8 @@ struct Isam::Impl {
         return rc;
     }
 
-    // When the old bytes could not be put back the files are let go
-    // without writing, so the next opening plays the journal back.
+    // When memory can no longer be trusted the files are let go without
+    // writing; the next opening plays the log back.
     void abandon_files() {
         for (OpenFile* f : tx_files) f->in_tx = false;
         tx_files.clear();
@@ -222,8 +228,42 @@ struct Isam::Impl {
             f->data.release();
         }
         files.clear();
-        journal.reset();  // its lock goes; the journal stays for the playback
+        wal.reset();  // its lock goes; records stay for the playback
         recovered = false;
+    }
+
+    // The descriptor of an open data or index file by its file name.
+    int fd_of(const std::string& name) const {
+        for (const auto& f : files) {
+            if (name == f->def.name + ".dat") return f->data.fd();
+            if (name == f->def.name + ".idx") return f->index.fd();
+        }
+        return -1;
+    }
+
+    // Writes every commit the log holds into the files; their pages are
+    // then let go like any other. 0 or the code (the log keeps them).
+    int checkpoint_log() {
+        if (!wal || wal->used() == 0) return kIsamOk;
+        bool written = false;
+        const int rc = wal->checkpoint([this](const std::string& n) { return fd_of(n); }, sync, &written);
+        if (written) {
+            for (auto& f : files) {
+                f->data.checkpointed();
+                f->index.checkpointed();
+            }
+        }
+        return rc;
+    }
+
+    // The log passed its bound, or a file's pinned pages near its cache's.
+    bool checkpoint_due() const {
+        if (wal && wal->used() >= kLogBound) return true;
+        for (const auto& f : files) {
+            if (f->data.pinned_pages() * 2 >= f->data.max_pages()) return true;
+            if (f->index.pinned_pages() * 2 >= f->index.max_pages()) return true;
+        }
+        return false;
     }
 
     int commit() {
@@ -231,65 +271,51 @@ struct Isam::Impl {
         if (tx_files.empty()) return kIsamOk;
         // A file found damaged in the transaction is never written.
         for (OpenFile* f : tx_files) {
-            if (const int e = health(*f)) {
+            int e = health(*f);
+            if (e == kIsamOk) e = f->data.tx_prepare();
+            if (e == kIsamOk) e = f->index.tx_prepare();
+            if (e != kIsamOk) {
                 rollback_memory();
                 return e;
             }
         }
-        if (!journal) journal = std::make_unique<Journal>(dir, io);
-        Journal& j = *journal;
-        j.start();
+        if (!wal) wal = std::make_unique<WriteAheadLog>(dir, io);
+        WriteAheadLog& log = *wal;
+        log.start();
         std::vector<std::pair<int, int>> ids;
         for (OpenFile* f : tx_files) {
-            ids.emplace_back(j.add_file(f->def.name + ".dat", f->data.tx_disk_size()),
-                             j.add_file(f->def.name + ".idx", f->index.tx_disk_size()));
+            ids.emplace_back(log.add_file(f->def.name + ".dat", static_cast<std::uint32_t>(f->data.tx_size())),
+                             log.add_file(f->def.name + ".idx", f->index.tx_size()));
         }
-        int rc = kIsamOk;
-        for (std::size_t i = 0; i < tx_files.size() && rc == kIsamOk; ++i) {
+        for (std::size_t i = 0; i < tx_files.size(); ++i) {
             OpenFile* f = tx_files[i];
             for (const auto& [from, to] : f->data.tx_runs()) {
-                if (rc == kIsamOk) rc = j.add_region(ids[i].first, f->data.fd(), from, to);
+                log.add_region(ids[i].first, from, f->data.mem(from), to - from);
             }
             for (const auto& [from, to] : f->index.tx_runs()) {
-                if (rc == kIsamOk) rc = j.add_region(ids[i].second, f->index.fd(), from, to);
+                log.add_region(ids[i].second, from, f->index.mem(from), to - from);
             }
         }
-        if (rc == kIsamOk) rc = j.write(sync);
+        const int rc = log.append(sync);
         if (rc != kIsamOk) {
-            // No data or index file was touched; a torn journal is emptied.
-            j.clear(sync);
             rollback_memory();
             return rc;
         }
         for (OpenFile* f : tx_files) {
-            if (rc == kIsamOk) rc = f->data.tx_write();
-            if (rc == kIsamOk) rc = f->index.tx_write();
-        }
-        for (OpenFile* f : tx_files) {
-            if (rc == kIsamOk && sync) rc = sync_file(*io, f->data.fd());
-            if (rc == kIsamOk && sync) rc = sync_file(*io, f->index.fd());
-        }
-        if (rc == kIsamOk) rc = j.clear(sync);
-        if (rc != kIsamOk) {
-            if (j.undo(sync) != kIsamOk || j.clear(sync) != kIsamOk) {
-                abandon_files();
-                return rc;
-            }
-            rollback_memory();
-            return rc;
-        }
-        for (OpenFile* f : tx_files) {
-            f->data.tx_end();
-            f->index.tx_end();
+            f->data.tx_commit();
+            f->index.tx_commit();
             f->in_tx = false;
         }
         tx_files.clear();
+        // The save is durable; a checkpoint that fails now is tried again
+        // at the next one.
+        if (checkpoint_due()) checkpoint_log();
         return kIsamOk;
     }
 
     int ensure_recovered() {
         if (recovered) return kIsamOk;
-        const int rc = Journal::recover(dir, *io, nullptr);
+        const int rc = WriteAheadLog::recover(dir, *io, nullptr);
         if (rc == kIsamOk) recovered = true;
         return rc;
     }
@@ -424,7 +450,7 @@ Isam::Isam(std::string directory) : impl_(std::make_unique<Impl>()) {
 int Isam::isam_recover(bool* undone) {
     if (undone) *undone = false;
     if (!impl_->files.empty()) return kIsamBadArgument;
-    const int rc = Journal::recover(impl_->dir, *impl_->io, undone);
+    const int rc = WriteAheadLog::recover(impl_->dir, *impl_->io, undone);
     if (rc == kIsamOk) impl_->recovered = true;
     return rc;
 }
@@ -515,18 +541,30 @@ int Isam::isam_close_files(FileDef& def) {
     OpenFile* f = impl_->resolve(def.file_no, &k);
     if (!f || k != 0 || f->def.name != def.name) return kIsamBadNumber;
     if (f->in_tx) return kIsamBadArgument;
+    if (const int rc = impl_->checkpoint_log()) return rc;
     def.file_no = -1;
     return impl_->close_file(f);
 }
 
+int Isam::isam_checkpoint() {
+    if (impl_->in_transaction) return kIsamBadArgument;
+    return impl_->checkpoint_log();
+}
+
 int Isam::isam_close_all() {
     if (impl_->in_transaction) isam_rollback();
+    // Every commit into the files first; when that fails they are let go
+    // as they are and the next opening plays the log back.
+    if (const int rc = impl_->checkpoint_log()) {
+        impl_->abandon_files();
+        return rc;
+    }
     int first_rc = kIsamOk;
     while (!impl_->files.empty()) {
         const int rc = impl_->close_file(impl_->files.back().get());
         if (first_rc == kIsamOk) first_rc = rc;
     }
-    impl_->journal.reset();  // an empty journal file goes with it
+    impl_->wal.reset();  // the emptied log goes with it
     return first_rc;
 }
 
@@ -536,6 +574,7 @@ int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
     if (notes) *notes = RebuildNotes{};
     if (!def_valid(def) || impl_->in_transaction) return kIsamBadArgument;
     if (const int rc = impl_->ensure_recovered()) return rc;
+    if (const int rc = impl_->checkpoint_log()) return rc;
     for (const auto& f : impl_->files) {
         if (f->def.name == def.name) {
             impl_->close_file(f.get());
@@ -899,7 +938,7 @@ long Isam::isam_record_count(int file) {
 int Isam::isam_begin() {
     if (impl_->in_transaction) return kIsamBadArgument;
     for (auto& f : impl_->files) {
-        if (const int rc = impl_->checkpoint(*f)) return rc;
+        if (const int rc = impl_->make_whole(*f)) return rc;
     }
     impl_->in_transaction = true;
     return kIsamOk;

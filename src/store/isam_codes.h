@@ -22,6 +22,7 @@ inline constexpr int kIsamOtherLength = 41;  // data file header states another 
 inline constexpr int kIsamVersion = 43;      // format version is not 97
 inline constexpr int kIsamKeyLength = 45;    // key length above 128
 inline constexpr int kIsamNoNumbers = 46;    // not enough free file numbers
+inline constexpr int kIsamLogRefused = 47;   // the write-ahead log is no log of these files: left alone
 inline constexpr int kIsamNoCurrent = 100;   // no current record
 inline constexpr int kIsamEnd = 101;         // no such record, or end of file or set
 inline constexpr int kIsamDeleted = 114;     // record read by key is a free slot

@@ -69,6 +69,10 @@ bool PageCache::reset(int fd, std::size_t size) {
     size_ = 0;
     held_.clear();
     pinned_.clear();
+    committed_.clear();
+    tx_pages_.clear();
+    tx_mark_.assign(0, 0);
+    tx_ = false;
     next_read_ = 0;
     fd_ = fd;
     if (!reserve(size)) return false;
@@ -132,6 +136,13 @@ void PageCache::pin(std::size_t from, std::size_t to) {
             state_[p] = kPinned;
             pinned_.push_back(static_cast<std::uint32_t>(p));
         }
+        if (tx_ && state_[p] == kPinned) {
+            if (tx_mark_.size() <= p) tx_mark_.resize(p + 1, 0);
+            if (!tx_mark_[p]) {
+                tx_mark_[p] = 1;
+                tx_pages_.push_back(static_cast<std::uint32_t>(p));
+            }
+        }
     }
 }
 
@@ -140,6 +151,23 @@ void PageCache::unpin_all() {
         if (p < state_.size() && state_[p] == kPinned) state_[p] = kClean;
     }
     pinned_.clear();
+    committed_.clear();
+}
+
+void PageCache::begin_tx() {
+    tx_ = true;
+    tx_pages_.clear();
+}
+
+void PageCache::commit_tx() {
+    for (std::uint32_t p : tx_pages_) {
+        tx_mark_[p] = 0;
+        if (p >= state_.size() || state_[p] != kPinned) continue;
+        const std::uint8_t* at = base_ + static_cast<std::size_t>(p) * kCachePage;
+        committed_[p].assign(at, at + kCachePage);
+    }
+    tx_pages_.clear();
+    tx_ = false;
 }
 
 void PageCache::release_page(std::size_t p) {
@@ -149,11 +177,23 @@ void PageCache::release_page(std::size_t p) {
     state_[p] = kAbsent;
 }
 
-void PageCache::drop_pinned() {
-    for (std::uint32_t p : pinned_) {
-        if (p < state_.size() && state_[p] == kPinned) release_page(p);
+void PageCache::rollback_tx() {
+    bool released = false;
+    for (std::uint32_t p : tx_pages_) {
+        tx_mark_[p] = 0;
+        if (p >= state_.size() || state_[p] != kPinned) continue;
+        auto it = committed_.find(p);
+        if (it != committed_.end()) {
+            std::memcpy(base_ + static_cast<std::size_t>(p) * kCachePage, it->second.data(), kCachePage);
+        } else {
+            release_page(p);
+            released = true;
+        }
     }
-    pinned_.clear();
+    tx_pages_.clear();
+    tx_ = false;
+    if (!released) return;
+    std::erase_if(pinned_, [this](std::uint32_t p) { return p >= state_.size() || state_[p] != kPinned; });
     std::size_t m = 0;
     for (std::uint32_t p : held_) {
         if (p < state_.size() && state_[p] != kAbsent) held_[m++] = p;

@@ -1,0 +1,335 @@
+#include "store/wal.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "store/isam_codes.h"
+
+namespace knjiga {
+
+namespace {
+
+constexpr int kOpenFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+constexpr std::uint32_t kIndexStep = 4096;  // an index file grows in whole extensions
+
+// Opens a file the log names or is, which must be a plain regular file of
+// the directory: 0 and *fd, 12 when it is not there, 47 for a link, a
+// directory, a device or a file with a second name, 5.
+int open_plain(const std::string& path, int extra, int* fd) {
+    *fd = ::open(path.c_str(), kOpenFlags | extra, 0644);
+    if (*fd < 0) {
+        if (errno == ENOENT) return kIsamNotFound;
+        if (errno == EEXIST) return kIsamExists;
+        if (errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENODEV) return kIsamLogRefused;
+        return kIsamIoError;
+    }
+    struct stat st {};
+    if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        const bool refused = ::fstat(*fd, &st) == 0;
+        ::close(*fd);
+        *fd = -1;
+        return refused ? kIsamLogRefused : kIsamIoError;
+    }
+    return kIsamOk;
+}
+
+off_t size_of(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? st.st_size : -1;
+}
+
+// Writes the records into the files (file_of: the descriptor of a name, -1
+// for a file that is gone, whose regions are skipped), gives each file the
+// size of its last record and syncs it.
+int play(const std::vector<LogRecord>& records, const WriteAheadLog::FileOf& file_of,
+         FileLayer& io, bool sync) {
+    std::map<std::string, std::pair<int, std::uint32_t>> last;  // name: fd, size
+    for (const LogRecord& r : records) {
+        std::vector<int> fds;
+        for (const LogFile& f : r.files) {
+            const int fd = file_of(f.name);
+            fds.push_back(fd);
+            if (fd >= 0) last[f.name] = {fd, f.size};
+        }
+        for (const LogRegion& g : r.regions) {
+            if (fds[g.file] < 0) continue;
+            const int rc = write_all(io, fds[g.file], g.bytes, g.len, g.at);
+            if (rc != kIsamOk) return rc;
+        }
+    }
+    for (const auto& [name, v] : last) {
+        int rc = size_of(v.first) == static_cast<off_t>(v.second) ? kIsamOk
+                                                                   : truncate_file(io, v.first, v.second);
+        if (rc == kIsamOk && sync) rc = sync_file(io, v.first);
+        if (rc != kIsamOk) return rc;
+    }
+    return kIsamOk;
+}
+
+// Plays back the log open (and locked) at fd into the files of `dir`, each
+// opened and its data file locked first. 0 (also for a log with no
+// record), 11, 47, 28, 5.
+int recover_fd(const std::string& dir, int fd, FileLayer& io, bool* dropped) {
+    const off_t size = size_of(fd);
+    if (size < 0) return kIsamIoError;
+    if (size == 0) return kIsamOk;
+    std::vector<std::uint8_t> b(static_cast<std::size_t>(size));
+    if (read_all(fd, b.data(), b.size(), 0) != kIsamOk) return kIsamIoError;
+    std::vector<LogRecord> records;
+    const RecordStatus s = parse_log(b.data(), b.size(), records);
+    if (s == RecordStatus::kBad) return kIsamLogRefused;
+    if (dropped) *dropped = s == RecordStatus::kTorn;
+    if (records.empty()) return kIsamOk;
+
+    std::map<std::string, int> fds;
+    auto close_all = [&] {
+        for (auto& [n, f] : fds)
+            if (f >= 0) ::close(f);
+    };
+    // Every file is opened and checked before anything is written.
+    std::map<std::string, std::uint64_t> limit;  // size plus the regions so far
+    for (const LogRecord& r : records) {
+        for (const LogFile& f : r.files) {
+            if (fds.count(f.name)) continue;
+            int ffd = -1;
+            const int rc = open_plain(dir + "/" + f.name, 0, &ffd);
+            if (rc != kIsamOk && rc != kIsamNotFound) {
+                close_all();
+                return rc;
+            }
+            fds[f.name] = ffd;  // -1: removed since, nothing to write
+            if (ffd < 0) continue;
+            const bool data = f.name.compare(f.name.size() - 4, 4, ".dat") == 0;
+            if (data && ::flock(ffd, LOCK_EX | LOCK_NB) != 0) {
+                const int code = errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
+                close_all();
+                return code;
+            }
+            limit[f.name] = static_cast<std::uint64_t>(size_of(ffd));
+        }
+        for (const LogRegion& g : r.regions) {
+            auto it = limit.find(r.files[g.file].name);
+            if (it != limit.end()) it->second = std::max<std::uint64_t>(it->second, std::uint64_t{g.at} + g.len);
+        }
+        // A size no commit could have recorded: above the file and the
+        // regions written into it (an index in whole extensions).
+        for (const LogFile& f : r.files) {
+            auto it = limit.find(f.name);
+            if (it == limit.end()) continue;
+            std::uint64_t most = it->second;
+            if (f.name.compare(f.name.size() - 4, 4, ".idx") == 0) {
+                most = (most + kIndexStep - 1) / kIndexStep * kIndexStep;
+            }
+            if (f.size > most) {
+                close_all();
+                return kIsamLogRefused;
+            }
+        }
+    }
+    const int rc = play(
+        records,
+        [&](const std::string& name) {
+            auto it = fds.find(name);
+            return it == fds.end() ? -1 : it->second;
+        },
+        io, true);
+    close_all();
+    return rc;
+}
+
+std::uint64_t fresh_salt(std::uint64_t old) {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    std::uint64_t s = (static_cast<std::uint64_t>(t.tv_sec) << 30) ^ static_cast<std::uint64_t>(t.tv_nsec);
+    s ^= static_cast<std::uint64_t>(::getpid()) << 48;
+    s = (s ^ (old + 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    s ^= s >> 31;
+    return s == old ? s + 1 : s;
+}
+
+}  // namespace
+
+WriteAheadLog::WriteAheadLog(std::string dir, FileLayer* io)
+    : dir_(std::move(dir)), path_(dir_ + "/" + kLogName), io_(io) {}
+
+WriteAheadLog::~WriteAheadLog() { close(); }
+
+void WriteAheadLog::start() { record_.start(salt_); }
+
+int WriteAheadLog::add_file(const std::string& name, std::uint32_t size) {
+    return record_.add_file(name, size);
+}
+
+void WriteAheadLog::add_region(int file, std::uint32_t at, const std::uint8_t* bytes,
+                               std::uint32_t len) {
+    record_.add_region(file, at, bytes, len);
+}
+
+int WriteAheadLog::acquire() {
+    bool created = false;
+    // Under the lock the name must still be this file: a closing opener
+    // removes an empty log (under the same lock).
+    for (int tries = 0;; ++tries) {
+        int rc = open_plain(path_, 0, &fd_);
+        if (rc == kIsamNotFound) {
+            rc = open_plain(path_, O_CREAT | O_EXCL, &fd_);
+            created = rc == kIsamOk;
+            if (rc == kIsamExists) continue;
+        }
+        if (rc != kIsamOk) return rc;
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            rc = errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
+            ::close(fd_);
+            fd_ = -1;
+            return rc;
+        }
+        struct stat by_fd {}, by_name {};
+        if (::fstat(fd_, &by_fd) == 0 && ::lstat(path_.c_str(), &by_name) == 0 &&
+            by_fd.st_ino == by_name.st_ino && by_fd.st_dev == by_name.st_dev) {
+            break;
+        }
+        ::close(fd_);
+        fd_ = -1;
+        if (tries > 3) return kIsamIoError;
+    }
+    // Records left by a process that ended without its checkpoint go into
+    // their files first.
+    int rc = recover_fd(dir_, fd_, *io_, nullptr);
+    if (rc == kIsamOk && created) rc = sync_directory(dir_.c_str());
+    if (rc != kIsamOk) {
+        ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+    file_size_ = static_cast<std::size_t>(size_of(fd_));
+    need_reset_ = true;  // the header goes with the first record
+    return kIsamOk;
+}
+
+int WriteAheadLog::reset(bool sync) {
+    std::uint8_t h[kLogHeaderSize];
+    const std::uint64_t salt = fresh_salt(salt_);
+    write_log_header(h, salt);
+    need_reset_ = true;
+    int rc = write_all(*io_, fd_, h, kLogHeaderSize, 0);
+    if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
+    if (rc != kIsamOk) return rc;
+    salt_ = salt;
+    end_ = kLogHeaderSize;
+    file_size_ = std::max(file_size_, kLogHeaderSize);
+    need_reset_ = false;
+    return kIsamOk;
+}
+
+int WriteAheadLog::void_record(std::size_t at, bool sync) {
+    const std::uint8_t zeros[kRecordHeadSize] = {};
+    int rc = write_all(*io_, fd_, zeros, kRecordHeadSize, static_cast<off_t>(at));
+    if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
+    return rc;
+}
+
+int WriteAheadLog::append(bool sync) {
+    if (fd_ < 0) {
+        if (const int rc = acquire()) return rc;
+    }
+    if (need_reset_) {
+        // A new salt, written with the record and synced with it.
+        const int rc = reset(false);
+        if (rc != kIsamOk) return rc;
+        record_.set_salt(salt_);
+    }
+    record_.finish();
+    const std::vector<std::uint8_t>& b = record_.bytes();
+    if (b.size() - kRecordHeadSize > 0xFFFFFFFFu - kRecordTailSize) return kIsamDiskFull;
+    const std::size_t need = end_ + b.size();
+    int rc = write_all(*io_, fd_, b.data(), b.size(), static_cast<off_t>(end_));
+    // The file grows ahead of the records, in zeros: most appends then
+    // write inside it and its size stays.
+    std::size_t grown = file_size_;
+    if (rc == kIsamOk && need > file_size_) {
+        static const std::vector<std::uint8_t> zeros(kLogGrowth, 0);
+        grown = (need + kLogGrowth - 1) / kLogGrowth * kLogGrowth;
+        rc = write_all(*io_, fd_, zeros.data(), grown - need, static_cast<off_t>(need));
+    }
+    if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
+    if (rc != kIsamOk) {
+        // The record must not count; on a disk that fails for good it may.
+        void_record(end_, sync);
+        file_size_ = std::max(file_size_, static_cast<std::size_t>(std::max<off_t>(size_of(fd_), 0)));
+        record_.release_memory();
+        return rc;
+    }
+    end_ = need;
+    file_size_ = std::max(file_size_, grown);
+    record_.release_memory();
+    return kIsamOk;
+}
+
+int WriteAheadLog::checkpoint(const FileOf& file_of, bool sync, bool* written) {
+    if (written) *written = false;
+    if (fd_ < 0 || used() == 0) {
+        if (written) *written = true;
+        return kIsamOk;
+    }
+    std::vector<std::uint8_t> b(end_);
+    if (read_all(fd_, b.data(), b.size(), 0) != kIsamOk) return kIsamIoError;
+    std::vector<LogRecord> records;
+    if (parse_log(b.data(), b.size(), records) != RecordStatus::kWhole) return kIsamIoError;
+    bool all_open = true;
+    int rc = play(
+        records,
+        [&](const std::string& name) {
+            const int fd = file_of(name);
+            if (fd < 0) all_open = false;
+            return fd;
+        },
+        *io_, sync);
+    if (rc == kIsamOk && !all_open) rc = kIsamIoError;
+    if (rc != kIsamOk) return rc;
+    if (written) *written = true;
+    return reset(sync);
+}
+
+void WriteAheadLog::close() {
+    if (fd_ < 0) return;
+    // Every record is in the files: the log goes (under its lock).
+    if (used() == 0) {
+        if (truncate_file(*io_, fd_, 0) == kIsamOk) ::unlink(path_.c_str());
+    }
+    ::close(fd_);
+    fd_ = -1;
+    end_ = 0;
+    file_size_ = 0;
+}
+
+int WriteAheadLog::recover(const std::string& dir, FileLayer& io, bool* dropped) {
+    if (dropped) *dropped = false;
+    const std::string path = dir + "/" + kLogName;
+    int fd = -1;
+    int rc = open_plain(path, 0, &fd);
+    if (rc == kIsamNotFound) return kIsamOk;
+    if (rc != kIsamOk) return rc;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        rc = errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
+        ::close(fd);
+        return rc;
+    }
+    rc = recover_fd(dir, fd, io, dropped);
+    // Played back, or holding no whole record: emptied and removed.
+    if (rc == kIsamOk && size_of(fd) > 0) rc = truncate_file(io, fd, 0);
+    if (rc == kIsamOk) rc = sync_file(io, fd);
+    if (rc == kIsamOk) ::unlink(path.c_str());
+    ::close(fd);
+    return rc;
+}
+
+}  // namespace knjiga
