@@ -18,6 +18,8 @@
 #include "store/bytes.h"
 #include "store/data_file.h"
 #include "store/file_defs.h"
+#include "store/isam.h"
+#include "store/wal.h"
 
 namespace knjiga {
 
@@ -226,6 +228,23 @@ int export_data(const std::string& data_dir, const std::string& out_dir, std::os
     std::size_t count = 0;
     const RecordDesc* const* records = all_records(&count);
 
+    // Saves the program's log still holds go into the files first, under
+    // the program's own locks (a program at work holds them: in use).
+    const std::string shown = data_dir.empty() ? "." : data_dir;
+    {
+        Isam store(shown);
+        const int rc = store.isam_recover(nullptr);
+        if (rc == kIsamInUse) {
+            log << "knjiga export: the data files in " << shown << " are in use by knjiga; leave the program first.\n";
+            return 1;
+        }
+        if (rc != kIsamOk) {
+            log << "knjiga export: the saves in " << shown << "/" << kLogName
+                << " cannot be written into the data files (code " << rc << "); start the program once.\n";
+            return 1;
+        }
+    }
+
     // Every data file is locked before any is read: the program holds its
     // files for exclusive use, so a file it has open refuses the lock, and
     // the program cannot start while the export reads.
@@ -251,6 +270,13 @@ int export_data(const std::string& data_dir, const std::string& out_dir, std::os
     }
     if (found == 0) {
         log << "knjiga export: no data files in " << (data_dir.empty() ? "." : data_dir) << "\n";
+        return 1;
+    }
+    // A program that saved and ended without writing its files between the
+    // playback and the locks: the files alone lag behind.
+    if (WriteAheadLog::pending(shown)) {
+        log << "knjiga export: the data files in " << shown << " lag behind their log " << kLogName
+            << "; start the program once.\n";
         return 1;
     }
     if (::mkdir(out_dir.c_str(), 0777) != 0 && errno != EEXIST) {

@@ -230,13 +230,15 @@ int Application::open_all_files() {
         fatal_ = 1;
         return 1;
     }
-    // A save cut off in the middle is undone before any update flag is
-    // looked at: the files are then as before it and need no rebuild.
+    // The saves the log holds go into the files, and one cut off in the
+    // middle of its commit is dropped, before any update flag is looked
+    // at: the files then need no rebuild.
     bool undone = false;
     const int recovered = isam_.isam_recover(&undone);
     if (recovered != 0) {
         console_begin();
         if (recovered == kIsamInUse) console_.write(kInUse);
+        if (recovered == kIsamLogRefused) console_.write(kLogRefused);
         console_.print("OPEN ERROR: %d\n", recovered);
         return recovered;
     }

@@ -36,6 +36,11 @@ public:
     // Printed, before "Err: %d", when another copy of the program holds the
     // data files.
     static constexpr const char* kInUse = "\nDatoteke koristi drugi program; ne mogu ih otvoriti.\n";
+    // Printed when the store's log is no plain file of the directory or
+    // holds what no save could have written: it and the files are left as
+    // they are and the program ends.
+    static constexpr const char* kLogRefused =
+        "\nDnevnik snimanja knjiga.wal ne pripada ovim datotekama; ostavljen je kakav jest.\n";
     // Printed (with the file's name) when a data file's header states
     // another record length: the file is left as it is and the program ends.
     static constexpr const char* kOtherLength =

@@ -311,6 +311,21 @@ void WriteAheadLog::close() {
     file_size_ = 0;
 }
 
+bool WriteAheadLog::pending(const std::string& dir) {
+    int fd = -1;
+    const int rc = open_plain(dir + "/" + kLogName, 0, &fd);
+    if (rc == kIsamNotFound) return false;
+    if (rc != kIsamOk) return true;
+    const off_t size = size_of(fd);
+    std::vector<std::uint8_t> b(static_cast<std::size_t>(std::max<off_t>(size, 0)));
+    const bool read = size >= 0 && read_all(fd, b.data(), b.size(), 0) == kIsamOk;
+    ::close(fd);
+    if (!read) return true;
+    std::vector<LogRecord> records;
+    const RecordStatus s = parse_log(b.data(), b.size(), records);
+    return s == RecordStatus::kBad || !records.empty();
+}
+
 int WriteAheadLog::recover(const std::string& dir, FileLayer& io, bool* dropped) {
     if (dropped) *dropped = false;
     const std::string path = dir + "/" + kLogName;

@@ -69,6 +69,10 @@ public:
     // commit cut off in the middle) was dropped. 0, 11 (the log or a file
     // is held by another process), 47 (refused, left alone), 28, 5.
     static int recover(const std::string& dir, FileLayer& io, bool* dropped);
+    // True when `dir`'s log holds a record a start-up would play back, or
+    // is no plain file (a reader of the files alone would see a lagging
+    // state).
+    static bool pending(const std::string& dir);
 
 private:
     int acquire();

@@ -12,6 +12,7 @@
 #include "store/file_defs.h"
 #include "store/file_io.h"
 #include "store/isam.h"
+#include "store/log_format.h"
 #include "store/records.h"
 
 namespace knjiga::test {
@@ -181,34 +182,43 @@ TEST_F(StartupTest, FileNotClosedProperlyIsRebuiltAndTheProgramGoesOn) {
     app().shutdown();
 }
 
-TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
-    first_start();
-    const std::string before = dir_.read("sklad.dat") + dir_.read("sklad.idx");
-    // A save killed after its journal reached the disk, in the middle of
-    // writing the files.
+// A child adds one article in a save and ends at the given write (the
+// log's header is the first, the save's record the second), writing only
+// the first half of that one; 0 for none (it ends after the commit).
+void save_and_end(const std::string& dir, int end_at) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        struct StopAtSecondWrite : FileLayer {
-            int writes = 0;
+        struct EndAtWrite : FileLayer {
+            int end_at = 0, writes = 0;
             ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
-                if (++writes == 2) _exit(0);
+                if (++writes == end_at) {
+                    FileLayer::write_at(fd, p, n / 2, at);
+                    _exit(0);
+                }
                 return FileLayer::write_at(fd, p, n, at);
             }
         } layer;
-        Isam isam(dir_.path());
+        layer.end_at = end_at;
+        Isam isam(dir);
         isam.isam_set_file_layer(&layer);
         std::vector<FileDef> defs = make_file_defs();
         FileDef& d = *find_file_def(defs, "sklad");
         if (isam.isam_open_files(d) != 0 || isam.isam_begin() != 0) _exit(2);
         if (isam.isam_add(d.file_no, record_of(d, "NOVI ARTIKL").data()) != 0) _exit(3);
-        isam.isam_commit();
+        if (isam.isam_commit() == 0) _exit(0);  // the files are never written
         _exit(4);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    ASSERT_GT(dir_.size("knjiga.jnl"), 0);
+}
+
+TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
+    first_start();
+    const std::string before = dir_.read("sklad.dat") + dir_.read("sklad.idx");
+    save_and_end(dir_.path(), 2);  // killed half way through its record
+    ASSERT_GT(dir_.size(kLogName), 0);
     term_.type(" ");  // the message waits for the space bar
     make_app();
     ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
@@ -221,7 +231,24 @@ TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
     EXPECT_EQ(app().isam().isam_record_count(find_file_def(app().file_defs(), "sklad")->file_no), 0);
     app().shutdown();
     EXPECT_EQ(dir_.read("sklad.dat") + dir_.read("sklad.idx"), before);
-    EXPECT_EQ(dir_.size("knjiga.jnl"), -1);
+    EXPECT_EQ(dir_.size(kLogName), -1);
+}
+
+TEST_F(StartupTest, SaveCommittedBeforeACrashIsThereAtTheNextStartWithoutAWord) {
+    first_start();
+    const std::string before = dir_.read("sklad.dat") + dir_.read("sklad.idx");
+    save_and_end(dir_.path(), 0);  // ended after its commit
+    EXPECT_EQ(dir_.read("sklad.dat") + dir_.read("sklad.idx"), before) << "the files lag behind the log";
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_EQ(out_.str(), "");
+    for (const std::string& screen : term_.seen()) {
+        EXPECT_EQ(screen.find("Prekinuto snimanje"), std::string::npos);
+    }
+    EXPECT_EQ(app().isam().isam_record_count(find_file_def(app().file_defs(), "sklad")->file_no), 1);
+    app().shutdown();
+    EXPECT_NE(dir_.read("sklad.dat") + dir_.read("sklad.idx"), before);
+    EXPECT_EQ(dir_.size(kLogName), -1);
 }
 
 TEST_F(StartupTest, FileOfAnotherRecordLengthIsNamedLeftAloneAndEndsWithStatusOne) {

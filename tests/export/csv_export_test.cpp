@@ -3,6 +3,8 @@
 // against its expected CSV files; a directory the program has open is
 // refused; the data files are left as they were.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "store/file_defs.h"
 #include "store/isam.h"
 #include "store/records.h"
+#include "store/wal.h"
 
 namespace knjiga {
 namespace {
@@ -173,6 +176,37 @@ TEST_F(ExportTest, ForeignFileIsRefusedAndTheRestWritten) {
     EXPECT_NE(log.str().find("nalog.dat: not a data file of this program"), std::string::npos) << log.str();
     EXPECT_FALSE(dir.exists("csv/nalog.csv"));
     EXPECT_EQ(dir.read("csv/ftrans.csv"), golden("ftrans.csv"));
+}
+
+TEST_F(ExportTest, SavesTheLogStillHoldsAreWrittenIntoTheFilesFirst) {
+    fixture();
+    // A program that saved and was killed before it wrote its files.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        open_all();
+        if (isam->isam_begin() != 0) _exit(2);
+        if (isam->isam_add(defs[kSklad].file_no, Rec("sklad").text("s_artikl", "NOVI ARTIKL").data()) != 0) _exit(3);
+        _exit(isam->isam_commit() == 0 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(WriteAheadLog::pending(dir.path()));
+    std::ostringstream log;
+    ASSERT_EQ(export_data(dir.path(), dir / "csv", log), 0) << log.str();
+    EXPECT_NE(dir.read("csv/sklad.csv").find("NOVI ARTIKL"), std::string::npos) << "the state the program would show";
+    EXPECT_FALSE(dir.exists(kLogName));
+}
+
+TEST_F(ExportTest, RefusesALogItCannotPlayBack) {
+    fixture();
+    std::filesystem::create_directory(dir / kLogName);  // no plain file: refused, left alone
+    std::ostringstream log;
+    EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
+    EXPECT_NE(log.str().find("start the program once"), std::string::npos) << log.str();
+    EXPECT_FALSE(dir.exists("csv"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / kLogName));
 }
 
 TEST_F(ExportTest, EmptyDirectoryIsAnError) {
