@@ -37,14 +37,18 @@ struct Voucher {
     std::string tip, nalog, date, napomena = {};
 };
 
-// A disk that takes `left` more writes, then the process dies (a kill in
-// the middle of a commit's writes).
+// A disk that takes `left` more writes, then the process dies half way
+// through the next one (a kill in the middle of a commit's or a
+// checkpoint's writes).
 class DyingDisk final : public FileLayer {
 public:
     static constexpr int kKilled = 7;  // the exit status of the death
     explicit DyingDisk(int left) : left_(left) {}
     ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
-        if (left_-- <= 0) ::_exit(kKilled);
+        if (left_-- <= 0) {
+            FileLayer::write_at(fd, p, n / 2, at);
+            ::_exit(kKilled);
+        }
         return FileLayer::write_at(fd, p, n, at);
     }
 
@@ -165,8 +169,8 @@ protected:
         if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
         return WEXITSTATUS(status);
     }
-    // The next start after a trial: the journal played back, every file
-    // opened. Returns whether a save was undone.
+    // The next start after a trial: the log played back, every file
+    // opened. Returns whether a save cut off in its commit was dropped.
     bool restart() {
         bool undone = false;
         EXPECT_EQ(isam.isam_recover(&undone), 0);
