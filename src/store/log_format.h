@@ -110,7 +110,6 @@ public:
 private:
     std::vector<std::uint8_t> buf_;
     std::uint32_t files_ = 0, regions_ = 0;
-    std::size_t regions_start_ = 0;
 };
 
 }  // namespace knjiga
