@@ -217,12 +217,24 @@ off_t DataFile::tx_size() const {
     return size;
 }
 
-void DataFile::tx_commit() {
+void DataFile::tx_commit(bool copies) {
     size_ = tx_size();
     tx_ = false;
-    cache_.commit_tx();
+    cache_.commit_tx(copies);
     tx_blocks_.clear();
     tx_mark_.clear();
+}
+
+int DataFile::write_pinned(bool sync) {
+    for (const auto& [from, to] : cache_.pinned_runs()) {
+        const int rc = write_all(*io_, fd_, cache_.data() + from, to - from, static_cast<off_t>(from));
+        if (rc != kIsamOk) return rc;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return kIsamIoError;
+    int rc = st.st_size == size_ ? kIsamOk : truncate_file(*io_, fd_, size_);
+    if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
+    return rc;
 }
 
 int DataFile::tx_rollback() {

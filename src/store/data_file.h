@@ -138,7 +138,13 @@ public:
     // The bytes at pos of a changed run (pinned: present).
     const std::uint8_t* mem(std::uint32_t pos) const { return cache_.data() + pos; }
     off_t tx_size() const;  // the file's size with the transaction written
-    void tx_commit();       // the changes are in the log: back to writing through
+    // The changes are in the log: back to writing through. `copies`: see
+    // PageCache::commit_tx (false when a checkpoint follows at once).
+    void tx_commit(bool copies);
+    void keep_copies() { cache_.keep_copies(); }
+    // A checkpoint: every page changed since the last one, from memory, and
+    // the file's size; synced when `sync`. 0 or the code.
+    int write_pinned(bool sync);
     int tx_rollback();      // memory as at begin_tx: 0, or 5 when a page cannot be read again
     // A checkpoint wrote every committed change into the file.
     void checkpointed() { cache_.unpin_all(); }

@@ -377,11 +377,24 @@ std::uint32_t IndexFile::tx_size() const {
     return (used + kExtensionSize - 1) / kExtensionSize * kExtensionSize;
 }
 
-void IndexFile::tx_commit() {
+void IndexFile::tx_commit(bool copies) {
     file_size_ = tx_size();
     tx_ = false;
     std::fill(dirty_.begin(), dirty_.end(), 0);
-    cache_.commit_tx();
+    cache_.commit_tx(copies);
+}
+
+int IndexFile::write_pinned(bool sync) {
+    if (fault_) return fault_;
+    for (const auto& [from, to] : cache_.pinned_runs()) {
+        const int rc = write_all(*io_, fd_, cache_.data() + from, to - from, static_cast<off_t>(from));
+        if (rc != kIsamOk) return rc;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return kIsamIoError;
+    int rc = st.st_size == file_size_ ? kIsamOk : truncate_file(*io_, fd_, file_size_);
+    if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
+    return rc;
 }
 
 int IndexFile::tx_rollback() {

@@ -144,7 +144,9 @@ public:
     int tx_prepare();  // the headers in memory (flag closed): 0, or the fault
     const std::uint8_t* mem(std::uint32_t pos) const { return cache_.data() + pos; }
     std::uint32_t tx_size() const;  // the file's size with the transaction written
-    void tx_commit();
+    void tx_commit(bool copies);  // see DataFile::tx_commit
+    void keep_copies() { cache_.keep_copies(); }
+    int write_pinned(bool sync);  // see DataFile::write_pinned
     int tx_rollback();  // 0 or 5
 
     void set_layer(FileLayer* io) { io_ = io; }

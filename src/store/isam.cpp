@@ -232,28 +232,21 @@ struct Isam::Impl {
         recovered = false;
     }
 
-    // The descriptor of an open data or index file by its file name.
-    int fd_of(const std::string& name) const {
-        for (const auto& f : files) {
-            if (name == f->def.name + ".dat") return f->data.fd();
-            if (name == f->def.name + ".idx") return f->index.fd();
-        }
-        return -1;
-    }
-
-    // Writes every commit the log holds into the files; their pages are
-    // then let go like any other. 0 or the code (the log keeps them).
+    // Writes every commit the log holds into the files, from the pages
+    // pinned in memory, syncs them and empties the log; the pages are then
+    // let go like any other. 0 or the code (the log keeps them).
     int checkpoint_log() {
         if (!wal || wal->used() == 0) return kIsamOk;
-        bool written = false;
-        const int rc = wal->checkpoint([this](const std::string& n) { return fd_of(n); }, sync, &written);
-        if (written) {
-            for (auto& f : files) {
-                f->data.checkpointed();
-                f->index.checkpointed();
-            }
+        for (const auto& f : files) {
+            int rc = f->data.write_pinned(sync);
+            if (rc == kIsamOk) rc = f->index.write_pinned(sync);
+            if (rc != kIsamOk) return rc;
         }
-        return rc;
+        for (auto& f : files) {
+            f->data.checkpointed();
+            f->index.checkpointed();
+        }
+        return wal->clear(sync);
     }
 
     // The log passed its bound, or a file's pinned pages near its cache's.
@@ -301,15 +294,22 @@ struct Isam::Impl {
             rollback_memory();
             return rc;
         }
+        // The save is durable. A checkpoint due now writes its pages at once
+        // (no committed copies are kept for them); one that fails is tried
+        // again at the next.
+        const bool due = checkpoint_due();
         for (OpenFile* f : tx_files) {
-            f->data.tx_commit();
-            f->index.tx_commit();
+            f->data.tx_commit(!due);
+            f->index.tx_commit(!due);
             f->in_tx = false;
         }
         tx_files.clear();
-        // The save is durable; a checkpoint that fails now is tried again
-        // at the next one.
-        if (checkpoint_due()) checkpoint_log();
+        if (due && checkpoint_log() != kIsamOk) {
+            for (auto& f : files) {
+                f->data.keep_copies();
+                f->index.keep_copies();
+            }
+        }
         return kIsamOk;
     }
 

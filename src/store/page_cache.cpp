@@ -159,15 +159,42 @@ void PageCache::begin_tx() {
     tx_pages_.clear();
 }
 
-void PageCache::commit_tx() {
+void PageCache::commit_tx(bool copies) {
     for (std::uint32_t p : tx_pages_) {
         tx_mark_[p] = 0;
-        if (p >= state_.size() || state_[p] != kPinned) continue;
+        if (!copies || p >= state_.size() || state_[p] != kPinned) continue;
         const std::uint8_t* at = base_ + static_cast<std::size_t>(p) * kCachePage;
         committed_[p].assign(at, at + kCachePage);
     }
     tx_pages_.clear();
     tx_ = false;
+}
+
+void PageCache::keep_copies() {
+    for (std::uint32_t p : pinned_) {
+        if (p >= state_.size() || state_[p] != kPinned || committed_.count(p)) continue;
+        const std::uint8_t* at = base_ + static_cast<std::size_t>(p) * kCachePage;
+        committed_[p].assign(at, at + kCachePage);
+    }
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> PageCache::pinned_runs() const {
+    std::vector<std::uint32_t> pages;
+    for (std::uint32_t p : pinned_) {
+        if (p < state_.size() && state_[p] == kPinned) pages.push_back(p);
+    }
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < pages.size();) {
+        std::size_t j = i + 1;
+        while (j < pages.size() && pages[j] == pages[j - 1] + 1) ++j;
+        const std::size_t from = static_cast<std::size_t>(pages[i]) * kCachePage;
+        const std::size_t to = std::min(static_cast<std::size_t>(pages[j - 1] + 1) * kCachePage, size_);
+        if (from < to) runs.emplace_back(from, to);
+        i = j;
+    }
+    return runs;
 }
 
 void PageCache::release_page(std::size_t p) {

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace knjiga {
@@ -85,8 +86,13 @@ public:
     void pin(std::size_t from, std::size_t to);
     void unpin_all();
     void begin_tx();
-    void commit_tx();
+    // `copies`: keep the committed copies (false when a checkpoint writes
+    // the pages at once; keep_copies makes them after all).
+    void commit_tx(bool copies);
+    void keep_copies();
     void rollback_tx();
+    // The pinned pages as byte runs [from, to) in file order, within size().
+    std::vector<std::pair<std::size_t, std::size_t>> pinned_runs() const;
     std::size_t pinned_pages() const { return pinned_.size(); }
     // Lets go of unpinned pages while more than `max_pages` of them are
     // held (down to half of it).

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -50,8 +51,9 @@ off_t size_of(int fd) {
 // Writes the records into the files (file_of: the descriptor of a name, -1
 // for a file that is gone, whose regions are skipped), gives each file the
 // size of its last record and syncs it.
-int play(const std::vector<LogRecord>& records, const WriteAheadLog::FileOf& file_of,
-         FileLayer& io, bool sync) {
+using FileOf = std::function<int(const std::string& name)>;
+
+int play(const std::vector<LogRecord>& records, const FileOf& file_of, FileLayer& io, bool sync) {
     std::map<std::string, std::pair<int, std::uint32_t>> last;  // name: fd, size
     for (const LogRecord& r : records) {
         std::vector<int> fds;
@@ -274,28 +276,8 @@ int WriteAheadLog::append(bool sync) {
     return kIsamOk;
 }
 
-int WriteAheadLog::checkpoint(const FileOf& file_of, bool sync, bool* written) {
-    if (written) *written = false;
-    if (fd_ < 0 || used() == 0) {
-        if (written) *written = true;
-        return kIsamOk;
-    }
-    std::vector<std::uint8_t> b(end_);
-    if (read_all(fd_, b.data(), b.size(), 0) != kIsamOk) return kIsamIoError;
-    std::vector<LogRecord> records;
-    if (parse_log(b.data(), b.size(), records) != RecordStatus::kWhole) return kIsamIoError;
-    bool all_open = true;
-    int rc = play(
-        records,
-        [&](const std::string& name) {
-            const int fd = file_of(name);
-            if (fd < 0) all_open = false;
-            return fd;
-        },
-        *io_, sync);
-    if (rc == kIsamOk && !all_open) rc = kIsamIoError;
-    if (rc != kIsamOk) return rc;
-    if (written) *written = true;
+int WriteAheadLog::clear(bool sync) {
+    if (fd_ < 0 || used() == 0) return kIsamOk;
     return reset(sync);
 }
 

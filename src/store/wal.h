@@ -4,8 +4,8 @@
 // holding the new bytes of every region it changed, in every file, and
 // each file's new size, and syncs the log once: the commit is then durable
 // while the data and index files still hold the state of the last
-// checkpoint (the changed pages stay in memory). A checkpoint writes every
-// record into the files, syncs them and resets the log (a new salt in its
+// checkpoint (the changed pages stay in memory). A checkpoint writes those
+// pages into the files, syncs them and resets the log (a new salt in its
 // header), so the file is reused; it is grown in steps of kLogGrowth bytes
 // written as zeros, so an append seldom changes its size.
 //
@@ -24,7 +24,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "store/file_io.h"
@@ -53,13 +52,10 @@ public:
     // Bytes of records since the last reset (0: nothing to write back).
     std::size_t used() const { return end_ > kLogHeaderSize ? end_ - kLogHeaderSize : 0; }
 
-    // The descriptor of an open file by its name, or -1.
-    using FileOf = std::function<int(const std::string& name)>;
-    // Writes every record into the files of `file_of`, syncs them (when
-    // `sync`) and resets the log. 0 or the code; after a failure the log
-    // and its records stay as they were. *written tells whether the files
-    // got every record (also when only the reset failed after that).
-    int checkpoint(const FileOf& file_of, bool sync, bool* written);
+    // After a checkpoint (every record written into the files and synced
+    // by the caller): resets the log and syncs it (when `sync`). 0 or the
+    // code; until a reset succeeds the next record writes a new header.
+    int clear(bool sync);
     // Lets go of the log: an empty one is removed, one with records stays
     // for the next start's recovery. Also lets go without writing.
     void close();
