@@ -1,6 +1,6 @@
 #pragma once
 // The store's file layer: every write, sync and size change of a data,
-// index or journal file goes through a FileLayer, so a test can stand in
+// index or log file goes through a FileLayer, so a test can stand in
 // for the disk (forget unsynced writes as a power cut would). The default
 // layer calls the system directly.
 #include <sys/types.h>

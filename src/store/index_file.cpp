@@ -386,12 +386,14 @@ void IndexFile::tx_commit(bool copies) {
 
 int IndexFile::write_pinned(bool sync) {
     if (fault_) return fault_;
-    for (const auto& [from, to] : cache_.pinned_runs()) {
+    const auto runs = cache_.pinned_runs();
+    for (const auto& [from, to] : runs) {
         const int rc = write_all(*io_, fd_, cache_.data() + from, to - from, static_cast<off_t>(from));
         if (rc != kIsamOk) return rc;
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return kIsamIoError;
+    if (runs.empty() && st.st_size == file_size_) return kIsamOk;  // nothing of it waited
     int rc = st.st_size == file_size_ ? kIsamOk : truncate_file(*io_, fd_, file_size_);
     if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
     return rc;
