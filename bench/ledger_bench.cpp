@@ -153,7 +153,7 @@ struct Ledger {
 };
 
 void row(const char* what, double store_s, double sql_s) {
-    std::printf("| %-58s | %8.3f | %8.3f | %6.1fx |\n", what, store_s, sql_s, store_s > 0 ? sql_s / store_s : 0.0);
+    std::printf("| %-58s | %8.4f | %8.4f | %6.2fx |\n", what, store_s, sql_s, store_s > 0 ? sql_s / store_s : 0.0);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     led.lookups.partner = &partners;
     sqlite3* db = nullptr;
     if (sqlite3_open((dir + "/bench.sqlite").c_str(), &db) != SQLITE_OK) return 1;
-    sql(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    sqlite_strongest(db, true);
     sql(db,
         "CREATE TABLE fsklad(s_konto TEXT PRIMARY KEY, s_naziv TEXT, s_tip TEXT, s_opis TEXT, s_dug REAL, s_pot REAL,"
         " s_dug_pg REAL, s_pot_pg REAL);"

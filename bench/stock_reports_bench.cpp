@@ -226,8 +226,7 @@ struct Sql {
     explicit Sql(const std::string& path) {
         std::filesystem::remove(path);
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::exit(1);
-        sql(db, "PRAGMA journal_mode=WAL");
-        sql(db, "PRAGMA synchronous=OFF");
+        sqlite_strongest(db, false);
         sql(db, "CREATE TABLE sklad(name TEXT PRIMARY KEY, jm TEXT, kol REAL, mcijena REAL, scijena REAL, "
                 "cijena0 REAL, promtg REAL, min REAL) WITHOUT ROWID");
         sql(db, "CREATE TABLE faktur(id INTEGER PRIMARY KEY, tip TEXT, br TEXT, firma TEXT, date TEXT, dkey TEXT, "

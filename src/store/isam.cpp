@@ -274,7 +274,16 @@ struct Isam::Impl {
         }
         if (!wal) wal = std::make_unique<WriteAheadLog>(dir, io);
         WriteAheadLog& log = *wal;
-        log.start();
+        std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> runs;
+        std::size_t bytes = 0;
+        for (OpenFile* f : tx_files) {
+            runs.push_back(f->data.tx_runs());
+            runs.push_back(f->index.tx_runs());
+        }
+        for (const auto& list : runs) {
+            for (const auto& [from, to] : list) bytes += kRegionHeadSize + (to - from);
+        }
+        log.start(bytes + tx_files.size() * 2 * (kFileNameLenSize + kMaxLogName + kFileSizeSize));
         std::vector<std::pair<int, int>> ids;
         for (OpenFile* f : tx_files) {
             ids.emplace_back(log.add_file(f->def.name + ".dat", static_cast<std::uint32_t>(f->data.tx_size())),
@@ -282,10 +291,8 @@ struct Isam::Impl {
         }
         for (std::size_t i = 0; i < tx_files.size(); ++i) {
             OpenFile* f = tx_files[i];
-            for (const auto& [from, to] : f->data.tx_runs()) {
-                log.add_region(ids[i].first, from, f->data.mem(from), to - from);
-            }
-            for (const auto& [from, to] : f->index.tx_runs()) {
+            for (const auto& [from, to] : runs[2 * i]) log.add_region(ids[i].first, from, f->data.mem(from), to - from);
+            for (const auto& [from, to] : runs[2 * i + 1]) {
                 log.add_region(ids[i].second, from, f->index.mem(from), to - from);
             }
         }

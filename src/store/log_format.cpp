@@ -125,7 +125,8 @@ RecordStatus parse_log(const std::uint8_t* p, std::size_t n, std::vector<LogReco
     }
 }
 
-void RecordBuilder::start(std::uint64_t salt) {
+void RecordBuilder::start(std::uint64_t salt, std::size_t reserve) {
+    buf_.reserve(kRecordHeadSize + reserve + kRecordTailSize);
     buf_.assign(kRecordHeadSize, 0);
     std::memcpy(buf_.data(), kRecordMagic, kRecordMagicSize);
     put64(buf_.data() + kRecordSaltAt, salt);

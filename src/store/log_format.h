@@ -98,7 +98,8 @@ RecordStatus parse_log(const std::uint8_t* p, std::size_t n, std::vector<LogReco
 // Builds one record: start, the files, their regions, then finish.
 class RecordBuilder {
 public:
-    void start(std::uint64_t salt);
+    // `reserve`: the bytes the record will about hold (memory taken at once).
+    void start(std::uint64_t salt, std::size_t reserve = 0);
     void set_salt(std::uint64_t salt);
     int add_file(const std::string& name, std::uint32_t size);  // its index
     void add_region(int file, std::uint32_t at, const std::uint8_t* bytes, std::uint32_t len);

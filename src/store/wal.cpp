@@ -165,7 +165,7 @@ WriteAheadLog::WriteAheadLog(std::string dir, FileLayer* io)
 
 WriteAheadLog::~WriteAheadLog() { close(); }
 
-void WriteAheadLog::start() { record_.start(salt_); }
+void WriteAheadLog::start(std::size_t bytes) { record_.start(salt_, bytes); }
 
 int WriteAheadLog::add_file(const std::string& name, std::uint32_t size) {
     return record_.add_file(name, size);
@@ -206,6 +206,11 @@ int WriteAheadLog::acquire() {
     // Records left by a process that ended without its checkpoint go into
     // their files first.
     int rc = recover_fd(dir_, fd_, *io_, nullptr);
+    // Played back: they must never be played again.
+    if (rc == kIsamOk && size_of(fd_) > 0) {
+        rc = truncate_file(*io_, fd_, 0);
+        if (rc == kIsamOk) rc = sync_file(*io_, fd_);
+    }
     if (rc == kIsamOk && created) rc = sync_directory(dir_.c_str());
     if (rc != kIsamOk) {
         ::close(fd_);

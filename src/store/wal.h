@@ -40,8 +40,9 @@ public:
     WriteAheadLog(const WriteAheadLog&) = delete;
     WriteAheadLog& operator=(const WriteAheadLog&) = delete;
 
-    // Building a commit's record: start, every file, then their regions.
-    void start();
+    // Building a commit's record: start (with about the bytes its regions
+    // will hold), every file, then their regions.
+    void start(std::size_t bytes);
     int add_file(const std::string& name, std::uint32_t size);  // its index
     void add_region(int file, std::uint32_t at, const std::uint8_t* bytes, std::uint32_t len);
     // Appends the record and syncs the log (when `sync`): 0, 28, 5, 11
