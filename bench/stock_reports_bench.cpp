@@ -219,6 +219,17 @@ struct Program {
     }
 };
 
+// plain_sum3(x): the sum of x rounded to three places, added one by one
+// in the order the rows come (as the report adds them).
+void plain_sum3_step(sqlite3_context* c, int, sqlite3_value** v) {
+    double* sum = static_cast<double*>(sqlite3_aggregate_context(c, sizeof(double)));
+    if (sum) *sum += round3(sqlite3_value_double(v[0]));
+}
+void plain_sum3_final(sqlite3_context* c) {
+    double* sum = static_cast<double*>(sqlite3_aggregate_context(c, 0));
+    sqlite3_result_double(c, sum ? *sum : 0.0);
+}
+
 // --- the same reports from SQLite -------------------------------------------------------
 
 struct Sql {
@@ -227,6 +238,8 @@ struct Sql {
         std::filesystem::remove(path);
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::exit(1);
         sqlite_strongest(db, false);
+        sqlite3_create_function(db, "plain_sum3", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                plain_sum3_step, plain_sum3_final);
         sql(db, "CREATE TABLE sklad(name TEXT PRIMARY KEY, jm TEXT, kol REAL, mcijena REAL, scijena REAL, "
                 "cijena0 REAL, promtg REAL, min REAL) WITHOUT ROWID");
         sql(db, "CREATE TABLE faktur(id INTEGER PRIMARY KEY, tip TEXT, br TEXT, firma TEXT, date TEXT, dkey TEXT, "
@@ -311,8 +324,18 @@ void sq_article_list(Sql& s, std::FILE* f, int kind) {
         std::fprintf(f, "%c Naziv artikla                        %c Stanje     %c Minimum    %c Za nabavu  %c\n", bar,
                      bar, bar, bar, bar);
     frame_line(f, 80);
-    sqlite3_stmt* st = prepare(s.db, "SELECT name, jm, kol, mcijena, scijena, cijena0, promtg, min FROM sklad ORDER BY name");
-    sqlite3_stmt* q = prepare(s.db, "SELECT kol FROM trans WHERE tip=? AND artikl=? ORDER BY id");
+    // The turnover is one grouped query: each article's incoming and
+    // outgoing quantities summed as the report sums them (each rounded to
+    // three places, added in entry order: the index on (tip, artikl) gives
+    // them so).
+    sqlite3_stmt* st = prepare(
+        s.db, kind == 1 ? "SELECT s.name, s.jm, s.kol, s.mcijena, s.scijena, s.cijena0, s.promtg, s.min,"
+                          " IFNULL(u.q, 0), IFNULL(i.q, 0) FROM sklad s"
+                          " LEFT JOIN (SELECT artikl, plain_sum3(kol) q FROM trans WHERE tip='U' GROUP BY artikl) u"
+                          " ON u.artikl = s.name"
+                          " LEFT JOIN (SELECT artikl, plain_sum3(kol) q FROM trans WHERE tip='I' GROUP BY artikl) i"
+                          " ON i.artikl = s.name ORDER BY s.name"
+                        : "SELECT name, jm, kol, mcijena, scijena, cijena0, promtg, min FROM sklad ORDER BY name");
     double m = 0, a = 0, u = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const std::string name = col(st, 0);
@@ -325,14 +348,7 @@ void sq_article_list(Sql& s, std::FILE* f, int kind) {
             a += kol * sc;
             u += kol * sqlite3_column_double(st, 5);
         } else if (kind == 1) {
-            double sums[2] = {0, 0};
-            const char* types[] = {"U", "I"};
-            for (int k = 0; k < 2; ++k) {
-                sqlite3_bind_text(q, 1, types[k], -1, SQLITE_STATIC);
-                sqlite3_bind_text(q, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-                while (sqlite3_step(q) == SQLITE_ROW) sums[k] += round3(sqlite3_column_double(q, 0));
-                sqlite3_reset(q);
-            }
+            const double sums[2] = {sqlite3_column_double(st, 8), sqlite3_column_double(st, 9)};
             std::fprintf(f, "%c %-35.35s%c%-4.4s%c%11.3lf%c%11.3lf%c%11.3lf%c\n", bar, name.c_str(), bar,
                          col(st, 1).c_str(), bar, sums[0], bar, sums[1], bar, sums[0] - sums[1], bar);
         } else {
@@ -343,7 +359,6 @@ void sq_article_list(Sql& s, std::FILE* f, int kind) {
         }
     }
     sqlite3_finalize(st);
-    sqlite3_finalize(q);
     if (kind == 0) {
         std::fprintf(f, "\n\nUkupno po najvi{oj cijeni: %15.2lf\n", m);
         std::fprintf(f, "Ukupno po srednjoj cijeni: %15.2lf\n", a);

@@ -226,17 +226,7 @@ void DataFile::tx_commit(bool copies) {
 }
 
 int DataFile::write_pinned(bool sync) {
-    const auto runs = cache_.pinned_runs();
-    for (const auto& [from, to] : runs) {
-        const int rc = write_all(*io_, fd_, cache_.data() + from, to - from, static_cast<off_t>(from));
-        if (rc != kIsamOk) return rc;
-    }
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return kIsamIoError;
-    if (runs.empty() && st.st_size == size_) return kIsamOk;  // nothing of it waited
-    int rc = st.st_size == size_ ? kIsamOk : truncate_file(*io_, fd_, size_);
-    if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
-    return rc;
+    return cache_.write_pinned(*io_, size_, sync);
 }
 
 int DataFile::tx_rollback() {

@@ -385,17 +385,15 @@ void IndexFile::tx_commit(bool copies) {
 }
 
 int IndexFile::write_pinned(bool sync) {
-    if (fault_) return fault_;
-    const auto runs = cache_.pinned_runs();
-    for (const auto& [from, to] : runs) {
-        const int rc = write_all(*io_, fd_, cache_.data() + from, to - from, static_cast<off_t>(from));
-        if (rc != kIsamOk) return rc;
+    // The pinned nodes are committed: they are written even when damage was
+    // found since; the mark that has the next opening rebuild the index is
+    // then set again over the header written from memory.
+    int rc = cache_.write_pinned(*io_, file_size_, sync);
+    if (rc == kIsamOk && fault_ == kIndexDamaged) {
+        const std::uint8_t open_flag = kFlagOpen;
+        rc = write_all(*io_, fd_, &open_flag, 1, 16);
+        if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
     }
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return kIsamIoError;
-    if (runs.empty() && st.st_size == file_size_) return kIsamOk;  // nothing of it waited
-    int rc = st.st_size == file_size_ ? kIsamOk : truncate_file(*io_, fd_, file_size_);
-    if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
     return rc;
 }
 

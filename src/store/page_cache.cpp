@@ -1,12 +1,16 @@
 #include "store/page_cache.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+
+#include "store/file_io.h"
+#include "store/isam_codes.h"
 
 namespace knjiga {
 
@@ -195,6 +199,20 @@ std::vector<std::pair<std::size_t, std::size_t>> PageCache::pinned_runs() const 
         i = j;
     }
     return runs;
+}
+
+int PageCache::write_pinned(FileLayer& io, off_t size, bool sync) const {
+    const auto runs = pinned_runs();
+    for (const auto& [from, to] : runs) {
+        const int rc = write_all(io, fd_, base_ + from, to - from, static_cast<off_t>(from));
+        if (rc != kIsamOk) return rc;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return kIsamIoError;
+    if (runs.empty() && st.st_size == size) return kIsamOk;  // nothing of it waited
+    int rc = st.st_size == size ? kIsamOk : truncate_file(io, fd_, size);
+    if (rc == kIsamOk && sync) rc = sync_file(io, fd_);
+    return rc;
 }
 
 void PageCache::release_page(std::size_t p) {

@@ -16,6 +16,8 @@
 // copy of each (its committed bytes, which the file does not hold yet), a
 // rollback puts that copy back, or lets go of a page that had none (the
 // file holds its committed bytes: it is read again when next touched).
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -23,6 +25,8 @@
 #include <vector>
 
 namespace knjiga {
+
+class FileLayer;
 
 // A growable byte array whose new bytes are zero and cost nothing until
 // written (a per-page or per-node table of a large file is mostly never
@@ -93,6 +97,10 @@ public:
     void rollback_tx();
     // The pinned pages as byte runs [from, to) in file order, within size().
     std::vector<std::pair<std::size_t, std::size_t>> pinned_runs() const;
+    // A checkpoint of the file: writes the pinned pages through `io`, gives
+    // the file `size` bytes and syncs it (when `sync`); a file with nothing
+    // waiting is left alone. 0 or the error code (store/isam_codes.h).
+    int write_pinned(FileLayer& io, off_t size, bool sync) const;
     std::size_t pinned_pages() const { return pinned_.size(); }
     // Lets go of unpinned pages while more than `max_pages` of them are
     // held (down to half of it).

@@ -178,6 +178,36 @@ TEST(TransactionLog, ARunIsCheckpointedInTheMiddleWhenPinnedPagesOrTheLogPassThe
     EXPECT_EQ(test::check_state(dir.path(), 800, 800), 800);
 }
 
+TEST(TransactionLog, DamageFoundAfterACommitStillLetsTheCheckpointWriteItAndMarksTheIndex) {
+    TempDir dir;
+    test::create_tx_files(dir.path());
+    {
+        Isam isam(dir.path());
+        isam.isam_set_check_limit(0);  // nodes checked as they are read
+        TxFiles f;
+        ASSERT_EQ(f.open(isam), 0);
+        ASSERT_EQ(test::save_document(isam, f, 1), 0);
+        // Nodes the save did not change go bad on the disk and are read.
+        Bytes idx = test::read_file(dir.file("crd.idx"));
+        ASSERT_GT(idx.size(), 3u * 2048);
+        std::fill(idx.begin() + 2 * 2048, idx.end(), 0x77);
+        test::write_file(dir.file("crd.idx"), idx);
+        Bytes r(96);
+        int rc = isam.isam_first(f.crd.file_no + 2, r.data());
+        while (rc == 0) rc = isam.isam_next(f.crd.file_no + 2, r.data());
+        ASSERT_EQ(rc, kIsamDamaged);
+        EXPECT_EQ(isam.isam_close_all(), 0);
+    }
+    EXPECT_FALSE(dir.exists(kLogName)) << "the save is in the files";
+    EXPECT_EQ(test::read_file(dir.file("crd.idx"))[16], 0xFF) << "the index is rebuilt at the next opening";
+    Isam isam(dir.path());
+    FileDef crd = test::TxFiles{}.crd;
+    EXPECT_EQ(isam.isam_open_files(crd), kIsamDamaged);
+    ASSERT_EQ(isam.isam_rebuild_files(crd), 0);
+    ASSERT_EQ(isam.isam_close_all(), 0);
+    EXPECT_EQ(test::check_state(dir.path(), 1, 1), 1);
+}
+
 TEST_F(Transaction, RollbackPutsMemoryAndDiskBack) {
     const FileBytes before(dir);
     Bytes r(96);
