@@ -237,6 +237,8 @@ struct Isam::Impl {
     // let go like any other. 0 or the code (the log keeps them).
     int checkpoint_log() {
         if (!wal || wal->used() == 0) return kIsamOk;
+        // The pinned pages would carry the open transaction's changes too.
+        if (in_transaction) return kIsamBadArgument;
         for (const auto& f : files) {
             int rc = f->data.write_pinned(sync);
             if (rc == kIsamOk) rc = f->index.write_pinned(sync);

@@ -153,7 +153,8 @@ public:
     // a damaged file reports its code, never a wrong answer.
     int isam_open_files(FileDef& def);
     int isam_create_files(FileDef& def);   // 19 when the data file exists
-    // Checkpoints first: when that fails the file stays open (its code).
+    // Checkpoints first: when that fails the file stays open (its code; 22
+    // inside a transaction while the log holds saves).
     int isam_close_files(FileDef& def);
     // Rebuilds every key from the data file and repairs the data file's
     // header from its slots (active count, free chain, last byte in use,

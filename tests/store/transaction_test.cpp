@@ -251,6 +251,11 @@ TEST_F(Transaction, CallsTheStateDoesNotAllow) {
     EXPECT_EQ(isam.isam_close_files(f.hdr), kIsamBadArgument);
     EXPECT_EQ(isam.isam_rebuild_files(f.lin), kIsamBadArgument);
     EXPECT_EQ(isam.isam_recover(nullptr), kIsamBadArgument);
+    EXPECT_EQ(isam.isam_checkpoint(), kIsamBadArgument);
+    // A file the transaction did not change cannot be closed either while
+    // the log holds saves: its checkpoint would write the open changes.
+    EXPECT_EQ(isam.isam_close_files(f.crd), kIsamBadArgument);
+    EXPECT_EQ(isam.isam_record_count(f.crd.file_no), test::kCards) << "still open";
     // Closing everything rolls the open transaction back.
     ASSERT_EQ(isam.isam_close_all(), 0);
     EXPECT_EQ(test::check_state(dir.path(), 1, 1), 1);
