@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
+#include <new>
 #include <map>
 #include <vector>
 
+#include "store/bytes.h"
 #include "store/isam_codes.h"
 
 namespace knjiga {
@@ -51,70 +52,95 @@ off_t size_of(int fd) {
 // Writes the records into the files (file_of: the descriptor of a name, -1
 // for a file that is gone, whose regions are skipped), gives each file the
 // size of its last record and syncs it.
-using FileOf = std::function<int(const std::string& name)>;
-
-int play(const std::vector<LogRecord>& records, const FileOf& file_of, FileLayer& io, bool sync) {
-    std::map<std::string, std::pair<int, std::uint32_t>> last;  // name: fd, size
-    for (const LogRecord& r : records) {
-        std::vector<int> fds;
-        for (const LogFile& f : r.files) {
-            const int fd = file_of(f.name);
-            fds.push_back(fd);
-            if (fd >= 0) last[f.name] = {fd, f.size};
+// Reads a log's records one at a time from its descriptor, so a log of
+// any size needs the memory of its largest record only.
+class LogReader {
+public:
+    explicit LogReader(int fd) : fd_(fd) {}
+    // Back to the first record. False when the log holds no sound header
+    // (no record counts), or with *error 5 when it cannot be read.
+    bool start(int* error) {
+        *error = kIsamOk;
+        size_ = size_of(fd_);
+        if (size_ < 0) *error = kIsamIoError;
+        if (size_ < static_cast<off_t>(kLogHeaderSize)) return false;
+        std::uint8_t h[kLogHeaderSize];
+        if (read_all(fd_, h, kLogHeaderSize, 0) != kIsamOk) {
+            *error = kIsamIoError;
+            return false;
         }
-        for (const LogRegion& g : r.regions) {
-            if (fds[g.file] < 0) continue;
-            const int rc = write_all(io, fds[g.file], g.bytes, g.len, g.at);
-            if (rc != kIsamOk) return rc;
+        at_ = kLogHeaderSize;
+        return parse_log_header(h, kLogHeaderSize, &salt_);
+    }
+    // The next record (`rec` points into the reader until the next call);
+    // *error 5 (and kEnd) when it cannot be read or held.
+    RecordStatus next(LogRecord& rec, int* error) {
+        *error = kIsamOk;
+        const std::size_t left = static_cast<std::size_t>(size_ - at_);
+        std::uint8_t head[kRecordHeadSize];
+        if (left < kRecordHeadSize) return RecordStatus::kEnd;
+        if (read_all(fd_, head, kRecordHeadSize, at_) != kIsamOk) return failed(error);
+        std::size_t used = 0;
+        RecordStatus s = parse_log_record(head, kRecordHeadSize, salt_, rec, &used);
+        if (s == RecordStatus::kEnd) return s;
+        const std::size_t body = get32(head + kRecordBodyLenAt);
+        if (body > left - kRecordHeadSize || left - kRecordHeadSize - body < kRecordTailSize) {
+            return RecordStatus::kTorn;
         }
+        try {
+            buf_.resize(kRecordHeadSize + body + kRecordTailSize);
+        } catch (const std::bad_alloc&) {
+            return failed(error);
+        }
+        if (read_all(fd_, buf_.data(), buf_.size(), at_) != kIsamOk) return failed(error);
+        s = parse_log_record(buf_.data(), buf_.size(), salt_, rec, &used);
+        if (s == RecordStatus::kWhole) at_ += static_cast<off_t>(used);
+        return s;
     }
-    for (const auto& [name, v] : last) {
-        int rc = size_of(v.first) == static_cast<off_t>(v.second) ? kIsamOk
-                                                                   : truncate_file(io, v.first, v.second);
-        if (rc == kIsamOk && sync) rc = sync_file(io, v.first);
-        if (rc != kIsamOk) return rc;
-    }
-    return kIsamOk;
-}
 
-// Plays back the log open (and locked) at fd into the files of `dir`, each
-// opened and its data file locked first. 0 (also for a log with no
-// record), 11, 47, 28, 5.
+private:
+    static RecordStatus failed(int* error) {
+        *error = kIsamIoError;
+        return RecordStatus::kEnd;
+    }
+    int fd_;
+    off_t size_ = 0, at_ = 0;
+    std::uint64_t salt_ = 0;
+    std::vector<std::uint8_t> buf_;
+};
+
+bool is_index(const std::string& name) { return name.compare(name.size() - 4, 4, ".idx") == 0; }
+
+// Plays back the log open (and locked) at fd into the files of `dir`: a
+// first pass opens every file it names (its data file locked) and checks
+// every record before anything is written, the second writes them, gives
+// each file the size of its last record and syncs it. 0 (also for a log
+// with no record), 11, 47, 28, 5.
 int recover_fd(const std::string& dir, int fd, FileLayer& io, bool* dropped) {
-    const off_t size = size_of(fd);
-    if (size < 0) return kIsamIoError;
-    if (size == 0) return kIsamOk;
-    std::vector<std::uint8_t> b(static_cast<std::size_t>(size));
-    if (read_all(fd, b.data(), b.size(), 0) != kIsamOk) return kIsamIoError;
-    std::vector<LogRecord> records;
-    const RecordStatus s = parse_log(b.data(), b.size(), records);
-    if (s == RecordStatus::kBad) return kIsamLogRefused;
-    if (dropped) *dropped = s == RecordStatus::kTorn;
-    if (records.empty()) return kIsamOk;
-
-    std::map<std::string, int> fds;
-    auto close_all = [&] {
+    LogReader reader(fd);
+    int err = kIsamOk;
+    if (!reader.start(&err)) return err;
+    std::map<std::string, int> fds;  // -1: removed since, nothing to write
+    auto close_all = [&](int rc) {
         for (auto& [n, f] : fds)
             if (f >= 0) ::close(f);
+        return rc;
     };
-    // Every file is opened and checked before anything is written.
     std::map<std::string, std::uint64_t> limit;  // size plus the regions so far
-    for (const LogRecord& r : records) {
+    LogRecord r;
+    RecordStatus s;
+    long records = 0;
+    while ((s = reader.next(r, &err)) == RecordStatus::kWhole) {
+        ++records;
         for (const LogFile& f : r.files) {
             if (fds.count(f.name)) continue;
             int ffd = -1;
             const int rc = open_plain(dir + "/" + f.name, 0, &ffd);
-            if (rc != kIsamOk && rc != kIsamNotFound) {
-                close_all();
-                return rc;
-            }
-            fds[f.name] = ffd;  // -1: removed since, nothing to write
+            if (rc != kIsamOk && rc != kIsamNotFound) return close_all(rc);
+            fds[f.name] = ffd;
             if (ffd < 0) continue;
-            const bool data = f.name.compare(f.name.size() - 4, 4, ".dat") == 0;
-            if (data && ::flock(ffd, LOCK_EX | LOCK_NB) != 0) {
-                const int code = errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
-                close_all();
-                return code;
+            if (!is_index(f.name) && ::flock(ffd, LOCK_EX | LOCK_NB) != 0) {
+                return close_all(errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError);
             }
             limit[f.name] = static_cast<std::uint64_t>(size_of(ffd));
         }
@@ -128,24 +154,36 @@ int recover_fd(const std::string& dir, int fd, FileLayer& io, bool* dropped) {
             auto it = limit.find(f.name);
             if (it == limit.end()) continue;
             std::uint64_t most = it->second;
-            if (f.name.compare(f.name.size() - 4, 4, ".idx") == 0) {
-                most = (most + kIndexStep - 1) / kIndexStep * kIndexStep;
-            }
-            if (f.size > most) {
-                close_all();
-                return kIsamLogRefused;
-            }
+            if (is_index(f.name)) most = (most + kIndexStep - 1) / kIndexStep * kIndexStep;
+            if (f.size > most) return close_all(kIsamLogRefused);
         }
     }
-    const int rc = play(
-        records,
-        [&](const std::string& name) {
-            auto it = fds.find(name);
-            return it == fds.end() ? -1 : it->second;
-        },
-        io, true);
-    close_all();
-    return rc;
+    if (err != kIsamOk) return close_all(err);
+    if (s == RecordStatus::kBad) return close_all(kIsamLogRefused);
+    if (dropped) *dropped = s == RecordStatus::kTorn;
+
+    std::map<std::string, std::uint32_t> sizes;  // each file's last
+    reader.start(&err);
+    for (long i = 0; i < records && err == kIsamOk; ++i) {
+        if (reader.next(r, &err) != RecordStatus::kWhole) {
+            if (err == kIsamOk) err = kIsamIoError;  // changed under the lock
+            break;
+        }
+        for (const LogFile& f : r.files) {
+            if (fds[f.name] >= 0) sizes[f.name] = f.size;
+        }
+        for (const LogRegion& g : r.regions) {
+            const int ffd = fds[r.files[g.file].name];
+            if (ffd >= 0) err = write_all(io, ffd, g.bytes, g.len, g.at);
+            if (err != kIsamOk) break;
+        }
+    }
+    for (auto it = sizes.begin(); err == kIsamOk && it != sizes.end(); ++it) {
+        const int ffd = fds[it->first];
+        if (size_of(ffd) != static_cast<off_t>(it->second)) err = truncate_file(io, ffd, it->second);
+        if (err == kIsamOk) err = sync_file(io, ffd);
+    }
+    return close_all(err);
 }
 
 std::uint64_t fresh_salt(std::uint64_t old) {
@@ -303,14 +341,16 @@ bool WriteAheadLog::pending(const std::string& dir) {
     const int rc = open_plain(dir + "/" + kLogName, 0, &fd);
     if (rc == kIsamNotFound) return false;
     if (rc != kIsamOk) return true;
-    const off_t size = size_of(fd);
-    std::vector<std::uint8_t> b(static_cast<std::size_t>(std::max<off_t>(size, 0)));
-    const bool read = size >= 0 && read_all(fd, b.data(), b.size(), 0) == kIsamOk;
+    LogReader reader(fd);
+    int err = kIsamOk;
+    bool some = false;
+    if (reader.start(&err)) {
+        LogRecord r;
+        const RecordStatus s = reader.next(r, &err);
+        some = s == RecordStatus::kWhole || s == RecordStatus::kBad;
+    }
     ::close(fd);
-    if (!read) return true;
-    std::vector<LogRecord> records;
-    const RecordStatus s = parse_log(b.data(), b.size(), records);
-    return s == RecordStatus::kBad || !records.empty();
+    return some || err != kIsamOk;
 }
 
 int WriteAheadLog::recover(const std::string& dir, FileLayer& io, bool* dropped) {
