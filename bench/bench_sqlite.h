@@ -5,10 +5,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "report/row_format.h"
 
 namespace knjiga::bench {
 
@@ -24,6 +27,11 @@ inline constexpr int kSqliteCacheKib = 256 * 1024;
 // commit when `durable` (synchronous=FULL), not at all otherwise, and the
 // store's cache size.
 inline void sqlite_strongest(sqlite3* db, bool durable);
+
+// A report row written through the report engine's row formatter (the one
+// the store's side prints with), so a report's ratio does not measure two
+// formatters.
+inline void rowf(std::FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 using Clock = std::chrono::steady_clock;
 
@@ -52,6 +60,16 @@ inline sqlite3_stmt* prepare(sqlite3* db, const char* s) {
         std::exit(1);
     }
     return st;
+}
+
+inline void rowf(std::FILE* f, const char* format, ...) {
+    static std::string row;
+    row.clear();
+    va_list args;
+    va_start(args, format);
+    append_format(row, format, args);
+    va_end(args);
+    std::fwrite(row.data(), 1, row.size(), f);
 }
 
 inline void sqlite_strongest(sqlite3* db, bool durable) {
