@@ -115,6 +115,9 @@ private:
     void position_registers();
     void add_stand_ins();
     int open_one(FileDef& def, int index);
+    // "OPEN ERROR: n" and a line naming the file (data file `name`, or the
+    // journal) and what the code means.
+    void open_error(int rc, const std::string& name);
 
     std::string directory_;
     Console console_;

@@ -1,6 +1,7 @@
 #include "store/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,6 +74,46 @@ int sync_directory(const char* dir) {
     const int rc = ::fsync(fd);
     ::close(fd);
     return rc == 0 ? kIsamOk : kIsamIoError;
+}
+
+int open_log_file(const std::string& path, int flags, int* code, bool* created) {
+    if (created) *created = false;
+    const int base = (flags & ~O_CREAT) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 3; ++tries) {
+        fd = ::open(path.c_str(), base);
+        if (fd >= 0 || errno != ENOENT || !(flags & O_CREAT)) break;
+        // Made here, or opened as above at the next try when another
+        // process made it meanwhile: a name is never followed.
+        fd = ::open(path.c_str(), base | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0 && created) *created = true;
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT) *code = kIsamNotFound;
+        else if (e == ELOOP || e == EISDIR || e == ENXIO || e == EEXIST) *code = kIsamNotPlainFile;
+        else *code = write_error_code(e);
+        return -1;
+    }
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        *code = stated ? kIsamNotPlainFile : kIsamIoError;
+        ::close(fd);
+        return -1;
+    }
+    // Back to blocking use (O_NONBLOCK only kept a FIFO from hanging the open).
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int remove_log_file(const std::string& path, int fd) {
+    struct stat by_fd {}, by_name {};
+    if (::fstat(fd, &by_fd) != 0) return kIsamIoError;
+    if (::lstat(path.c_str(), &by_name) != 0) return errno == ENOENT ? kIsamOk : kIsamIoError;
+    if (by_fd.st_dev != by_name.st_dev || by_fd.st_ino != by_name.st_ino) return kIsamOk;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? kIsamOk : kIsamIoError;
 }
 
 }  // namespace knjiga

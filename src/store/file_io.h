@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace knjiga {
 
@@ -36,5 +37,18 @@ int sync_file(FileLayer& io, int fd);
 int truncate_file(FileLayer& io, int fd, off_t size);
 // Makes a new or removed name in directory `dir` durable: 0 or 5.
 int sync_directory(const char* dir);
+
+// Opens the store's own log file `path` (the journal) with `flags`
+// (O_RDWR, O_CREAT ...; O_NOFOLLOW and O_CLOEXEC are added): never through
+// a symbolic link, and only a regular file with no other name (a hard link
+// would let a write reach a file outside the data directory). *created
+// (when given) tells whether O_CREAT made it. Returns the descriptor, or
+// -1 with *code: 12 when it is missing (without O_CREAT), 16 when the name
+// is a link, a directory, a device or a file with other names (it is left
+// as it is), 28 or 5 for other failures.
+int open_log_file(const std::string& path, int flags, int* code, bool* created = nullptr);
+// Removes the log file `path` whose descriptor is fd, only while that name
+// still is this file (never a link or file put there since). 0 or 5.
+int remove_log_file(const std::string& path, int fd);
 
 }  // namespace knjiga

@@ -429,6 +429,12 @@ int Isam::isam_recover(bool* undone) {
     return rc;
 }
 
+const char* Isam::isam_log_name() { return kJournalName; }
+
+int Isam::isam_pending_recovery(const std::string& directory, bool* pending) {
+    return Journal::pending(directory.empty() ? std::string(".") : directory, pending);
+}
+
 void Isam::isam_set_sync(bool on) { impl_->sync = on; }
 
 void Isam::isam_set_check_limit(std::size_t bytes) { impl_->check_limit = bytes; }

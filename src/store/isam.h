@@ -14,6 +14,11 @@
 //   13  bad file type in a header
 //   14  file damaged, or not closed properly (update flag set)
 //   15  file was compacted (update flag 99)
+//   16  the journal is not a plain file of its own (a symbolic link, a
+//       directory, a device, a file with other names): left as it is
+//   17  the journal holds what no commit could have written (a file size
+//       past what it restores, or below a file's header): nothing played
+//       back, the files and the journal are left as they are
 //   19  data file exists (while creating)
 //   22  bad argument: a definition whose record length is below 5 or whose
 //       keys do not fit the record or 128 bytes, a null buffer, a buffer
@@ -111,9 +116,16 @@ public:
     // Plays back the journal a crash left in the middle of a commit, before
     // any file is opened (the first open does it too, when this was not
     // called). *undone (when given) tells whether a save was undone. 0, 11
-    // (another process holds the journal or one of its files), 5, 22 when
-    // files are open.
+    // (another process holds the journal or one of its files), 16, 17, 5,
+    // 22 when files are open.
     int isam_recover(bool* undone);
+    // The name of the journal in the data directory, for messages.
+    static const char* isam_log_name();
+    // Without changing or locking any data file: *pending tells whether
+    // `directory` holds a save cut off in the middle (a hot journal) that
+    // the next opening undoes, so what the files hold now is not what the
+    // program will show. 0, 11 (a commit holds the journal now), 16, 5.
+    static int isam_pending_recovery(const std::string& directory, bool* pending);
     // Commits sync the journal and the files (default). Without syncing a
     // commit is still all-or-nothing across a killed process, not across a
     // power cut.

@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <functional>
 #include <regex>
 
 #include "app/start_position.h"
@@ -280,12 +283,110 @@ TEST_F(StartupTest, UnreadableFileEndsWithOpenErrorAndStatusOne) {
     ASSERT_TRUE(std::regex_search(out, m, std::regex("OPEN ERROR: (\\d+)\n")) ) << out;
     const std::string code = m[1];
     EXPECT_NE(code, "14");
-    // After the key, a line feed: the shell's prompt does not run on after the code.
-    EXPECT_EQ(out, "OPEN ERROR: " + code + "\n" + Application::kFarewell + "Err: " + code + "\n");
+    // The file named and the code said in words; after the key, a line
+    // feed: the shell's prompt does not run on after the code.
+    EXPECT_EQ(out, "OPEN ERROR: " + code + "\n" +
+                       "Datoteka nalog.dat: nije datoteka ovog programa (drugi tip ili inacica zaglavlja).\n" +
+                       Application::kFarewell + "Err: " + code + "\n");
     EXPECT_EQ(in_->tellg(), 1);  // waited for one character
     EXPECT_TRUE(term_.suspended());  // the screen was restored first
     // The file was left as it was: not rebuilt.
     EXPECT_EQ(dir_.read("nalog.dat").substr(0, 2), std::string("\x60\x00", 2));
+}
+
+// "OPEN ERROR: n" alone names no file: the line under it says which file
+// and what the code means.
+TEST_F(StartupTest, OpenErrorNamesTheFileAndWhatItMeans) {
+    first_start();
+    const struct {
+        const char* file;
+        long at;
+        std::string bytes;
+        std::string line;
+    } cases[] = {
+        {"osred.dat", 10, std::string("\x07\x00", 2),
+         "Datoteka osred.dat: nije datoteka ovog programa (drugi tip ili inacica zaglavlja).\n"},
+        {"fsklad.dat", 16, std::string(1, '\x63'), "Datoteka fsklad.dat: oznacena je kao sazeta i ne moze se koristiti.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string before = dir_.read(c.file);
+        patch(dir_.file(c.file), c.at, c.bytes);
+        make_app("k");
+        EXPECT_EQ(app().start(), 1);
+        const std::string out = out_.str();
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(out, m, std::regex("OPEN ERROR: (\\d+)\n"))) << out;
+        EXPECT_EQ(out.substr(m.position(0) + m.length(0), c.line.size()), c.line) << out;
+        app_.reset();
+        dir_.write(c.file, before);
+    }
+}
+
+// A data or index file the user may not write: "OPEN ERROR: 5" and the
+// file named, with what is wrong. Root may write any file, so the program
+// then runs in a child as the user nobody, with every other file his.
+TEST_F(StartupTest, FileWithoutPermissionIsNamed) {
+    first_start();
+    for (const char* file : {"sklad.idx", "trans.dat"}) {
+        SCOPED_TRACE(file);
+        const bool root = ::geteuid() == 0;
+        constexpr uid_t kNobody = 65534;
+        if (root) {
+            ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+            for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+                ASSERT_EQ(::chown(e.path().c_str(), e.path().filename() == file ? 0 : kNobody, 0), 0);
+        }
+        ASSERT_EQ(::chmod(dir_.file(file).c_str(), 0444), 0);
+        int out_pipe[2];
+        ASSERT_EQ(::pipe(out_pipe), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(out_pipe[0]);
+            if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(3);
+            std::ostringstream out;
+            std::istringstream in("k");
+            ScriptTerminal term;
+            int status = 0;
+            {
+                Application program(term, dir_.path(), out, in);
+                status = program.start();
+            }
+            const std::string text = out.str();
+            if (::write(out_pipe[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(4);
+            _exit(status == 1 ? 0 : 2);
+        }
+        ::close(out_pipe[1]);
+        std::string out;
+        char buf[512];
+        for (ssize_t n; (n = ::read(out_pipe[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        ::close(out_pipe[0]);
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
+        EXPECT_NE(out.find(std::string("OPEN ERROR: 5\nDatoteka ") + file + ": nema dozvole za citanje i pisanje.\n"),
+                  std::string::npos)
+            << out;
+        ASSERT_EQ(::chmod(dir_.file(file).c_str(), 0644), 0);
+    }
+}
+
+// The journal's name taken by a symbolic link to a file outside the data
+// directory: the start says so and ends; the file and the link stay.
+TEST_F(StartupTest, JournalThatIsALinkIsNamedAndItsTargetKept) {
+    first_start();
+    TempDir elsewhere;
+    elsewhere.write("precious.txt", "PRECIOUS");
+    std::filesystem::create_symlink(elsewhere.file("precious.txt"), dir_.file("knjiga.jnl"));
+    make_app("k");
+    EXPECT_EQ(app().start(), 1);
+    const std::string out = out_.str();
+    EXPECT_NE(out.find("OPEN ERROR: 16\nDatoteka knjiga.jnl: nije obicna datoteka"), std::string::npos) << out;
+    EXPECT_NE(out.find("Err: 16"), std::string::npos) << out;
+    app_.reset();
+    EXPECT_EQ(elsewhere.read("precious.txt"), "PRECIOUS");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("knjiga.jnl")));
 }
 
 TEST_F(StartupTest, FailedCreateEndsWithCreifilAndStatusOne) {
