@@ -265,8 +265,11 @@ int Application::open_one(FileDef& def, int index) {
     if (rebuilt != 0) {
         console_end();
         screen_.sm_message("Datoteke su izgleda nepopravljive!");
-    } else if (notes.record_cut_short) {
-        console_.print(kCutShort, def.name.c_str());
+    } else if (notes.record_cut_short || !notes.kept.empty() || notes.records_given_up > 0) {
+        if (notes.record_cut_short) console_.print(kCutShort, def.name.c_str());
+        for (const KeptRecord& k : notes.kept)
+            console_.print(kDuplicateKept, def.name.c_str(), k.number, k.old_value.c_str(), k.new_value.c_str());
+        if (notes.records_given_up > 0) console_.print(kGivenUp, def.name.c_str(), notes.records_given_up);
         console_.wait_key();
     }
     return isam_.isam_open_files(def);

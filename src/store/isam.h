@@ -85,6 +85,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "store/filedef.h"
 #include "store/isam_codes.h"
@@ -95,10 +96,20 @@ class FileLayer;
 
 inline constexpr std::size_t kDefaultCheckLimit = 1 << 20;
 
-// What a rebuild gave up, for the message to the user.
+// A record a rebuild kept under a key value made unique: an earlier
+// record of the file has the value it held.
+struct KeptRecord {
+    long number = 0;        // its place in the data file, from 1
+    int key = 0;            // the key (from 1)
+    std::string old_value;  // the key value both records held, as text
+    std::string new_value;  // the value it is kept under now
+};
+
+// What a rebuild found and did, for the message to the user.
 struct RebuildNotes {
     bool record_cut_short = false;  // the file ended inside its last record
-    long records_given_up = 0;      // duplicates of a unique key value
+    std::vector<KeptRecord> kept;   // duplicates of a unique key value, kept
+    long records_given_up = 0;      // duplicates that could not be kept
 };
 
 class Isam {
@@ -156,8 +167,12 @@ public:
     int isam_close_files(FileDef& def);
     // Rebuilds every key from the data file and repairs the data file's
     // header from its slots (active count, free chain, last byte in use,
-    // serial), keeping every slot that holds a record; when damage left two
-    // records with one value of a unique key, the later one is given up.
+    // serial), keeping every slot that holds a record; when two records
+    // hold one value of a unique key, the later one stays with that key
+    // made unique ("#2", "#3" ... at the end of the key's last text part,
+    // or another value of a short last part), rewritten in its slot and
+    // named in notes->kept. Only a record whose key cannot be made unique
+    // (never met in practice) is given up (records_given_up).
     // When the data file itself is sound (closed properly, counters and
     // free chain agree) only the index is rebuilt and the data file keeps
     // its free chain, end of data and serial number. The serial number

@@ -273,6 +273,59 @@ TEST_F(StartupTest, RecordCutShortIsNamedAndTheRestIsKept) {
     app().shutdown();
 }
 
+// An article code typed twice (here: written into the data file, its
+// index gone): the start rebuilds the index, keeps both articles, the later
+// under the code "X1#2", says so naming the file and the record, and waits
+// for a key. The article with 7 in stock is there afterwards.
+TEST_F(StartupTest, DuplicateArticleCodeIsKeptAndNamedAtStart) {
+    first_start();
+    auto defs = make_file_defs();
+    const FileDef& d = defs[kSklad];
+    const RecordDesc* layout = find_record("sklad");
+    const std::size_t name_at = layout->find("s_artikl")->offset;
+    const std::size_t code_at = layout->find("s_artikl_cdl")->offset;
+    const std::size_t stock_at = layout->find("s_kol")->offset;
+    auto article = [&](const std::string& name, const std::string& code, double stock) {
+        std::vector<unsigned char> r(d.reclen, 0);
+        std::memcpy(r.data() + name_at, name.data(), name.size());
+        std::memcpy(r.data() + code_at, code.data(), code.size());
+        std::memcpy(r.data() + stock_at, &stock, sizeof stock);
+        return r;
+    };
+    {
+        Isam isam(dir_.path());
+        ASSERT_EQ(isam.isam_open_files(defs[kSklad]), 0);
+        for (const auto& r : {article("BRASNO", "X1", 3), article("SECER", "Y2", 5), article("SOL", "X3", 7)})
+            ASSERT_EQ(isam.isam_add(defs[kSklad].file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_close_all(), 0);
+    }
+    // The third article's code made the first's, as the old program let it be typed.
+    const long third = static_cast<long>(data_header_size(d.reclen) + 2 * d.reclen);
+    patch(dir_.file("sklad.dat"), third + static_cast<long>(code_at), std::string("X1", 2));
+    std::filesystem::remove(dir_.file("sklad.idx"));
+
+    make_app("xk");
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_EQ(out_.str(),
+              "\nCREIFIL 19  0\nDatoteke su ostecene ...\nRekonstruiram index..."
+              "\nDatoteka sklad.dat: zapis br. 3 ima isti kljuc \"X1\" kao raniji zapis; sacuvan je pod "
+              "kljucem \"X1#2\". Ispravite ga ili obrisite.\n");
+    EXPECT_EQ(in_->tellg(), 2) << "a key after the rebuild's message too";
+    const FileDef* open = find_file_def(app().file_defs(), "sklad");
+    EXPECT_EQ(app().isam().isam_record_count(open->file_no), 3);
+    std::vector<unsigned char> r(d.reclen);
+    char code[10] = "X1#2";
+    ASSERT_EQ(app().isam().isam_get_eq(open->file_no + 2, code, r.data()), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(r.data() + name_at)), "SOL");
+    double stock = 0;
+    std::memcpy(&stock, r.data() + stock_at, sizeof stock);
+    EXPECT_EQ(stock, 7);
+    std::memcpy(code, "X1\0\0", 4);
+    ASSERT_EQ(app().isam().isam_get_eq(open->file_no + 2, code, r.data()), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(r.data() + name_at)), "BRASNO");
+    app().shutdown();
+}
+
 TEST_F(StartupTest, UnreadableFileEndsWithOpenErrorAndStatusOne) {
     first_start();
     patch(dir_.file("nalog.dat"), 0, std::string("\x60\x00", 2));  // another format version
