@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "store/isam_codes.h"
 
@@ -74,6 +75,39 @@ int sync_directory(const char* dir) {
     const int rc = ::fsync(fd);
     ::close(fd);
     return rc == 0 ? kIsamOk : kIsamIoError;
+}
+
+int replace_file(const std::string& path, const std::uint8_t* p, std::size_t n) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    mode_t mode;
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0644 & ~mask;
+    }
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    if (::fchmod(fd, mode) != 0) err = errno;
+    for (std::size_t done = 0; err == 0 && done < n;) {
+        const ssize_t w = ::write(fd, p + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) err = w < 0 ? errno : ENOSPC;
+        else done += static_cast<std::size_t>(w);
+    }
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    return sync_directory(dir.c_str()) == kIsamOk ? 0 : EIO;
 }
 
 int open_log_file(const std::string& path, int flags, int* code, bool* created) {

@@ -38,6 +38,14 @@ int truncate_file(FileLayer& io, int fd, off_t size);
 // Makes a new or removed name in directory `dir` durable: 0 or 5.
 int sync_directory(const char* dir);
 
+// Replaces the file `path` by n bytes at p so that a crash leaves the old
+// file or the new one, never a torn one: they go to a temporary file beside
+// it, which is synced and renamed over it; the directory is synced last.
+// The file keeps its permissions (a new one gets 0644 less the umask).
+// Returns 0, or the errno of the step that failed (the old file is then as
+// it was, and no temporary file is left).
+int replace_file(const std::string& path, const std::uint8_t* p, std::size_t n);
+
 // Opens the store's own log file `path` (the journal) with `flags`
 // (O_RDWR, O_CREAT ...; O_NOFOLLOW and O_CLOEXEC are added): never through
 // a symbolic link, and only a regular file with no other name (a hard link
