@@ -635,6 +635,13 @@ int Isam::isam_create_files(FileDef& def) {
     // 19: the file is someone's; 11: another opener took it at once.
     if (rc == kIsamExists || rc == kIsamInUse) return rc;
     if (rc == kIsamOk) rc = f->index.create(impl_->path(def, ".idx"), key_infos(def), def.reclen);
+    // A new file and its name are on disk before anyone relies on them: a
+    // power cut right after leaves whole empty files, nothing to rebuild.
+    if (rc == kIsamOk && impl_->sync) {
+        rc = sync_file(*impl_->io, f->data.fd());
+        if (rc == kIsamOk) rc = sync_file(*impl_->io, f->index.fd());
+        if (rc == kIsamOk) rc = sync_directory(impl_->dir.c_str());
+    }
     if (rc != kIsamOk) {
         f->data.close();
         ::unlink(dat.c_str());  // nothing half-made is left behind

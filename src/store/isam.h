@@ -163,6 +163,8 @@ public:
     // tree, every entry against its record), a larger one as it is read:
     // a damaged file reports its code, never a wrong answer.
     int isam_open_files(FileDef& def);
+    // Creating syncs both new files and the directory (unless syncing is
+    // off): a power cut right after leaves whole empty files.
     int isam_create_files(FileDef& def);   // 19 when the data file exists
     int isam_close_files(FileDef& def);
     // Rebuilds every key from the data file and repairs the data file's

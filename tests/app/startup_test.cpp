@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <regex>
 
 #include "app/start_position.h"
@@ -61,6 +62,65 @@ TEST_F(StartupTest, FirstStartInAnEmptyDirectoryCreatesEveryFile) {
         for (unsigned char b : *rec) ASSERT_EQ(b, 0) << p.file;
     }
     for (unsigned char b : app().config().rate_table) ASSERT_EQ(b, 0);
+    app().shutdown();
+}
+
+// A disk that keeps what was synced only: cut() puts back the bytes and
+// size each file had at its last sync (or before its first write), as a
+// power cut would. Files are told apart by name, as they are closed and
+// opened again in between.
+class PowerCutDisk : public FileLayer {
+public:
+    ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
+        remember(fd);
+        return FileLayer::write_at(fd, p, n, at);
+    }
+    int truncate(int fd, off_t size) override {
+        remember(fd);
+        return FileLayer::truncate(fd, size);
+    }
+    int sync(int fd) override {
+        synced_.erase(name_of(fd));
+        return FileLayer::sync(fd);
+    }
+    // The power goes: every file as it was at its last sync.
+    void cut() {
+        for (const auto& [name, bytes] : synced_) {
+            std::ofstream out(name, std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        synced_.clear();
+    }
+
+private:
+    static std::string name_of(int fd) {
+        return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string();
+    }
+    void remember(int fd) {
+        const std::string name = name_of(fd);
+        if (synced_.count(name)) return;
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        synced_[name] = bytes.str();
+    }
+    std::map<std::string, std::string> synced_;  // unsynced files: their synced bytes
+};
+
+// A power cut right after the first start: the files it created were
+// synced, so the next start finds them whole and rebuilds nothing.
+TEST_F(StartupTest, PowerCutAfterTheFirstStartNeedsNoRebuild) {
+    PowerCutDisk disk;
+    make_app();
+    app().isam().isam_set_file_layer(&disk);
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    disk.cut();
+    app().isam().isam_set_file_layer(nullptr);
+    app_.reset();  // what it writes at the end is lost with the power anyway
+    disk.cut();
+    make_app("xxxxxxxxxxxx");
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_EQ(out_.str(), "") << "a rebuild after the power cut";
     app().shutdown();
 }
 
