@@ -12,6 +12,7 @@
 
 #include "app/start_position.h"
 #include "app_fixture.h"
+#include "common/dying_disk.h"
 #include "store/data_file.h"
 #include "store/file_defs.h"
 #include "store/file_io.h"
@@ -252,13 +253,7 @@ TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        struct StopAtSecondWrite : FileLayer {
-            int writes = 0;
-            ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
-                if (++writes == 2) _exit(0);
-                return FileLayer::write_at(fd, p, n, at);
-            }
-        } layer;
+        DyingDisk layer(1);  // the journal is written
         Isam isam(dir_.path());
         isam.isam_set_file_layer(&layer);
         std::vector<FileDef> defs = make_file_defs();
@@ -270,7 +265,7 @@ TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == DyingDisk::kKilled) << status;
     ASSERT_GT(dir_.size("knjiga.jnl"), 0);
     term_.type(" ");  // the message waits for the space bar
     make_app();

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "common/dying_disk.h"
 #include "common/temp_dir.h"
 #include "export/csv_export.h"
 #include "store/file_defs.h"
-#include "store/file_io.h"
 #include "store/isam.h"
 #include "store/records.h"
 
@@ -188,13 +188,7 @@ TEST_F(ExportTest, SaveCutOffInTheMiddleIsNeverExported) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        struct StopAtFourthWrite : FileLayer {
-            int writes = 0;
-            ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
-                if (++writes == 4) _exit(0);  // the journal and two file writes are done
-                return FileLayer::write_at(fd, p, n, at);
-            }
-        } layer;
+        test::DyingDisk layer(3);  // the journal and two file writes are done
         Isam isam(dir.path());
         isam.isam_set_file_layer(&layer);
         if (isam.isam_init(6, kIsamFileNumbers, 16) != 0) _exit(2);
@@ -215,7 +209,7 @@ TEST_F(ExportTest, SaveCutOffInTheMiddleIsNeverExported) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == test::DyingDisk::kKilled) << status;
     ASSERT_NE(data_files(), before) << "the files hold part of the save";
 
     std::ostringstream log;
