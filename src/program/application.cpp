@@ -28,15 +28,9 @@ std::string join_path(const std::string& dir, const char* name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// The files behind one opening, in the order they are opened.
-std::vector<std::string> files_of(const std::string& name) {
-    if (name == Isam::isam_log_name()) return {name};
-    return {name + ".dat", name + ".idx"};
-}
-
 // The line under "OPEN ERROR: n": which file, and what the code means.
-std::string open_error_line(int rc, const std::string& dir, const std::string& name) {
-    const std::vector<std::string> files = files_of(name);
+// `files` are those the failed step opens, the one it names first.
+std::string open_error_line(int rc, const std::string& dir, const std::vector<std::string>& files) {
     std::string file = files.front();
     const char* meaning = nullptr;
     switch (rc) {
@@ -246,7 +240,7 @@ int Application::open_one(FileDef& def, int index) {
             return 0;
         }
     } else if (rc != kIsamDamaged && rc != kIsamExists && rc != kIsamKeyCount) {
-        open_error(rc, def.name);
+        open_error(rc, {def.name + ".dat", def.name + ".idx"});
         return rc;
     }
 
@@ -275,11 +269,11 @@ int Application::open_one(FileDef& def, int index) {
     return isam_.isam_open_files(def);
 }
 
-void Application::open_error(int rc, const std::string& name) {
+void Application::open_error(int rc, const std::vector<std::string>& files) {
     console_begin();
     if (rc == kIsamInUse) console_.write(kInUse);  // says it all
     console_.print("OPEN ERROR: %d\n", rc);
-    if (rc != kIsamInUse) console_.write(open_error_line(rc, directory_, name));
+    if (rc != kIsamInUse) console_.write(open_error_line(rc, directory_, files));
 }
 
 int Application::open_all_files() {
@@ -294,7 +288,13 @@ int Application::open_all_files() {
     bool undone = false;
     const int recovered = isam_.isam_recover(&undone);
     if (recovered != 0) {
-        open_error(recovered, Isam::isam_log_name());
+        // The playback opens the journal and the files it names.
+        std::vector<std::string> files = {Isam::isam_log_name()};
+        for (const FileDef& d : file_defs_) {
+            files.push_back(d.name + ".dat");
+            files.push_back(d.name + ".idx");
+        }
+        open_error(recovered, files);
         return recovered;
     }
     for (std::size_t i = 0; i < file_defs_.size(); ++i) {

@@ -125,9 +125,10 @@ private:
     void position_registers();
     void add_stand_ins();
     int open_one(FileDef& def, int index);
-    // "OPEN ERROR: n" and a line naming the file (data file `name`, or the
-    // journal) and what the code means.
-    void open_error(int rc, const std::string& name);
+    // "OPEN ERROR: n" and a line naming the file and what the code means:
+    // the first of `files` (those the failed step opens), or the one of
+    // them the program may not read or write.
+    void open_error(int rc, const std::vector<std::string>& files);
 
     std::string directory_;
     Console console_;

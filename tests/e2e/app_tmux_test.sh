@@ -2,7 +2,9 @@
 # End to end on the real binary in a detached tmux session: first start in
 # an empty directory, the main menu, the settings form through the blank
 # row, saving a name with End, and leaving with Esc and "d". A second copy
-# started meanwhile on the same directory is refused with status 1.
+# started meanwhile on the same directory is refused with status 1. A
+# journal that is a symbolic link to a file outside the directory is named
+# at the next start, which ends with status 1 and leaves link and file.
 #   app_tmux_test.sh <path to knjiga>
 set -u
 . "$(dirname "$0")/tmux_lib.sh"
@@ -74,6 +76,32 @@ name="$(dd if="$dir/CONFIG.ZUR" bs=1 skip=33 count=11 2>/dev/null)"
 [ "$name" = "Test d.o.o." ] || { say "FAIL: name at offset 33 is '$name'"; fail=1; }
 after="$(dd if="$dir/CONFIG.ZUR" bs=1 skip=44 count=1 2>/dev/null | od -An -tu1 | tr -d ' ')"
 [ "$after" = 0 ] || { say "FAIL: the name is not NUL-terminated"; fail=1; }
+
+# The journal's name taken by a link to a file outside the data directory.
+outside="$(mktemp /tmp/knjiga-e2e-outside.XXXXXX)"
+printf 'PRECIOUS' > "$outside"
+ln -s "$outside" "$dir/knjiga.jnl"
+timeout 5 tmux -L "$sock" new-window -d -t "$session" -n third \
+    "cd '$dir' && LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$bin'; echo \$? > '$dir/status3'; sleep 30" \
+    || { say "FAIL: no third tmux window"; fail=1; }
+third_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session:third" 2>/dev/null; }
+for ((i = 0; i < 100; i++)); do
+    third_text | grep -qF "Err: 16" && break
+    sleep 0.1
+done
+if third_text | grep -qF "Datoteka knjiga.jnl: nije obicna datoteka"; then
+    timeout 5 tmux -L "$sock" send-keys -t "$session:third" x
+    for ((i = 0; i < 100; i++)); do [ -s "$dir/status3" ] && break; sleep 0.1; done
+    [ "$(cat "$dir/status3" 2>/dev/null)" = 1 ] \
+        || { say "FAIL: the start on a linked journal ended with '$(cat "$dir/status3" 2>/dev/null)'"; fail=1; }
+else
+    say "FAIL: the linked journal was not named"
+    third_text >&2
+    fail=1
+fi
+[ "$(cat "$outside")" = PRECIOUS ] || { say "FAIL: the file behind the link was changed"; fail=1; }
+[ -L "$dir/knjiga.jnl" ] || { say "FAIL: the link was removed"; fail=1; }
+rm -f "$outside"
 
 [ "$fail" = 0 ] && say "app e2e: ok"
 exit "$fail"
