@@ -157,6 +157,20 @@ int apply(const std::string& dir, const Parsed& p, FileLayer& io, bool lock, boo
     return rc;
 }
 
+// The journal's bytes when it is whole (neither missing, empty nor torn).
+// Its lock is taken shared or exclusive, as `how` says: 11 when a commit
+// (or a playback) holds it.
+int read_whole(int fd, int how, std::vector<std::uint8_t>& b) {
+    b.clear();
+    if (::flock(fd, how | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return kIsamIoError;
+    // No journal of ours is larger than 2 GB: such a file is not valid.
+    if (st.st_size <= 0 || st.st_size > 0x7FFFFFFF) return kIsamOk;
+    b.resize(static_cast<std::size_t>(st.st_size));
+    return read_all(fd, b.data(), b.size(), 0);
+}
+
 }  // namespace
 
 std::uint64_t journal_checksum(const std::uint8_t* p, std::size_t n) { return checksum(p, n); }
@@ -279,20 +293,6 @@ int Journal::clear(bool sync) {
     // A large transaction's old bytes are not kept for the next one.
     if (rc == kIsamOk && buf_.capacity() > (std::size_t{1} << 20)) std::vector<std::uint8_t>().swap(buf_);
     return rc;
-}
-
-// The journal's bytes when it is whole (neither missing, empty nor torn).
-// Its lock is taken shared or exclusive, as `how` says: 11 when a commit
-// (or a playback) holds it.
-int read_whole(int fd, int how, std::vector<std::uint8_t>& b) {
-    b.clear();
-    if (::flock(fd, how | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return kIsamIoError;
-    // No journal of ours is larger than 2 GB: such a file is not valid.
-    if (st.st_size <= 0 || st.st_size > 0x7FFFFFFF) return kIsamOk;
-    b.resize(static_cast<std::size_t>(st.st_size));
-    return read_all(fd, b.data(), b.size(), 0);
 }
 
 int Journal::pending(const std::string& dir, bool* hot) {
