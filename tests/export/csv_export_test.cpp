@@ -231,6 +231,21 @@ TEST_F(ExportTest, SaveCutOffInTheMiddleIsNeverExported) {
     for (const FileDef& d : defs) EXPECT_EQ(dir.read("csv/" + d.name + ".csv"), golden(d.name + ".csv")) << d.name;
 }
 
+// A journal's name that is a link is never read through: the export
+// refuses the directory, as the program does.
+TEST_F(ExportTest, JournalThatIsALinkIsRefused) {
+    fixture();
+    TempDir elsewhere;
+    elsewhere.write("file", "not a journal");
+    std::filesystem::create_symlink(elsewhere.file("file"), dir.file("knjiga.jnl"));
+    std::ostringstream log;
+    EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
+    EXPECT_NE(log.str().find("knjiga.jnl (code 16: not a plain file); nothing written."), std::string::npos)
+        << log.str();
+    EXPECT_FALSE(dir.exists("csv"));
+    EXPECT_EQ(elsewhere.read("file"), "not a journal");
+}
+
 TEST_F(ExportTest, EmptyDirectoryIsAnError) {
     std::ostringstream log;
     EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
