@@ -495,7 +495,11 @@ void start_up_and_recovery(const std::string& dir, int big) {
         std::exit(1);
     }
     ::sync();  // the load's own writes are not the recovery's to flush
-    if (!WriteAheadLog::pending(dir)) {
+    auto pending = [&dir] {
+        bool p = false;
+        return WriteAheadLog::pending(dir, &p) != 0 || p;
+    };
+    if (!pending()) {
         std::fprintf(stderr, "no log to play back\n");
         std::exit(1);
     }
@@ -505,7 +509,7 @@ void start_up_and_recovery(const std::string& dir, int big) {
         check(isam.isam_recover(nullptr), "recover");
     }
     const double recover_s = seconds_since(t);
-    if (WriteAheadLog::pending(dir)) {
+    if (pending()) {
         std::fprintf(stderr, "the log was not played back\n");
         std::exit(1);
     }

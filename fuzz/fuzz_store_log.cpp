@@ -4,7 +4,8 @@
 // record head and tail that agree (salt, length, checksum), so the parsing
 // behind the checksum is what gets exercised. The whole input is also
 // parsed as a log of its own. Recovery must never crash, write outside the
-// directory or create a file; the files then open or report their damage.
+// directory or create a file, and a log it refuses changes nothing; the
+// files then open or report their damage.
 #include <cstring>
 #include <filesystem>
 
@@ -45,16 +46,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     put32(log.data() + end + 4, static_cast<std::uint32_t>(sum >> 32));
     if (!fuzz::put_file(dir + "/" + kLogName, log.data(), log.size())) return 0;
 
+    auto bytes_of = [&dir](const char* name) {
+        std::vector<char> b;
+        if (FILE* in = std::fopen((dir + "/" + name).c_str(), "rb")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) b.insert(b.end(), buf, buf + n);
+            std::fclose(in);
+        }
+        return b;
+    };
+    const std::vector<char> dat = bytes_of("f.dat"), idx = bytes_of("f.idx");
     Isam isam(dir);
     bool dropped = false;
     const int rc = isam.isam_recover(&dropped);
-    if (rc != 0 && rc != 5 && rc != kIsamLogRefused) __builtin_trap();
+    if (rc != 0 && rc != 5 && rc != kIsamBadLog) __builtin_trap();
+    // A refused log changed nothing.
+    if (rc == kIsamBadLog && (bytes_of("f.dat") != dat || bytes_of("f.idx") != idx)) __builtin_trap();
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         const std::string n = e.path().filename().string();
         if (n != "f.dat" && n != "f.idx" && n != kLogName) __builtin_trap();
     }
     if (rc == 0 && std::filesystem::exists(dir + "/" + kLogName)) __builtin_trap();
-    if (rc == kIsamLogRefused) return 0;
+    if (rc == kIsamBadLog) return 0;
     FileDef d = fuzz::fuzz_def(1);
     if (isam.isam_open_files(d) == 0) {
         long mismatch = 0;

@@ -19,7 +19,6 @@
 #include "store/data_file.h"
 #include "store/file_defs.h"
 #include "store/isam.h"
-#include "store/wal.h"
 
 namespace knjiga {
 
@@ -229,18 +228,20 @@ int export_data(const std::string& data_dir, const std::string& out_dir, std::os
     const RecordDesc* const* records = all_records(&count);
 
     // Saves the program's log still holds go into the files first, under
-    // the program's own locks (a program at work holds them: in use).
-    const std::string shown = data_dir.empty() ? "." : data_dir;
+    // the program's own locks (a running program holds them: in use); a log
+    // that cannot be played back leaves the export to the program's start.
+    const std::string where = data_dir.empty() ? "." : data_dir;
     {
-        Isam store(shown);
+        Isam store(where);
         const int rc = store.isam_recover(nullptr);
         if (rc == kIsamInUse) {
-            log << "knjiga export: the data files in " << shown << " are in use by knjiga; leave the program first.\n";
+            log << "knjiga export: the data files in " << where << " are in use by knjiga; leave the program first.\n";
             return 1;
         }
         if (rc != kIsamOk) {
-            log << "knjiga export: the saves in " << shown << "/" << kLogName
-                << " cannot be written into the data files (code " << rc << "); start the program once.\n";
+            log << "knjiga export: cannot play back " << join(data_dir, Isam::isam_log_name()) << " (code " << rc
+                << (rc == kIsamNotPlainFile ? ": not a plain file" : "")
+                << "); start knjiga there once, then export again. Nothing written.\n";
             return 1;
         }
     }
@@ -272,11 +273,14 @@ int export_data(const std::string& data_dir, const std::string& out_dir, std::os
         log << "knjiga export: no data files in " << (data_dir.empty() ? "." : data_dir) << "\n";
         return 1;
     }
-    // A program that saved and ended without writing its files between the
-    // playback and the locks: the files alone lag behind.
-    if (WriteAheadLog::pending(shown)) {
-        log << "knjiga export: the data files in " << shown << " lag behind their log " << kLogName
-            << "; start the program once.\n";
+    // Under those locks no save can start: a log with saves found now (a
+    // program that saved and ended without its checkpoint in between) means
+    // the files alone lag behind; they are never exported so.
+    bool pending = false;
+    const int held = Isam::isam_pending_recovery(where, &pending);
+    if (held != 0 || pending) {
+        log << "knjiga export: the data files in " << where << " lag behind their log (" << Isam::isam_log_name()
+            << "); start knjiga there once, then export again.\n";
         return 1;
     }
     if (::mkdir(out_dir.c_str(), 0777) != 0 && errno != EEXIST) {

@@ -55,7 +55,7 @@ inline constexpr std::size_t kFileSizeSize = 4;
 inline constexpr std::size_t kRegionHeadSize = 12;  // file index, position, length
 inline constexpr std::size_t kMaxLogName = 64;
 
-inline constexpr std::uint32_t kMinDataSize = 64;    // a data file's header
+inline constexpr std::uint32_t kMinDataSize = 128;   // a data file's header area, at least
 inline constexpr std::uint32_t kMinIndexSize = 2048;  // an index file's header node
 inline constexpr std::uint32_t kMaxFileSize = 0x7FFFFFFFu;
 

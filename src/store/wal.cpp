@@ -20,29 +20,7 @@ namespace knjiga {
 
 namespace {
 
-constexpr int kOpenFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
 constexpr std::uint32_t kIndexStep = 4096;  // an index file grows in whole extensions
-
-// Opens a file the log names or is, which must be a plain regular file of
-// the directory: 0 and *fd, 12 when it is not there, 47 for a link, a
-// directory, a device or a file with a second name, 5.
-int open_plain(const std::string& path, int extra, int* fd) {
-    *fd = ::open(path.c_str(), kOpenFlags | extra, 0644);
-    if (*fd < 0) {
-        if (errno == ENOENT) return kIsamNotFound;
-        if (errno == EEXIST) return kIsamExists;
-        if (errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENODEV) return kIsamLogRefused;
-        return kIsamIoError;
-    }
-    struct stat st {};
-    if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        const bool refused = ::fstat(*fd, &st) == 0;
-        ::close(*fd);
-        *fd = -1;
-        return refused ? kIsamLogRefused : kIsamIoError;
-    }
-    return kIsamOk;
-}
 
 off_t size_of(int fd) {
     struct stat st {};
@@ -134,9 +112,8 @@ int recover_fd(const std::string& dir, int fd, FileLayer& io, bool* dropped) {
         ++records;
         for (const LogFile& f : r.files) {
             if (fds.count(f.name)) continue;
-            int ffd = -1;
-            const int rc = open_plain(dir + "/" + f.name, 0, &ffd);
-            if (rc != kIsamOk && rc != kIsamNotFound) return close_all(rc);
+            const int ffd = ::open((dir + "/" + f.name).c_str(), O_RDWR | O_CLOEXEC);
+            if (ffd < 0 && errno != ENOENT) return close_all(kIsamIoError);
             fds[f.name] = ffd;
             if (ffd < 0) continue;
             if (!is_index(f.name) && ::flock(ffd, LOCK_EX | LOCK_NB) != 0) {
@@ -155,11 +132,11 @@ int recover_fd(const std::string& dir, int fd, FileLayer& io, bool* dropped) {
             if (it == limit.end()) continue;
             std::uint64_t most = it->second;
             if (is_index(f.name)) most = (most + kIndexStep - 1) / kIndexStep * kIndexStep;
-            if (f.size > most) return close_all(kIsamLogRefused);
+            if (f.size > most) return close_all(kIsamBadLog);
         }
     }
     if (err != kIsamOk) return close_all(err);
-    if (s == RecordStatus::kBad) return close_all(kIsamLogRefused);
+    if (s == RecordStatus::kBad) return close_all(kIsamBadLog);
     if (dropped) *dropped = s == RecordStatus::kTorn;
 
     std::map<std::string, std::uint32_t> sizes;  // each file's last
@@ -219,13 +196,9 @@ int WriteAheadLog::acquire() {
     // Under the lock the name must still be this file: a closing opener
     // removes an empty log (under the same lock).
     for (int tries = 0;; ++tries) {
-        int rc = open_plain(path_, 0, &fd_);
-        if (rc == kIsamNotFound) {
-            rc = open_plain(path_, O_CREAT | O_EXCL, &fd_);
-            created = rc == kIsamOk;
-            if (rc == kIsamExists) continue;
-        }
-        if (rc != kIsamOk) return rc;
+        int rc = kIsamOk;
+        fd_ = open_log_file(path_, O_RDWR | O_CREAT, &rc, &created);
+        if (fd_ < 0) return rc;
         if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             rc = errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
             ::close(fd_);
@@ -328,7 +301,7 @@ void WriteAheadLog::close() {
     if (fd_ < 0) return;
     // Every record is in the files: the log goes (under its lock).
     if (used() == 0) {
-        if (truncate_file(*io_, fd_, 0) == kIsamOk) ::unlink(path_.c_str());
+        if (truncate_file(*io_, fd_, 0) == kIsamOk) remove_log_file(path_, fd_);
     }
     ::close(fd_);
     fd_ = -1;
@@ -336,30 +309,32 @@ void WriteAheadLog::close() {
     file_size_ = 0;
 }
 
-bool WriteAheadLog::pending(const std::string& dir) {
-    int fd = -1;
-    const int rc = open_plain(dir + "/" + kLogName, 0, &fd);
-    if (rc == kIsamNotFound) return false;
-    if (rc != kIsamOk) return true;
+int WriteAheadLog::pending(const std::string& dir, bool* pending) {
+    *pending = false;
+    int rc = kIsamOk;
+    const int fd = open_log_file(dir + "/" + kLogName, O_RDONLY, &rc);
+    if (fd < 0) return rc == kIsamNotFound ? kIsamOk : rc;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        rc = errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
+        ::close(fd);
+        return rc;
+    }
     LogReader reader(fd);
-    int err = kIsamOk;
-    bool some = false;
-    if (reader.start(&err)) {
+    if (reader.start(&rc)) {
         LogRecord r;
-        const RecordStatus s = reader.next(r, &err);
-        some = s == RecordStatus::kWhole || s == RecordStatus::kBad;
+        const RecordStatus s = reader.next(r, &rc);
+        *pending = s != RecordStatus::kEnd;  // a save, a torn one, or a refused one
     }
     ::close(fd);
-    return some || err != kIsamOk;
+    return rc;
 }
 
 int WriteAheadLog::recover(const std::string& dir, FileLayer& io, bool* dropped) {
     if (dropped) *dropped = false;
     const std::string path = dir + "/" + kLogName;
-    int fd = -1;
-    int rc = open_plain(path, 0, &fd);
-    if (rc == kIsamNotFound) return kIsamOk;
-    if (rc != kIsamOk) return rc;
+    int rc = kIsamOk;
+    const int fd = open_log_file(path, O_RDWR, &rc);
+    if (fd < 0) return rc == kIsamNotFound ? kIsamOk : rc;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         rc = errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
         ::close(fd);
@@ -369,7 +344,7 @@ int WriteAheadLog::recover(const std::string& dir, FileLayer& io, bool* dropped)
     // Played back, or holding no whole record: emptied and removed.
     if (rc == kIsamOk && size_of(fd) > 0) rc = truncate_file(io, fd, 0);
     if (rc == kIsamOk) rc = sync_file(io, fd);
-    if (rc == kIsamOk) ::unlink(path.c_str());
+    if (rc == kIsamOk) rc = remove_log_file(path, fd);
     ::close(fd);
     return rc;
 }

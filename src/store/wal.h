@@ -20,7 +20,8 @@
 // plain ".dat"/".idx" files of its directory, and a record whose checksum
 // agrees but which could not come from a commit (see log_format.h; also a
 // size above the file's size plus the regions the log writes into it) is
-// refused: nothing is written and the log is left as it is (47).
+// refused: nothing is written and the log is left as it is (17; 16 for a
+// log that is no plain file, opened by store/file_io.h's open_log_file).
 #include <sys/types.h>
 
 #include <cstdint>
@@ -46,8 +47,9 @@ public:
     int add_file(const std::string& name, std::uint32_t size);  // its index
     void add_region(int file, std::uint32_t at, const std::uint8_t* bytes, std::uint32_t len);
     // Appends the record and syncs the log (when `sync`): 0, 28, 5, 11
-    // (another process holds the log), 47 (the log is refused). On a
-    // failure the record does not count.
+    // (another process holds the log), 16 (the log is no plain file), 17
+    // (it holds records it cannot play back). On a failure the record does
+    // not count.
     int append(bool sync);
 
     // Bytes of records since the last reset (0: nothing to write back).
@@ -64,12 +66,14 @@ public:
     // At start-up, before any file is opened: plays back the records in
     // `dir`'s log and removes it. *dropped tells whether a torn tail (a
     // commit cut off in the middle) was dropped. 0, 11 (the log or a file
-    // is held by another process), 47 (refused, left alone), 28, 5.
+    // is held by another process), 16 (the log is no plain file), 17 (it
+    // holds what no commit could have written); both left alone. 28, 5.
     static int recover(const std::string& dir, FileLayer& io, bool* dropped);
-    // True when `dir`'s log holds a record a start-up would play back, or
-    // is no plain file (a reader of the files alone would see a lagging
-    // state).
-    static bool pending(const std::string& dir);
+    // Without changing anything: *pending tells whether `dir`'s log holds
+    // what a start-up would play back, drop or refuse (a reader of the
+    // files alone would see a state that lags behind). 0, 11 (a running
+    // program holds the log), 16, 5.
+    static int pending(const std::string& dir, bool* pending);
 
 private:
     int acquire();

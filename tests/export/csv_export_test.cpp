@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "common/dying_disk.h"
 #include "common/temp_dir.h"
 #include "export/csv_export.h"
 #include "store/file_defs.h"
@@ -192,10 +193,54 @@ TEST_F(ExportTest, SavesTheLogStillHoldsAreWrittenIntoTheFilesFirst) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    ASSERT_TRUE(WriteAheadLog::pending(dir.path()));
+    bool pending = false;
+    ASSERT_EQ(Isam::isam_pending_recovery(dir.path(), &pending), 0);
+    ASSERT_TRUE(pending);
     std::ostringstream log;
     ASSERT_EQ(export_data(dir.path(), dir / "csv", log), 0) << log.str();
     EXPECT_NE(dir.read("csv/sklad.csv").find("NOVI ARTIKL"), std::string::npos) << "the state the program would show";
+    EXPECT_FALSE(dir.exists(kLogName));
+}
+
+// A save killed in the middle of its commit, half way through its record
+// in the log: the files were never touched, the save is dropped, and the
+// export writes what the program shows: the files as before it.
+TEST_F(ExportTest, SaveCutOffInTheMiddleIsNeverExported) {
+    fixture();
+    const auto before = data_files();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        test::DyingDisk layer(1);  // the log's header is written, its record half
+        Isam isam(dir.path());
+        isam.isam_set_file_layer(&layer);
+        if (isam.isam_init(6, kIsamFileNumbers, 16) != 0) _exit(2);
+        for (FileDef& d : defs)
+            if (isam.isam_open_files(d) != 0) _exit(2);
+        if (isam.isam_begin() != 0) _exit(2);
+        for (int l = 1; l <= 60; ++l) {
+            const Rec line = Rec("trans").text("t_artikl", "[E]ER KRISTAL").text("t_tip", "U").text("t_br", "     13")
+                                 .text("t_date", "020100").number("t_kol", 1).byte("t_rbr", l);
+            if (isam.isam_add(defs[kTrans].file_no, line.data()) != 0) _exit(3);
+        }
+        std::vector<unsigned char> card(defs[kSklad].reclen);
+        if (isam.isam_first(defs[kSklad].file_no, card.data()) != 0) _exit(3);
+        card[0] = 'Z';
+        if (isam.isam_rewrite(defs[kSklad].file_no, card.data()) != 0) _exit(3);
+        isam.isam_commit();
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == test::DyingDisk::kKilled) << status;
+    auto files = data_files();
+    ASSERT_TRUE(files.count(kLogName)) << "the torn record is in the log";
+    files.erase(kLogName);
+    ASSERT_EQ(files, before) << "the data files were never touched";
+
+    std::ostringstream log;
+    ASSERT_EQ(export_data(dir.path(), dir / "csv", log), 0) << log.str();
+    for (const FileDef& d : defs) EXPECT_EQ(dir.read("csv/" + d.name + ".csv"), golden(d.name + ".csv")) << d.name;
     EXPECT_FALSE(dir.exists(kLogName));
 }
 
@@ -204,9 +249,25 @@ TEST_F(ExportTest, RefusesALogItCannotPlayBack) {
     std::filesystem::create_directory(dir / kLogName);  // no plain file: refused, left alone
     std::ostringstream log;
     EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
-    EXPECT_NE(log.str().find("start the program once"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("start knjiga there once"), std::string::npos) << log.str();
     EXPECT_FALSE(dir.exists("csv"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / kLogName));
+}
+
+// A log's name that is a link is never read through: the export refuses
+// the directory, as the program does.
+TEST_F(ExportTest, LogThatIsALinkIsRefused) {
+    fixture();
+    TempDir elsewhere;
+    elsewhere.write("file", "not a log");
+    std::filesystem::create_symlink(elsewhere.file("file"), dir.file(kLogName));
+    std::ostringstream log;
+    EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
+    EXPECT_NE(log.str().find("knjiga.wal (code 16: not a plain file); start knjiga there once"), std::string::npos)
+        << log.str();
+    EXPECT_FALSE(dir.exists("csv"));
+    EXPECT_EQ(elsewhere.read("file"), "not a log");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(kLogName)));
 }
 
 TEST_F(ExportTest, EmptyDirectoryIsAnError) {

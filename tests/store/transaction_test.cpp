@@ -764,6 +764,53 @@ TEST(TransactionCrash, TornLogTailIsDroppedAndWholeRecordsPlayedBack) {
     }
 }
 
+// The log's name taken by something that is not a plain file of the
+// directory: a symbolic link (to a file outside, or dangling), a second
+// name of a file outside, a directory, a FIFO. Neither the playback at the
+// start nor a commit writes through it or removes it; both say 16.
+TEST(TransactionCrash, LogThatIsNotAPlainFileIsLeftAlone) {
+    const Bytes precious = {'P', 'R', 'E', 'C', 'I', 'O', 'U', 'S'};
+    enum Kind { kLink, kDangling, kHardLink, kDirectory, kFifo };
+    for (const Kind kind : {kLink, kDangling, kHardLink, kDirectory, kFifo}) {
+        SCOPED_TRACE(kind);
+        TempDir parent;
+        const std::string data = parent.file("data");
+        const std::string target = parent.file("precious.txt");
+        const std::string jnl = data + "/" + kLogName;
+        std::filesystem::create_directory(data);
+        test::create_tx_files(data);
+        test::write_file(target, precious);
+        switch (kind) {
+        case kLink: std::filesystem::create_symlink(target, jnl); break;
+        case kDangling: std::filesystem::create_symlink(parent.file("none"), jnl); break;
+        case kHardLink: std::filesystem::create_hard_link(target, jnl); break;
+        case kDirectory: std::filesystem::create_directory(jnl); break;
+        case kFifo: ASSERT_EQ(::mkfifo(jnl.c_str(), 0600), 0); break;
+        }
+        const auto type = std::filesystem::symlink_status(jnl).type();
+        {
+            Isam isam(data);
+            bool undone = true;
+            EXPECT_EQ(isam.isam_recover(&undone), kIsamNotPlainFile);
+            EXPECT_FALSE(undone);
+        }
+        if (kind == kLink || kind == kHardLink) {
+            // The same name put there while the program runs: the commit
+            // refuses it and changes nothing.
+            std::filesystem::rename(jnl, parent.file("aside"));
+            Isam isam(data);
+            isam.isam_set_sync(false);
+            TxFiles f;
+            ASSERT_EQ(f.open(isam), 0);
+            std::filesystem::rename(parent.file("aside"), jnl);
+            EXPECT_EQ(test::save_document(isam, f, 1), kIsamNotPlainFile);
+            EXPECT_EQ(isam.isam_record_count(f.hdr.file_no), 0);
+        }
+        EXPECT_EQ(test::read_file(target), precious);
+        EXPECT_EQ(std::filesystem::symlink_status(jnl).type(), type) << "left where it was";
+    }
+}
+
 // A log with a correct checksum: one record naming one file of `size`
 // bytes and one region.
 Bytes crafted_log(const std::string& name, std::uint32_t size, std::uint32_t at, const std::string& bytes) {
@@ -782,7 +829,7 @@ TEST(TransactionCrash, CraftedLogCanOnlyWriteWhatACommitCouldHave) {
     TempDir parent;
     const std::string data = parent.file("data");
     std::filesystem::create_directory(data);
-    Bytes good(100, 'g');
+    const Bytes good(128, 'G');  // a data file's smallest header
     test::write_file(parent.file("evil.dat"), good);
     test::write_file(data + "/notes.txt", good);
     struct Case {
@@ -791,15 +838,15 @@ TEST(TransactionCrash, CraftedLogCanOnlyWriteWhatACommitCouldHave) {
         std::uint32_t size, at;
         bool played;
     } cases[] = {
-        {"outside the directory", "../evil.dat", 100, 0, false},
-        {"not a data or index file", "notes.txt", 100, 0, false},
-        {"a hidden name", ".dat", 100, 0, false},
-        {"a region past the size", "f.dat", 100, 98, false},
+        {"outside the directory", "../evil.dat", 128, 0, false},
+        {"not a data or index file", "notes.txt", 128, 0, false},
+        {"a hidden name", ".dat", 128, 0, false},
+        {"a region past the size", "f.dat", 128, 126, false},
         {"a size below the header", "f.dat", 40, 0, false},
         {"a size above the file and its regions", "f.dat", 200, 0, false},
-        {"an index below its header node", "f.idx", 100, 0, false},
-        {"a region that grows the file", "f.dat", 104, 100, true},
-        {"a region inside the file", "f.dat", 100, 0, true},
+        {"an index below its header node", "f.idx", 128, 0, false},
+        {"a region that grows the file", "f.dat", 132, 128, true},
+        {"a region inside the file", "f.dat", 128, 0, true},
     };
     for (const Case& c : cases) {
         test::write_file(data + "/f.dat", good);
@@ -809,7 +856,7 @@ TEST(TransactionCrash, CraftedLogCanOnlyWriteWhatACommitCouldHave) {
         Isam isam(data);
         bool dropped = true;
         const int rc = isam.isam_recover(&dropped);
-        EXPECT_EQ(rc, c.played ? 0 : kIsamLogRefused) << c.what;
+        EXPECT_EQ(rc, c.played ? 0 : kIsamBadLog) << c.what;
         if (c.played) {
             EXPECT_FALSE(std::filesystem::exists(data + "/" + kLogName)) << c.what;
             Bytes want = good;
@@ -844,15 +891,63 @@ TEST(TransactionCrash, LogThatIsNoPlainFileOfTheDirectoryIsRefusedAndLeftAlone) 
         make();
         {
             Isam isam(data);
-            EXPECT_EQ(isam.isam_recover(nullptr), kIsamLogRefused) << what;
+            EXPECT_EQ(isam.isam_recover(nullptr), kIsamNotPlainFile) << what;
             FileDef d = test::line_def();
             d.name = "f";
-            EXPECT_EQ(isam.isam_open_files(d), kIsamLogRefused) << what;
+            EXPECT_EQ(isam.isam_open_files(d), kIsamNotPlainFile) << what;
         }
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(log))) << what;
         std::filesystem::remove(log);
         EXPECT_EQ(test::read_file(parent.file("elsewhere")), outside) << what;
         EXPECT_EQ(test::read_file(data + "/f.dat"), Bytes(100, 'g')) << what;
+    }
+}
+
+// A log whose checksum holds may still state a size no commit could have
+// recorded: below the file's header (0 empties the file) or past what the
+// file and the regions written into it reach (0xFFFFFFFF makes a 4 GB
+// sparse file). Such a log is refused whole: nothing is written, the log
+// stays for the user to look at.
+TEST(TransactionCrash, LogSettingASizeNoCommitCouldRecordIsRefused) {
+    TempDir dir;
+    const Bytes dat(200, 'D');
+    const Bytes idx(2048, 'I');  // one header node
+    struct Case {
+        const char* name;
+        std::uint32_t size, at;
+        const char* bytes;
+        bool played;
+    } cases[] = {
+        {"f.dat", 0, 0, "", false},
+        {"f.dat", 0xFFFFFFFFu, 0, "EVIL", false},
+        {"f.dat", 127, 0, "EVIL", false},   // below the smallest header
+        {"f.dat", 201, 0, "EVIL", false},   // past the file, no region reaches it
+        {"f.idx", 2047, 0, "EVIL", false},  // below the header node
+        {"f.dat", 128, 0, "EVIL", true},    // a smaller size, above the header
+        {"f.dat", 204, 200, "EVIL", true},  // a region past the file's end
+        {"f.idx", 2048, 0, "EVIL", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.size));
+        test::write_file(dir.file("f.dat"), dat);
+        test::write_file(dir.file("f.idx"), idx);
+        const Bytes log = crafted_log(c.name, c.size, c.at, c.bytes);
+        test::write_file(dir.file(kLogName), log);
+        Isam isam(dir.path());
+        const int rc = isam.isam_recover(nullptr);
+        if (c.played) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(dir.size(c.name), static_cast<long>(c.size));
+            EXPECT_FALSE(dir.exists(kLogName));
+            continue;
+        }
+        EXPECT_EQ(rc, kIsamBadLog);
+        EXPECT_EQ(test::read_file(dir.file("f.dat")), dat);
+        EXPECT_EQ(test::read_file(dir.file("f.idx")), idx);
+        EXPECT_EQ(test::read_file(dir.file(kLogName)), log) << "the log is kept";
+        // Opening a file meets the same refusal: nothing is opened over it.
+        FileDef d = test::line_def("f");
+        EXPECT_EQ(isam.isam_open_files(d), kIsamBadLog);
     }
 }
 
