@@ -292,17 +292,15 @@ int IndexFile::write_nodes() {
                                  static_cast<std::size_t>(end - n) * kNodeSize,
                                  static_cast<off_t>(n) * kNodeSize);
         if (rc != kIsamOk) return rc;
-        // A transaction keeps its marks until it ends: a failed commit
-        // reads those nodes back.
-        if (!tx_) std::fill(dirty_.begin() + n, dirty_.begin() + end, 0);
+        std::fill(dirty_.begin() + n, dirty_.begin() + end, 0);
         n = end;
     }
-    if (!tx_) cache_.unpin_all();
+    // Written through outside a transaction only (a commit's nodes go to
+    // the log): nothing else is pinned.
+    cache_.unpin_all();
     const std::uint32_t used = nodes_ * kNodeSize;
     const std::uint32_t alloc = (used + kExtensionSize - 1) / kExtensionSize * kExtensionSize;
-    // A commit only ever grows the file: the journal's old size is then
-    // never past what the file and the restored regions reach.
-    if (file_size_ != alloc && !(tx_ && alloc < file_size_)) {
+    if (file_size_ != alloc) {
         const int rc = truncate_file(*io_, fd_, alloc);
         if (rc != kIsamOk) return rc;
         file_size_ = alloc;
