@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "store/bytes.h"
@@ -27,9 +27,6 @@ off_t size_of(int fd) {
     return ::fstat(fd, &st) == 0 ? st.st_size : -1;
 }
 
-// Writes the records into the files (file_of: the descriptor of a name, -1
-// for a file that is gone, whose regions are skipped), gives each file the
-// size of its last record and syncs it.
 // Reads a log's records one at a time from its descriptor, so a log of
 // any size needs the memory of its largest record only.
 class LogReader {
