@@ -466,7 +466,14 @@ struct DataKeys {
         }
         std::string t = text;
         int pos = f.pos;
-        if (d.clear_on_input && !f.typed && pos == 0) t.clear();
+        // The first character typed into a field just entered replaces its
+        // value: typed over, an old value would leave its tail behind (25.00
+        // with 5 typed over it gave 55.00). Moving inside the field first
+        // (arrows, Backspace, Delete) edits the value in place.
+        if (!f.typed) {
+            t.clear();
+            pos = 0;
+        }
         pos = std::min<int>(pos, static_cast<int>(t.size()));
         bool replacing = !m.insert_mode && pos < static_cast<int>(t.size());
         if (!edit_allows(d, t, static_cast<std::size_t>(pos), c, replacing, croatian)) {
@@ -512,11 +519,15 @@ struct DataKeys {
                 f.typed = true;
                 break;
             case key::FERA:
+                // Erases the whole field wherever the cursor is: in a
+                // right-justified amount it rests at the right edge.
                 if (fr.prot & kProtEntry) { m.term.beep(); break; }
-                if (f.pos < static_cast<int>(text.size())) {
-                    text.resize(static_cast<std::size_t>(f.pos));
+                if (!text.empty()) {
+                    text.clear();
                     changed();
                 }
+                f.pos = 0;
+                f.offset = 0;
                 f.typed = true;
                 break;
             case key::CLR:
@@ -540,12 +551,20 @@ struct DataKeys {
     bool move(int k) {
         switch (k) {
             case key::LARR:
-                if (f.pos > 0) --f.pos;
-                else leave_to(mv.step(f.cur, -1));
+                if (f.pos > 0) {
+                    --f.pos;
+                    f.typed = true;
+                } else {
+                    leave_to(mv.step(f.cur, -1));
+                }
                 break;
             case key::RARR:
-                if (f.pos < static_cast<int>(text.size()) && f.pos < max_len(d) - 1) ++f.pos;
-                else leave_to(mv.step(f.cur, 1));
+                if (f.pos < static_cast<int>(text.size()) && f.pos < max_len(d) - 1) {
+                    ++f.pos;
+                    f.typed = true;
+                } else {
+                    leave_to(mv.step(f.cur, 1));
+                }
                 break;
             case key::TAB:
             case key::NL:

@@ -49,7 +49,7 @@ struct FormRt {
     int cur = 0;                // current field number, 0 = none
     int pos = 0;                // cursor position in the current text
     int offset = 0;             // first character shown of a shifting field
-    bool typed = false;         // a character was typed since the field was entered
+    bool typed = false;         // the field was typed in or moved in since it was entered
     int entered = 0;            // field number whose entry function has run
     int entered_occ = 0;        // ... and the occurrence it showed
     int last_menu = 0, last_data = 0;  // where sm_mnutogl returns

@@ -383,6 +383,21 @@ TEST_F(VouchersTest, SearchByNumberNeedsTheTypeAndPadsTheNumber) {
     EXPECT_EQ(field("n_tip"), "O");
 }
 
+TEST_F(VouchersTest, SearchKeepsItsLastTextAndTypingReplacesIt) {
+    add_vouchers({{"O", "0000001", "010126"}, {"O", "0000010", "020126"}});
+    area->on_files_opened();
+    open_nalog();
+    term.type("10<Tab><Tab>O<End><Enter>");
+    EXPECT_EQ(v.find("^find_nalog"), 0);
+    EXPECT_EQ(field("n_nalog"), "0000010");
+    // The dialog offers 0000010 and O again; 1 typed over the number
+    // searches for 1, not for what is left of 10.
+    term.type("1<End><Enter>");
+    EXPECT_EQ(v.find("^find_nalog"), 0);
+    EXPECT_EQ(field("n_nalog"), "0000001");
+    EXPECT_EQ(field("n_date"), "010126");
+}
+
 TEST_F(VouchersTest, AKillDuringASaveLeavesTheVoucherWithItsTotalsOrNeither) {
     ASSERT_EQ(isam.isam_close_all(), 0);
     const Snapshot files = snapshot();
