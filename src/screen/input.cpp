@@ -287,6 +287,7 @@ struct MenuKeys {
             if (!ctl.empty()) m.run_control(ctl);
             return 0;
         }
+        if (mode == InputMode::List) ++m.edits;  // a row chosen fills fields
         return key::XMIT;
     }
 
@@ -420,6 +421,7 @@ struct DataKeys {
           scrolling(fr.is_array() && static_cast<int>(fr.val.size()) > group_rows) {}
 
     void changed() {
+        ++m.edits;
         std::uint8_t& fl = fr.flags[static_cast<std::size_t>(occ - 1)];
         fl = static_cast<std::uint8_t>((fl | kFlagModified) & ~kFlagValidated);
     }
@@ -531,6 +533,7 @@ struct DataKeys {
                 f.typed = true;
                 break;
             case key::CLR:
+                ++m.edits;
                 for (std::size_t gi = 0; gi < f.fields.size(); ++gi) {
                     FieldRt& g = f.fields[gi];
                     if (!(g.prot & (kProtClear | kProtEntry)) && !g.def->menu_item && !g.def->hidden) {
@@ -676,6 +679,7 @@ struct DataKeys {
             m.term.beep();
             return true;
         }
+        ++m.edits;
         std::vector<int> grp = m.group_of(f, s.field);
         std::size_t at = static_cast<std::size_t>(occ - 1);
         if (k == key::INSL) {
@@ -814,6 +818,8 @@ int Screen::sm_form_input() {
     impl_->draw();
     return k;
 }
+
+std::uint64_t Screen::sm_edit_count() const { return impl_->edits; }
 
 int Screen::sm_list_select(int) {
     FormRt* f = impl_->top();

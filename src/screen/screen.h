@@ -225,6 +225,11 @@ public:
     // over the filled rows). Returns XMIT when a row is chosen (by Enter or
     // by typed letters; sm_occ_current gives it), EXIT, or a function key.
     int sm_list_select(int mode);
+    // Counts what the user changed by keys, on any form or window: a
+    // character typed or erased, a field erased, a table line inserted or
+    // deleted, the form cleared, a row chosen from a list. A caller keeps
+    // the count at a start and compares it later ("was anything typed?").
+    std::uint64_t sm_edit_count() const;
     int sm_field_current();         // 0 = none
     int sm_occ_current();           // 0 = none
     void sm_field_goto_no(int field_no);

@@ -113,6 +113,7 @@ struct Screen::Impl {
     bool shown_valid = false;
 
     std::uint64_t next_serial = 1;
+    std::uint64_t edits = 0;  // changes made by keys (Screen::sm_edit_count)
 
     FormRt* top() { return stack.empty() ? nullptr : stack.back().get(); }
     // True while the form opened as `serial` is on top / still open. Code

@@ -168,7 +168,7 @@ TEST_F(VouchersTest, RowsBelowAnEmptyAccountAreRefusedNotDropped) {
                        rows_keys({{"1200", "a", "10", ""}, {"2200", "b", "", "10"}}) +
                        "<Enter><Tab><Esc><C-End>c<Tab><Tab><Tab>5<Enter><Enter>" + rows_keys({{"4000", "d", "", "5"}}) + "<End>";
     // The refusal, then Esc leaves the add.
-    term.type(keys + " <Esc>");
+    term.type(keys + " <Esc>d");
     v.add();
     EXPECT_TRUE(term.ever_showed("Stavka 3 ima iznos bez konta"));
     EXPECT_TRUE(vouchers().empty());
@@ -180,7 +180,7 @@ TEST_F(VouchersTest, AnEmptyRowBetweenPostingsIsRefused) {
     open_nalog();
     std::string keys = "N<Enter><Enter><Enter><Enter>" + rows_keys({{"1200", "a", "10", ""}}) +
                        "<Enter><Tab><Esc><Tab><Tab><Tab><Tab><Tab>" + rows_keys({{"2200", "b", "", "10"}}) + "<End>";
-    term.type(keys + " <Esc>");
+    term.type(keys + " <Esc>d");
     v.add();
     EXPECT_TRUE(term.ever_showed("Prazan redak 2 izmedju stavki"));
     EXPECT_TRUE(vouchers().empty());
@@ -189,7 +189,7 @@ TEST_F(VouchersTest, AnEmptyRowBetweenPostingsIsRefused) {
 TEST_F(VouchersTest, AnAccountNotInTheChartOpensTheSearchAndEscEmptiesIt) {
     open_nalog();
     // 9999 is not in the chart: the search; Esc in it empties the account.
-    term.type("N<Enter><Enter><Enter><Enter>9999<Enter><Esc><Esc>");
+    term.type("N<Enter><Enter><Enter><Enter>9999<Enter><Esc><Esc>d");
     v.add();
     EXPECT_TRUE(term.ever_showed("Unos polja za trazenje"));
     EXPECT_TRUE(vouchers().empty());
@@ -218,7 +218,7 @@ TEST_F(VouchersTest, AnAccountDeletedBeforeTheSaveIsRefused) {
         }
         return rc;
     });
-    term.type("<End> <Esc>");
+    term.type("<End> <Esc>d");
     v.add();
     EXPECT_TRUE(term.ever_showed("Ne mogu knjiziti na konto 4000"));
     EXPECT_TRUE(vouchers().empty());

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# End to end on the real binary in a detached tmux session: typing over a
+# value on a document line replaces it (4 typed over a quantity of 10.000
+# is 4, not 40), and Esc after typing a new document asks before the
+# typing is dropped; with nothing typed Esc leaves at once.
+#   typing_tmux_test.sh <path to knjiga>
+set -u
+. "$(dirname "$0")/tmux_lib.sh"
+E2E_KEY_PAUSE=0.2
+e2e_start typing "$1"
+
+enters() { local i; for ((i = 0; i < $1; i++)); do keys Enter; done; }
+
+wait_for "A) MATERIJALNO KNJIGOVODSTVO" 15 || exit 1
+sleep 0.3
+keys A
+wait_for "a) Skladiste" 10 || exit 1
+keys a
+wait_for "Nova_God" 10 || exit 1
+keys D
+wait_for "Naziv artikla na skladistu" 5 || exit 1
+text "VIJAK M8"
+keys Enter
+text "V8"
+keys End
+wait_for "Sifra:  V8" 5 || exit 1
+keys X
+wait_for "b) Racuni" 5 || exit 1
+keys b
+wait_for "RACUNI" 10 || exit 1
+wait_for "Kopiraj" 5 || exit 1
+
+# An incoming invoice: the article from the pick list, 10 at 5.00; back
+# to the quantity, 4 typed over it.
+keys D
+wait_for "Naziv poduzeca na koje se racun odnosi" 5 || exit 1
+text "DOBAVLJAC"
+keys Enter
+text "U"
+keys Enter
+enters 11
+wait_for "Redni br.:       1" 5 || exit 1
+keys Enter
+wait_for "Unos polja za trazenje" 5 || exit 1
+text "VIJ"
+keys End
+wait_for "Trazenje skladisne kartice" 5 || exit 1
+keys Enter
+sleep 0.3
+text "10"
+keys Enter
+text "5"
+keys Enter
+wait_for "10.000" 5 || exit 1
+keys BTab
+keys BTab
+text "4"
+keys Enter
+wait_for "4.000" 5 || exit 1
+keys End
+wait_for "proknjiziti racun u glavnu knjigu" 5 || exit 1
+keys n
+wait_for "Ukupno:           20.00" 5 || { say "FAIL: 4 typed over 10.000 is not 4"; exit 1; }
+
+# Esc with nothing typed: back on the menu at once, no question.
+keys D
+wait_for "Naziv poduzeca na koje se racun odnosi" 5 || exit 1
+keys Escape
+wait_for "Knjizenje novog racuna" 5 || exit 1
+if screen_text | grep -qF "Unos nije spremljen"; then say "FAIL: asked with nothing typed"; fail=1; fi
+expect "DOBAVLJAC"
+
+# Esc after typing: the question; n goes back to the typing, d drops it
+# and the stored invoice shows again.
+keys D
+wait_for "Naziv poduzeca na koje se racun odnosi" 5 || exit 1
+text "KUPAC"
+keys Enter
+text "I"
+keys Escape
+wait_for "Unos nije spremljen. Odustati (da/ne)?" 5 || exit 1
+keys n
+sleep 0.3
+expect "KUPAC"
+keys Escape
+wait_for "Unos nije spremljen. Odustati (da/ne)?" 5 || exit 1
+keys d
+wait_for "DOBAVLJAC" 5 || exit 1
+expect "Ukupno:           20.00"
+
+keys X
+wait_for "b) Racuni" 5 || exit 1
+keys x
+wait_for "A) MATERIJALNO KNJIGOVODSTVO" 5 || exit 1
+e2e_quit
+
+grep -aqF "KUPAC" "$dir/faktur.dat" && { say "FAIL: the dropped invoice was stored"; fail=1; }
+
+[ "$fail" = 0 ] && say "typing e2e: ok"
+exit "$fail"
