@@ -17,6 +17,12 @@
 //                                 HELP, ...); the control string is the rest
 //                                 of the line or a quoted text, at most 20
 //                                 characters
+//   keyhelp LOGICAL TEXT          optional, repeatable: a line of the help
+//                                 window (F1, the help key) saying what a
+//                                 key does on this form - a key bound above
+//                                 or one the program handles itself;
+//                                 LOGICAL as for "key", TEXT the rest of
+//                                 the line or a quoted text
 //   attr LINE COL LEN ATTR        optional, repeatable: display attribute of
 //                                 LEN cells of the drawing (ATTR: a display
 //                                 role of video.h, "title", "label",
@@ -156,6 +162,12 @@ struct KeyBinding {
     std::string control;  // control string
 };
 
+// A line of the form's help: the key's label and what it does here.
+struct KeyHelp {
+    int logical_key = 0;
+    std::string text;  // code page 437
+};
+
 struct FormDef {
     std::string name;  // bare name, "kupdob"
     int lines = 24, cols = 80;
@@ -167,6 +179,7 @@ struct FormDef {
     std::string help_file;
     std::string entry_func, exit_func;
     std::vector<KeyBinding> keys;
+    std::vector<KeyHelp> key_help;
     bool is_menu() const;          // has a field named "sm_menu"
     // The field of that name, or null (an empty name finds nothing).
     const FieldDef* find(const std::string& field_name) const;

@@ -727,6 +727,12 @@ std::optional<int> Screen::Impl::common_key(FormRt& f, InputMode mode, int k) {
     for (const auto& b : f.def->keys)
         if (b.logical_key == k) bound = &b;
     bool fkey = is_function_key(k);
+    // F1 and the help key open the help, unless the form gives the key a
+    // function of its own.
+    if ((k == key::HELP || k == key::PF1) && !bound) {
+        show_help(f);
+        return kHandled;
+    }
     if (bound && (mode == InputMode::App || !fkey)) {
         std::string ctl = bound->control;
         run_control(ctl);
@@ -742,7 +748,7 @@ std::optional<int> Screen::Impl::common_key(FormRt& f, InputMode mode, int k) {
         owner->sm_exit();
         return kHandled;
     }
-    if (k == key::HELP || k == key::FHLP) {
+    if (k == key::FHLP) {
         auto it = help_texts.find(f.def->help_file);
         owner->sm_message(it != help_texts.end() && !f.def->help_file.empty() ? it->second : kNoHelp);
         return kHandled;

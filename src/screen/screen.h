@@ -268,7 +268,8 @@ public:
     // Status line; keys typed ahead are discarded, then waits for the space
     // bar. The first other key opens a hint window ("Molim Vas da
     // pritisnete" / "razmaknicu nakon ove poruke."), later ones beep.
-    // Between sm_suspend and sm_resume the text goes to the console.
+    // Between sm_suspend and sm_resume the text goes to the console,
+    // followed by a line naming the key ("Stisnite razmaknicu za nastavak").
     void sm_message(const std::string& text);
     // Waits for d/D (key::YES) or n/N (key::NO); other keys are ignored.
     int sm_query(const std::string& text);

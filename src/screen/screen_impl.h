@@ -105,6 +105,10 @@ struct Screen::Impl {
     std::string message;     // message or question shown; empty = none
     bool message_is_query = false;
     bool hint = false;       // the "press the space bar" window
+    // The help window (help.cpp): its lines while it is open, the first shown.
+    static constexpr int kHelpWidth = 76, kHelpRows = 21;
+    std::vector<std::string> help_lines;
+    int help_top = 0;
     std::string note;        // one-key note ("Nema vise podataka.")
 
     // What the terminal was last given.
@@ -171,6 +175,12 @@ struct Screen::Impl {
     int slot_occ(FormRt& f, int no);
     void run_entry(FormRt& f);
     std::string control_of(FormRt& f, int no);
+
+    // --- help (help.cpp) ---
+    // Opens the help window of the form and waits for Esc or the space bar.
+    void show_help(FormRt& f);
+    std::vector<std::string> help_lines_for(FormRt& f);
+    std::string help_key_label(int logical_key) const;  // "End", "F1", "Ctrl-Home, Ctrl-F1"
 
     // --- drawing (draw.cpp) ---
     void draw();

@@ -388,12 +388,13 @@ TEST_F(EngineTest, ClearKeyEmptiesUnprotectedFields) {
 }
 
 TEST_F(EngineTest, HelpWithoutHelpText) {
+    // The form help key (Alt-F1) shows the help file's text on the status line.
     open_for_entry("engine_data", "d_naziv");
-    term.type("<C-F1>");
+    term.type("<M-F1>");
     EXPECT_THROW(screen.sm_form_input(), ScriptEnded);
     EXPECT_TRUE(status_line().starts_with("Nema ON LINE HELP-a."));
     screen.set_help_text("hmmenu.hlp", "Pomoc za kartice");
-    term.type("<C-F1>");
+    term.type("<M-F1>");
     EXPECT_THROW(screen.sm_form_input(), ScriptEnded);
     EXPECT_TRUE(status_line().starts_with("Pomoc za kartice"));
 }

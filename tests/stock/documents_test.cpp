@@ -269,6 +269,17 @@ TEST_F(DocumentsTest, EscDuringAddShowsTheStoredDocumentAgain) {
     EXPECT_EQ(field("f_ukupno"), "2.00");
 }
 
+TEST_F(DocumentsTest, HelpDuringTypingNamesTheDetailsKeyAndTheSearchAndTheTypingStays) {
+    seed(kCards);
+    open_faktur();
+    term.type("NOVI<F1>");
+    EXPECT_THROW(docs.add(), ScriptEnded);
+    EXPECT_TRUE(term.ever_showed("F2              detalji stavke: rabat, zavisni troskovi, tarifa"));
+    EXPECT_TRUE(term.ever_showed("prazan ili netocan naziv (partner, artikl) otvara trazenje"));
+    EXPECT_TRUE(term.ever_showed("Naziv poduzeca na koje se racun odnosi")) << "the field's status text";
+    EXPECT_EQ(field("f_firma"), "NOVI");
+}
+
 TEST_F(DocumentsTest, BrowsingStartsOnTheLastEnteredAndWalksThePhysicalOrder) {
     seed(kCards);
     open_faktur();
