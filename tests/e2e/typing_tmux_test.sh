@@ -9,44 +9,14 @@ set -u
 E2E_KEY_PAUSE=0.2
 e2e_start typing "$1"
 
-enters() { local i; for ((i = 0; i < $1; i++)); do keys Enter; done; }
-
-wait_for "A) MATERIJALNO KNJIGOVODSTVO" 15 || exit 1
-sleep 0.3
-keys A
-wait_for "a) Skladiste" 10 || exit 1
-keys a
-wait_for "Nova_God" 10 || exit 1
-keys D
-wait_for "Naziv artikla na skladistu" 5 || exit 1
-text "VIJAK M8"
-keys Enter
-text "V8"
-keys End
-wait_for "Sifra:  V8" 5 || exit 1
-keys X
-wait_for "b) Racuni" 5 || exit 1
-keys b
-wait_for "RACUNI" 10 || exit 1
-wait_for "Kopiraj" 5 || exit 1
+open_articles
+stock_card "VIJAK M8" V8
+articles_to_documents
 
 # An incoming invoice: the article from the pick list, 10 at 5.00; back
 # to the quantity, 4 typed over it.
-keys D
-wait_for "Naziv poduzeca na koje se racun odnosi" 5 || exit 1
-text "DOBAVLJAC"
-keys Enter
-text "U"
-keys Enter
-enters 11
-wait_for "Redni br.:       1" 5 || exit 1
-keys Enter
-wait_for "Unos polja za trazenje" 5 || exit 1
-text "VIJ"
-keys End
-wait_for "Trazenje skladisne kartice" 5 || exit 1
-keys Enter
-sleep 0.3
+document_header DOBAVLJAC U
+pick_article VIJ
 text "10"
 keys Enter
 text "5"
