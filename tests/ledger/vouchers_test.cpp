@@ -160,6 +160,17 @@ TEST_F(VouchersTest, AnUnbalancedVoucherAsksAndIsSavedOnNo) {
     EXPECT_TRUE(term.ever_showed(Vouchers::kMsgUnbalancedShown));
 }
 
+TEST_F(VouchersTest, AfterTheUnbalancedQuestionCtrlEndErasesTheAmountTheCursorIsOn) {
+    open_nalog();
+    // End on the credit of 90: the question; d goes back to it, Ctrl-End
+    // erases all of it (the cursor rests at its right edge), 100 is typed.
+    term.type(new_voucher("N", {{"1200", "a", "100", ""}, {"2200", "b", "", "90"}}) + "d<C-End>100<End>");
+    v.add();
+    EXPECT_EQ(term.times_shown_while_waiting(Vouchers::kAskUnbalanced), 1);
+    ASSERT_EQ(vouchers().size(), 1u);
+    EXPECT_EQ(pot("2200"), 100);
+}
+
 TEST_F(VouchersTest, RowsBelowAnEmptyAccountAreRefusedNotDropped) {
     open_nalog();
     // Rows 1, 2 and 4 with accounts; row 3 with an amount and no account
