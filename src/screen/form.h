@@ -66,7 +66,9 @@
 //   required       empty fails validation
 //   mustfill       every position must be filled
 //   upper | lower  case conversion of typed letters
-//   clear          typing at the start of the field clears it first
+//   clear          typing at the start of the field clears it first (the
+//                  input engine now does so for every field: the first
+//                  character typed into a field just entered replaces it)
 //   protect=LETTERS  any of E (no data entry), T (no tabbing into),
 //                  C (no clearing), V (no validation); a bare "protect"
 //                  sets all four

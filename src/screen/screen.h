@@ -75,6 +75,13 @@
 //    field number; arrows go to the nearest field above, below, before or
 //    after and wrap at the screen edges; a field is validated before the
 //    cursor leaves it.
+//  - The first character typed into a field the cursor has just entered
+//    replaces the whole value; after a move inside the field (Left, Right,
+//    Backspace, Del) typing edits it in place. Ctrl-End (FERA) erases the
+//    whole field wherever the cursor is.
+//  - F1 (unless the form binds PF1) and the help key open the help window
+//    (keys, menu rows, the field's status text); Alt-F1 shows the help
+//    file's text on the status line.
 #include <cstdint>
 #include <ctime>
 #include <functional>
