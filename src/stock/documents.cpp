@@ -214,7 +214,7 @@ void Documents::after_save(Entry mode) {
     const std::string tip = main().text("f_tip");
     LedgerPosting* ledger = ctx_.lookups != nullptr ? ctx_.lookups->ledger : nullptr;
     if (mode != Entry::Add || ledger == nullptr) return;
-    if (!tip_in_class(tip, kClassInput) && !tip_in_class(tip, kClassOutput)) return;
+    if (tip_in_class(tip, kClassInput) != 0 && tip_in_class(tip, kClassOutput) != 0) return;
     if (ctx_.screen.sm_query(kAskPost) == key::YES) ledger->post_document(main());
 }
 

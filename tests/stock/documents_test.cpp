@@ -268,6 +268,36 @@ TEST_F(DocumentsTest, EscDuringAddShowsTheStoredDocumentAgain) {
     EXPECT_EQ(field("f_ukupno"), "2.00");
 }
 
+// Counts the documents offered to the ledger (the voucher window is the
+// ledger's own).
+struct CountingLedger final : LedgerPosting {
+    std::vector<std::string> posted;
+    int post_document(const RecordBuffer& header) override {
+        posted.push_back(header.text("f_tip"));
+        return 0;
+    }
+};
+
+TEST_F(DocumentsTest, OnlyNewInputAndOutputDocumentsAreOfferedToTheLedger) {
+    CountingLedger ledger;
+    lookups.ledger = &ledger;
+    seed(kCards);
+    open_faktur();
+    struct Case {
+        const char* type;
+        bool asked;
+    };
+    for (const Case& c : {Case{"U", true}, Case{"S", true}, Case{"I", true}, Case{"M", true}, Case{"P", false},
+                          Case{"C", false}, Case{"N", false}, Case{"R", false}}) {
+        SCOPED_TRACE(c.type);
+        term.seen.clear();
+        add_document("KUP", c.type, {{"ALFA", "1", "1"}}, c.asked ? "d" : "");
+        EXPECT_EQ(term.ever_showed(Documents::kAskPost), c.asked);
+    }
+    EXPECT_EQ(ledger.posted, (std::vector<std::string>{"U", "S", "I", "M"}));
+    EXPECT_EQ(headers().size(), 8u);
+}
+
 TEST_F(DocumentsTest, BrowsingStartsOnTheLastEnteredAndWalksThePhysicalOrder) {
     seed(kCards);
     open_faktur();
