@@ -120,8 +120,7 @@ int Calculations::attach_k_fbr(int occ, int flags) {
     if (rc == kIsamOk) {
         // A number typed in this visit fills the row as the search does; a
         // row only passed over keeps what it holds, by hand too.
-        const bool typed_now = (flags & kFlagModified) != 0 && (flags & kFlagValidated) == 0;
-        if (typed_now) {
+        if (changed_since_validated(flags)) {
             s.sm_field_put_occ("t_fbr", occ, number7(typed));
             fill_kamate_line(occ, invoice);
         }

@@ -103,6 +103,13 @@ enum : int {
     kFlagModified = 0x40,   // modified tag, cleared by sm_array_unmark
 };
 
+// True for a validation call of an occurrence that was changed (typed into
+// or put) since it last passed validation or was unmarked: a field
+// function tells by it a value just typed from one the cursor only passes.
+inline bool changed_since_validated(int flags) {
+    return (flags & kFlagModified) != 0 && (flags & kFlagValidated) == 0;
+}
+
 // Context argument of screen functions.
 enum : int {
     kContextEntry = 1,  // the form has just been displayed

@@ -85,6 +85,8 @@ void Documents::clear_f_trans() {
 void Documents::after_show() {
     faktur_tip_.set(main().text("f_tip"));
     pricing_.calc_faktur();
+    // The lines as stored: none of them counts as typed.
+    ctx_.screen.sm_array_unmark();
 }
 
 int Documents::init() {

@@ -169,7 +169,13 @@ int LinePricing::update_sklad(const std::string& text, int occ, int flags) {
     Screen& s = ctx_.screen;
     const std::string typed = text;  // the field may change under us
     const int rc = read_article(typed);
-    if (rc == kIsamOk) return 0;  // an exact name: the line stays as typed
+    if (rc == kIsamOk) {
+        // An exact name just typed brings what a choice from the list
+        // brings; the quantity and price typed stay. A line the cursor
+        // only passes keeps what it holds.
+        if (changed_since_validated(flags)) bring_article(occ);
+        return 0;
+    }
     if (rc != kIsamEnd) {
         articles_.show_code(kMsgArticleError, rc);
         return 0;
@@ -178,16 +184,21 @@ int LinePricing::update_sklad(const std::string& text, int occ, int flags) {
         articles_.main().set_text("s_artikl", "");
         return 0;
     }
-    const RecordBuffer& a = articles_.main();
-    s.sm_field_put_occ("t_artikl", occ, a.text("s_artikl"));
-    s.sm_field_put_occ("t_jm", occ, a.text("s_jm"));
+    bring_article(occ);
     // Quantity and price start at 0, shown empty so that what the user
     // types next is the whole number (typing over "0.000" would keep its
     // digits).
     s.sm_field_put_occ("t_kol", occ, "");
     s.sm_field_put_occ("t_cijena", occ, "");
-    if (tip_in_class(form_type(), kClassOutput) == 0) s.sm_field_put_double("t_marza", occ, a.number("s_marza"));
     return 0;
+}
+
+void LinePricing::bring_article(int occ) {
+    Screen& s = ctx_.screen;
+    const RecordBuffer& a = articles_.main();
+    s.sm_field_put_occ("t_artikl", occ, a.text("s_artikl"));
+    s.sm_field_put_occ("t_jm", occ, a.text("s_jm"));
+    if (tip_in_class(form_type(), kClassOutput) == 0) s.sm_field_put_double("t_marza", occ, a.number("s_marza"));
 }
 
 int LinePricing::update_sklad_cijena(int occ, int flags) {

@@ -27,12 +27,13 @@
 //   calc_faktur_rew     exit of t_malcij in faktur_t: the margin backwards
 //   copy_racun_porez    entry of t_porez (and t_tbr in faktur_t): a later
 //                       line with tax 0 takes the tax of the line above
-//   update_sklad        exit of t_artikl: an exact article name is kept as
-//                       typed; otherwise the article pick list; a chosen
-//                       article brings its name and unit, quantity and
-//                       price start at 0 (shown empty, to be typed
-//                       afresh), an output document takes the article's
-//                       margin
+//   update_sklad        exit of t_artikl: an article brings its name and
+//                       unit, and an output document takes its margin. An
+//                       exact name just typed brings them at once (the
+//                       line's quantity and price stay; a line only passed
+//                       over is left as it is); otherwise the article pick
+//                       list opens, and after a choice quantity and price
+//                       start at 0 (shown empty, to be typed afresh)
 //   update_sklad_cijena exit of t_cijena: for a zero price of a document
 //                       outside the input class, the window sklad_cc
 //                       offers the article's highest, average, user and
@@ -112,6 +113,9 @@ private:
     // Reads the article of exactly that name into the displayed article;
     // the ISAM code.
     int read_article(const std::string& name);
+    // The displayed article's name, unit and (for an output document) its
+    // margin into line `occ`.
+    void bring_article(int occ);
 
     AppContext& ctx_;
     Articles& articles_;

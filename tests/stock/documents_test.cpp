@@ -298,6 +298,34 @@ TEST_F(DocumentsTest, OnlyNewInputAndOutputDocumentsAreOfferedToTheLedger) {
     EXPECT_EQ(headers().size(), 8u);
 }
 
+TEST_F(DocumentsTest, AnEditPassingOverALineKeepsItsUnitAndMargin) {
+    seed(kCards);
+    open_faktur();
+    add_document("KUP", "I", {{"BETA", "2", "5"}});
+    ASSERT_EQ(lines_of("I", 1).size(), 1u);
+    EXPECT_EQ(lines_of("I", 1)[0].text("t_jm"), "KOM");
+    // The card changes after the document was written.
+    RecordBuffer card = article("B1");
+    card.set_number("s_marza", 15);
+    card.set_text("s_jm", "L");
+    RecordBuffer key(find_record("sklad"));
+    key.set_text("s_artikl", "BETA");
+    ASSERT_EQ(arts.read_equal(1, key), 0);
+    ASSERT_EQ(isam.isam_rewrite(sklad_no(), card.data()), 0);
+    // The form opened afresh; the edit passes over the line's article.
+    start();
+    open_faktur();
+    std::string keys;
+    for (int i = 0; i < 14; ++i) keys += "<Enter>";
+    term.type(keys + "<End>");
+    docs.edit();
+    const auto l = lines_of("I", 1);
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].text("t_jm"), "KOM");
+    EXPECT_DOUBLE_EQ(l[0].number("t_marza"), 0);
+    EXPECT_DOUBLE_EQ(l[0].number("t_kol"), 2);
+}
+
 TEST_F(DocumentsTest, BrowsingStartsOnTheLastEnteredAndWalksThePhysicalOrder) {
     seed(kCards);
     open_faktur();
