@@ -68,8 +68,9 @@ public:
     // The header of that type letter and number (as stored, "%7ld") into
     // *header; the ISAM code.
     virtual int invoice_by_number(std::string_view type, std::string_view number, RecordBuffer* header) = 0;
-    // The sum of the values of the document's stored lines, each priced as
-    // a line is priced on the form; 0 when it has none.
+    // The document's total: the sum of its stored lines' values, each priced
+    // as a line is priced on the form and rounded to the cent as the form
+    // and the printed invoice add it; 0 when it has none.
     virtual double doc_total(std::string_view type, std::string_view number) = 0;
     // The stored lines ("trans" records) of the document of that type and
     // number, in line order, into *lines; 0, or the ISAM code (101 when it

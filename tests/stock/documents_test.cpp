@@ -298,6 +298,30 @@ TEST_F(DocumentsTest, OnlyNewInputAndOutputDocumentsAreOfferedToTheLedger) {
     EXPECT_EQ(headers().size(), 8u);
 }
 
+TEST_F(DocumentsTest, TheTotalIsTheSumOfTheLinesAsTheyShowWhileTypedAndOnceSaved) {
+    seed(kCards);
+    open_faktur();
+    // Three lines of 1.334 each (price 1, tax 33.4 %): every line shows
+    // 1.33, and the document totals 3.99, not the 4.00 of the sum 4.002.
+    std::string lines;
+    for (int i = 0; i < 3; ++i) lines += "ALFA<Enter>1<Enter>1<Enter><Enter>33.4<Enter>";
+    term.type(header_keys("DOB", "U") + lines);
+    EXPECT_THROW(docs.add(), ScriptEnded);
+    for (int occ = 1; occ <= 3; ++occ) EXPECT_EQ(field("t_vrijednost", occ), "1.33") << occ;
+    EXPECT_EQ(field("f_ukupno"), "3.99");
+
+    open_faktur();
+    term.type(header_keys("DOB", "U") + lines + "<End>");
+    docs.add();
+    ASSERT_EQ(lines_of("U", 1).size(), 3u);
+    EXPECT_EQ(field("f_ukupno"), "3.99");
+    EXPECT_DOUBLE_EQ(docs.doc_total("U", "      1"), 3.99);
+    // Shown afresh, as opening the form does.
+    start();
+    open_faktur();
+    EXPECT_EQ(field("f_ukupno"), "3.99");
+}
+
 TEST_F(DocumentsTest, AnEditPassingOverALineKeepsItsUnitAndMargin) {
     seed(kCards);
     open_faktur();
