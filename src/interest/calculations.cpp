@@ -130,7 +130,7 @@ int Calculations::attach_k_fbr(int occ, int flags) {
         show_msgf(s, kMsgInvoiceError, rc);
         return 0;
     }
-    if (!blank(typed)) show_msgf(s, kMsgNoInvoice, trimmed(typed).c_str(), type.c_str());
+    if (!blank(typed)) show_msgf(s, kMsgNoInvoice, stored_text(trimmed(typed)).c_str(), type.c_str());
     if (invoices->choose_invoice(&invoice) != 0) return 0;
     if (invoice.text("f_tip") != type) {
         s.sm_message(kMsgWrongType);
