@@ -169,4 +169,12 @@ bool Calculations::check_line(Entry, int row, RecordBuffer& line) {
     return false;
 }
 
+long Calculations::partner_uses(const RecordBuffer& card) {
+    const std::string name = card.text("k_kupdob");
+    const long n = count_records(ctx_, kKamate, "kamate",
+                                 [&](const RecordBuffer& k) { return names_partner(k.text("ka_firma"), name); });
+    if (has_record()) restore_position(2);
+    return n;
+}
+
 }  // namespace knjiga

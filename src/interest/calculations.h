@@ -17,13 +17,14 @@
 // need it do nothing and rows are saved as typed.
 #include <string>
 
+#include "app/lookups.h"
 #include "app/register.h"
 
 namespace knjiga {
 
 struct AppContext;
 
-class Calculations : public Register {
+class Calculations : public Register, public PartnerUses {
 public:
     static constexpr const char* kMsgDuplicateAdd = "Ponavljanje broja obracuna!";
     static constexpr const char* kMsgDuplicateEdit = "Ponavljanje rednog broja obracuna!";
@@ -67,6 +68,11 @@ public:
     // no rate for it, never the figures the row held before. The total is
     // summed again.
     void fill_kamate_line(int row, const RecordBuffer& invoice);
+
+    // PartnerUses: the calculations whose partner name (ka_firma) is the
+    // card's.
+    long partner_uses(const RecordBuffer& card) override;
+    const char* partner_uses_label() const override { return "kamate"; }
 
 protected:
     void after_show() override;

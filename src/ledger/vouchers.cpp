@@ -353,4 +353,11 @@ void Vouchers::build_search_record(RecordBuffer& search) {
     }
 }
 
+long Vouchers::partner_uses(const RecordBuffer& card) {
+    const std::string code = trimmed(card.text("k_kupdob_cd"));
+    if (code.empty()) return 0;
+    return count_records(ctx_, kFtrans, "ftrans",
+                         [&](const RecordBuffer& p) { return trimmed(p.text("t_kupdob_cd")) == code; });
+}
+
 }  // namespace knjiga

@@ -332,6 +332,14 @@ int Documents::invoice_by_number(std::string_view type, std::string_view number,
     return rc;
 }
 
+long Documents::partner_uses(const RecordBuffer& card) {
+    const std::string name = card.text("k_kupdob");
+    const long n = count_records(ctx_, kFaktur, "faktur",
+                                 [&](const RecordBuffer& h) { return names_partner(h.text("f_firma"), name); });
+    if (has_record()) restore_position(kNumberKey);
+    return n;
+}
+
 double Documents::doc_total(std::string_view type, std::string_view number) {
     return pricing_.doc_total(type, number);
 }
