@@ -266,8 +266,8 @@ public:
     bool shows_stored_record();
     // Validates the form (calculations, field functions) when it shows a
     // record; an empty form is not validated, so that its required fields
-    // give no messages.
-    void validate_shown();
+    // give no messages. A register may put figures of its own after it.
+    virtual void validate_shown();
     // Reads the current record into main; returns the ISAM code (main is
     // unchanged on failure).
     int reread();
