@@ -30,6 +30,16 @@ protected:
     std::vector<RecordBuffer> headers() { return all_records("kamate", kamate().file_no + 2); }
     std::vector<RecordBuffer> lines() { return all_records("ktrans", ktrans().file_no + 1); }
     static int line_no(const RecordBuffer& l) { return l.data()[25]; }
+    // A stored row filled from invoice I 1234: 10 days late on 1000.00.
+    static void expect_row_of_1234(const RecordBuffer& l) {
+        EXPECT_EQ(l.text("t_fbr"), "   1234");
+        EXPECT_EQ(l.text("t_dvo"), "010397");
+        EXPECT_EQ(l.text("t_dospjece"), "100397");
+        EXPECT_EQ(l.text("t_uplata"), "200397");
+        EXPECT_EQ(l.number("t_osnovica"), 1000.0);
+        EXPECT_EQ(l.number("t_br_dana"), 10.0);
+        EXPECT_NEAR(l.number("t_iznos"), 6.69, 1e-9);
+    }
 };
 
 TEST_F(CalculationsTest, AddedWithTwoInvoicesChosenFromTheDocuments) {
@@ -53,14 +63,8 @@ TEST_F(CalculationsTest, AddedWithTwoInvoicesChosenFromTheDocuments) {
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0].text("ka_br"), "0000001");
     EXPECT_EQ(l[0].text("ka_tip"), "I");
-    EXPECT_EQ(l[0].text("t_fbr"), "   1234");
     EXPECT_EQ(line_no(l[0]), 1);
-    EXPECT_EQ(l[0].text("t_dvo"), "010397");
-    EXPECT_EQ(l[0].text("t_dospjece"), "100397");
-    EXPECT_EQ(l[0].text("t_uplata"), "200397");
-    EXPECT_EQ(l[0].number("t_osnovica"), 1000.0);
-    EXPECT_EQ(l[0].number("t_br_dana"), 10.0);
-    EXPECT_NEAR(l[0].number("t_iznos"), 6.69, 1e-9);
+    expect_row_of_1234(l[0]);
     EXPECT_EQ(l[1].text("t_fbr"), "      9");
     EXPECT_EQ(line_no(l[1]), 2);
     EXPECT_EQ(l[1].number("t_br_dana"), 6.0);
@@ -104,13 +108,7 @@ TEST_F(CalculationsTest, ATypedNumberFillsTheRowAsTheSearchDoesWithoutSearch) {
     EXPECT_EQ(invoices.searches, 0);
     const auto l = lines();
     ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(l[0].text("t_fbr"), "   1234");
-    EXPECT_EQ(l[0].text("t_dvo"), "010397");
-    EXPECT_EQ(l[0].text("t_dospjece"), "100397");
-    EXPECT_EQ(l[0].text("t_uplata"), "200397");
-    EXPECT_EQ(l[0].number("t_osnovica"), 1000.0);
-    EXPECT_EQ(l[0].number("t_br_dana"), 10.0);
-    EXPECT_NEAR(l[0].number("t_iznos"), 6.69, 1e-9);
+    expect_row_of_1234(l[0]);
     // The last number went in with End at once: the save's whole-form
     // validation fills nothing, and the row names an invoice, so it is kept.
     EXPECT_EQ(l[1].text("t_fbr"), "      9");

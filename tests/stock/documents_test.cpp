@@ -329,13 +329,7 @@ TEST_F(DocumentsTest, AnEditPassingOverALineKeepsItsUnitAndMargin) {
     ASSERT_EQ(lines_of("I", 1).size(), 1u);
     EXPECT_EQ(lines_of("I", 1)[0].text("t_jm"), "KOM");
     // The card changes after the document was written.
-    RecordBuffer card = article("B1");
-    card.set_number("s_marza", 15);
-    card.set_text("s_jm", "L");
-    RecordBuffer key(find_record("sklad"));
-    key.set_text("s_artikl", "BETA");
-    ASSERT_EQ(arts.read_equal(1, key), 0);
-    ASSERT_EQ(isam.isam_rewrite(sklad_no(), card.data()), 0);
+    change_card("BETA", 15, "L");
     // The form opened afresh; the edit passes over the line's article.
     start();
     open_faktur();

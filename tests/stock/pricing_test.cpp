@@ -184,13 +184,7 @@ protected:
     // articles have neither of their own.
     void seed_with_margin() {
         seed(kStock);
-        RecordBuffer card = article("A1");
-        card.set_number("s_marza", 15);
-        card.set_text("s_jm", "L");
-        RecordBuffer key(find_record("sklad"));
-        key.set_text("s_artikl", "ALFA");
-        ASSERT_EQ(arts.read_equal(1, key), 0);
-        ASSERT_EQ(isam.isam_rewrite(sklad_no(), card.data()), 0);
+        change_card("ALFA", 15, "L");
     }
 };
 
