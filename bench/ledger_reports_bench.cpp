@@ -12,13 +12,16 @@
 //
 // Not a test: it prints timings and the ratios SQLite time / ledger time
 // (above 1 means the ledger is faster).
-//   bench_ledger_reports [vouchers] [postings per voucher]
+//   bench_ledger_reports [vouchers] [postings per voucher] [keep]
+// With "keep" the data directory stays (its name is printed), closed and
+// whole, for timing the program itself on the same data.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -143,7 +146,7 @@ void step_done(sqlite3_stmt* st) {
 }
 
 void row(const char* what, double store_s, double sql_s) {
-    std::printf("| %-52s | %8.3f | %8.3f | %6.1fx |\n", what, store_s, sql_s, store_s > 0 ? sql_s / store_s : 0.0);
+    std::printf("| %-52s | %8.4f | %8.4f | %6.1fx |\n", what, store_s, sql_s, store_s > 0 ? sql_s / store_s : 0.0);
 }
 
 // The two sides of a report must print the same bytes; a difference ends
@@ -171,8 +174,9 @@ double file_size_mb(const std::string& path) {
 int main(int argc, char** argv) {
     const int vouchers = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int per_voucher = argc > 2 ? std::atoi(argv[2]) : 100;
-    if (vouchers < 1 || per_voucher < 1 || per_voucher > 250) {
-        std::fprintf(stderr, "usage: bench_ledger_reports [vouchers] [postings per voucher, 1..250]\n");
+    const bool keep = argc > 3 && std::string(argv[3]) == "keep";
+    if (vouchers < 1 || per_voucher < 1 || per_voucher > 250 || (argc > 3 && !keep)) {
+        std::fprintf(stderr, "usage: bench_ledger_reports [vouchers] [postings per voucher, 1..250] [keep]\n");
         return 2;
     }
     char tmpl[] = "/tmp/knjiga-bench-reports-XXXXXX";
@@ -302,6 +306,12 @@ int main(int argc, char** argv) {
         const auto t0 = Clock::now();
         f();
         return seconds_since(t0);
+    };
+    // A report of a few milliseconds: the best of five runs, on each side.
+    auto best_of_five = [&](auto&& f) {
+        double best = 1e9;
+        for (int i = 0; i < 5; ++i) best = std::min(best, timed(f));
+        return best;
     };
     auto out = [](const char* name) {
         std::FILE* f = std::fopen(name, "wb");
@@ -483,13 +493,13 @@ int main(int argc, char** argv) {
             std::fclose(f);
         };
         filters("salda.txt", busy, "");
-        const double s = timed([&] { rep.izvj_salda_konti(); });
-        const double q = timed([&] { partner_rows(true, "salda_sql.txt"); });
+        const double s = best_of_five([&] { rep.izvj_salda_konti(); });
+        const double q = best_of_five([&] { partner_rows(true, "salda_sql.txt"); });
         row("Izvj_Salda_Konti: one account, every partner", s, q);
         same_output("salda.txt", "salda_sql.txt");
         filters("sint.txt", busy, "");
-        const double s2 = timed([&] { rep.sint_salda_konti(); });
-        const double q2 = timed([&] { partner_rows(false, "sint_sql.txt"); });
+        const double s2 = best_of_five([&] { rep.sint_salda_konti(); });
+        const double q2 = best_of_five([&] { partner_rows(false, "sint_sql.txt"); });
         row("Sint_salda_konti: one account, a row per partner", s2, q2);
         same_output("sint.txt", "sint_sql.txt");
     }
@@ -600,6 +610,9 @@ int main(int argc, char** argv) {
     sqlite3_close(db);
     std::filesystem::current_path(home);
     std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    if (keep)
+        std::printf("\nthe data directory is kept: %s\n", dir.c_str());
+    else
+        std::filesystem::remove_all(dir, ec);
     return differ == 0 ? 0 : 1;
 }

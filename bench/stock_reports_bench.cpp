@@ -636,7 +636,7 @@ int main(int argc, char** argv) {
         const double tq = seconds_since(t0);
         const bool same = slurp(out) == slurp(sq_out);
         if (!same) ++differ;
-        std::printf("| %s | %.3f | %.3f | %.1fx | %s |\n", c.name, ts, tq, tq / ts, same ? "yes" : "NO");
+        std::printf("| %s | %.4f | %.4f | %.1fx | %s |\n", c.name, ts, tq, tq / ts, same ? "yes" : "NO");
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
