@@ -1,6 +1,7 @@
 form kupdob 24 80
 help hmmenu.hlp
 entry init_kupdob
+key PF4 ^eracun_partner
 attr 0 30 16 title
 screen
 |                              POSLOVNI ADRESAR

@@ -9,7 +9,7 @@ screen
 | Font:             ___
 | Znakovi za okvire tablica na izvjestajima: _
 |
-|
+| F4 - podaci tvrtke za eRacun, F5 - tarife
 |    <End> - spremi, <Esc> - izlaz bez spremanja
 fields
 c_naziv len=50 status="Naziv korisnika; osobe ili poduzeca."

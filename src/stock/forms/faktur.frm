@@ -8,6 +8,9 @@ help hmmenu.hlp
 entry init_faktur
 exit set_faktur_tip
 key PF2 ^show_f_trans
+key PF4 ^eracun_dokument
+key PF6 ^eracun_izlaz
+key PF7 ^eracun_ulaz
 attr 0 37 6 title
 screen
 |                                     RACUNI

@@ -4,6 +4,7 @@ form sklad 24 80
 help hmmenu.hlp
 entry init_sklad
 key PF1 ^show_F1
+key PF4 ^eracun_artikl
 key SPF10 mmenu
 attr 0 35 9 title
 screen

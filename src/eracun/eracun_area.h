@@ -1,0 +1,45 @@
+#pragma once
+// The e-invoices' work area: the windows of the e-invoice data
+// (data_windows.h) and the e-invoice commands of the document form:
+//
+//   control  eracun_firma eracun_tarife    F4 / F5 on the settings window
+//            eracun_partner                F4 on the partner form
+//            eracun_artikl                 F4 on the article form
+//            eracun_dokument               F4 on the document form
+//            eracun_izlaz                  F6 on the document form: the
+//                                          document shown as an e-invoice
+//                                          into eracun/izlaz/
+//            eracun_ulaz                   F7 on the document form: the
+//                                          received e-invoices of
+//                                          eracun/ulaz/ as new documents
+#include <memory>
+#include <span>
+#include <string>
+
+#include "app/context.h"
+#include "app/work_area.h"
+#include "eracun/data_windows.h"
+
+namespace knjiga {
+
+class EracunArea : public WorkArea {
+public:
+    explicit EracunArea(AppContext& ctx);
+    ~EracunArea() override;
+
+    std::string name() const override { return "eracun"; }
+    void register_functions(FunctionRegistry& registry) override;
+    std::span<const EmbeddedText> forms() const override;
+
+    DataWindows& windows() { return windows_; }
+    // F6 on the document form. Returns 0.
+    int write_shown();
+    // F7 on the document form. Returns 0.
+    int read_received();
+
+private:
+    AppContext& ctx_;
+    DataWindows windows_;
+};
+
+}  // namespace knjiga
