@@ -1,0 +1,50 @@
+#pragma once
+// Received e-invoices: UBL 2.1 invoices and credit notes (ubl_reader.h)
+// from eracun/ulaz/ of the data directory, each made a new incoming
+// document (type U) and saved in one transaction with what it needs: the
+// supplier found by OIB (a new partner card, filled from the invoice, when
+// there is none), every line's article found by the seller's item
+// identifier (the article code), the KPD code or the name (a new article
+// card when none), the supplier's OIB and invoice number kept beside the
+// document (edokum) so that a second receipt is refused. The invoice's own
+// totals are compared with the document's; the differences are listed. A
+// file read is moved to eracun/procitano/; a file that cannot be read stays
+// where it is and nothing is written.
+#include <string>
+#include <vector>
+
+#include "app/einvoice_data.h"
+#include "eracun/invoice_model.h"
+
+namespace knjiga {
+
+struct IncomingResult {
+    Invoice invoice;
+    std::string message;                    // what happened, in a line
+    std::vector<std::string> differences;   // the invoice's totals against the document's
+    std::string type, number;               // the document saved
+    double document_total = 0;              // its total as the old pricing sums it
+};
+
+class Incoming {
+public:
+    static constexpr const char* kInDir = "eracun/ulaz";
+    static constexpr const char* kDoneDir = "eracun/procitano";
+    static constexpr const char* kType = "U";
+
+    Incoming(Isam& isam, const std::vector<FileDef>& defs, std::string directory);
+
+    // The .xml files waiting in eracun/ulaz/, by name.
+    std::vector<std::string> waiting_files();
+    // Reads and saves one file (a path, or a name in eracun/ulaz/). True
+    // when a document was saved and the file moved.
+    bool import_file(const std::string& file, IncomingResult* out);
+
+private:
+    Isam& isam_;
+    const std::vector<FileDef>& defs_;
+    std::string directory_;
+    EInvoiceData data_;
+};
+
+}  // namespace knjiga
