@@ -11,6 +11,7 @@
 // file read is moved to eracun/procitano/; a file that cannot be read stays
 // where it is and nothing is written.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/einvoice_data.h"
@@ -25,6 +26,13 @@ struct IncomingResult {
     std::string type, number;               // the document saved
     double document_total = 0;              // its total as the old pricing sums it
 };
+
+// UTF-8 text from outside as stored text: the Croatian letters as their
+// 7-bit codes, the rest as code page 437, "?" for what it lacks, control
+// characters as blanks.
+std::string utf8_to_stored(std::string_view utf8);
+
+struct ReadInvoice;
 
 class Incoming {
 public:
@@ -41,6 +49,12 @@ public:
     bool import_file(const std::string& file, IncomingResult* out);
 
 private:
+    bool save(const ReadInvoice& read, IncomingResult* out, std::string* why);
+    int file_no(int pos) const;
+    int get_eq(int pos, int key, RecordBuffer& rec);
+    // One above the highest code along the key, with that many digits.
+    std::string next_code(int pos, int key, const char* field, int digits);
+
     Isam& isam_;
     const std::vector<FileDef>& defs_;
     std::string directory_;
