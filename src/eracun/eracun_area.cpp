@@ -1,7 +1,14 @@
 #include "eracun/eracun_area.h"
 
 #include "app/function_registry.h"
+#include "app/record_form.h"
+#include "app/text.h"
+#include "eracun/incoming.h"
+#include "eracun/outgoing.h"
+#include "screen/keys.h"
+#include "screen/keyset.h"
 #include "screen/screen.h"
+#include "stock/pricing.h"
 
 namespace knjiga {
 
@@ -24,12 +31,83 @@ void EracunArea::register_functions(FunctionRegistry& registry) {
 }
 
 int EracunArea::write_shown() {
-    ctx_.screen.sm_message("Ova funkcija jos nije ugradjena.");
+    Screen& s = ctx_.screen;
+    std::string type, number;
+    s.sm_field_get(type, "f_tip");
+    s.sm_field_get(number, "f_br");
+    Outgoing outgoing(ctx_.isam, ctx_.file_defs, ctx_.directory);
+    OutgoingResult r;
+    const int rc = outgoing.write(trimmed(type), number, &r);
+    if (rc == 0) {
+        s.sm_message(kMsgWritten + r.file.substr(r.file.rfind(Outgoing::kOutDir)));
+    } else if (rc == 1 || rc == 2) {
+        s.sm_message(rc == 1 ? kMsgMissing : kMsgNotWritten);
+        for (const std::string& m : r.missing) s.sm_message(" - " + m);
+    } else {
+        s.sm_message(DataWindows::kMsgSaveFirst);
+    }
     return 0;
 }
 
+namespace {
+// The document form's fields, protected while a received invoice is shown.
+constexpr const char* kShownFields[] = {"f_firma", "f_tip", "f_adr1", "f_valuta", "f_adr2", "f_ziro", "f_br",
+                                        "f_dokum_cd", "f_date", "f_date1", "f_date2", "f_date3", "f_rem",
+                                        "t_artikl", "t_kol", "t_cijena", "t_marza", "t_porez"};
+}  // namespace
+
+void EracunArea::show_plan(const IncomingPlan& plan) {
+    Screen& s = ctx_.screen;
+    s.clear_screen();
+    record_to_form(s, plan.header);
+    static const std::string skip[] = {"t_tip", "t_br", "t_firma", "t_valuta", "t_rbr"};
+    double total = 0;
+    int row = 1;
+    for (const IncomingPlan::Line& l : plan.lines) {
+        row_to_form(s, l.line, row, skip);
+        const double v = line_value(line_figures(l.line));
+        s.sm_field_put_double("t_vrijednost", row, v);
+        total += v;
+        ++row;
+    }
+    s.sm_field_put_double("f_ukupno", total);
+}
+
 int EracunArea::read_received() {
-    ctx_.screen.sm_message("Ova funkcija jos nije ugradjena.");
+    Screen& s = ctx_.screen;
+    Incoming incoming(ctx_.isam, ctx_.file_defs, ctx_.directory);
+    const std::vector<std::string> files = incoming.waiting_files();
+    if (files.empty()) {
+        s.sm_message(kMsgNoneWaiting);
+        return 0;
+    }
+    for (const std::string& f : files) {
+        IncomingPlan plan;
+        IncomingResult r;
+        if (!incoming.prepare(f, &plan, &r)) {
+            s.sm_message(f + ": " + r.message);
+            continue;
+        }
+        show_plan(plan);
+        for (const std::string& d : r.differences) s.sm_message(kMsgDifference + d);
+        if (plan.new_card) s.sm_message(kMsgNewPartner + plan.card.text("k_kupdob"));
+        for (const IncomingPlan::Line& l : plan.lines)
+            if (l.new_card) s.sm_message(kMsgNewArticle + l.card.text("s_artikl"));
+        for (const char* name : kShownFields) s.sm_field_protect(name);
+        s.load_keyset(keyset_entry());
+        s.sm_message(f + kMsgCheck);
+        int key = 0;
+        do key = s.sm_form_input();
+        while (key != key::XMIT && key != key::EXIT);
+        s.load_keyset(keyset_normal());
+        for (const char* name : kShownFields) s.sm_field_unprotect(name);
+        if (key == key::XMIT) {
+            const bool saved = incoming.commit(plan, &r);
+            s.sm_message(saved ? "Spremljeno: " + r.type + " " + r.number : r.message);
+        } else {
+            s.sm_message(kMsgSkipped);
+        }
+    }
     return 0;
 }
 

@@ -22,8 +22,20 @@
 
 namespace knjiga {
 
+struct IncomingPlan;
+
 class EracunArea : public WorkArea {
 public:
+    static constexpr const char* kMsgWritten = "eRacun napisan: ";
+    static constexpr const char* kMsgMissing = "eRacun nije napisan; nedostaje (razmaknica za sljedece):";
+    static constexpr const char* kMsgNotWritten = "eRacun nije napisan:";
+    static constexpr const char* kMsgNoneWaiting = "Nema primljenih eRacuna u eracun/ulaz.";
+    static constexpr const char* kMsgDifference = "Razlika: ";
+    static constexpr const char* kMsgNewPartner = "Nova kartica partnera: ";
+    static constexpr const char* kMsgNewArticle = "Nova kartica artikla: ";
+    static constexpr const char* kMsgCheck = ": provjerite; <End> - spremi, <Esc> - preskoci";
+    static constexpr const char* kMsgSkipped = "Nije spremljeno; datoteka ostaje u eracun/ulaz.";
+
     explicit EracunArea(AppContext& ctx);
     ~EracunArea() override;
 
@@ -38,6 +50,9 @@ public:
     int read_received();
 
 private:
+    // The planned document on the document form (header, lines, total).
+    void show_plan(const IncomingPlan& plan);
+
     AppContext& ctx_;
     DataWindows windows_;
 };

@@ -124,27 +124,42 @@ std::string Incoming::next_code(int pos, int key, const char* field, int digits)
 }
 
 bool Incoming::import_file(const std::string& file, IncomingResult* out) {
+    IncomingPlan plan;
+    return prepare(file, &plan, out) && commit(plan, out);
+}
+
+bool Incoming::prepare(const std::string& file, IncomingPlan* plan, IncomingResult* out) {
     *out = IncomingResult{};
+    *plan = IncomingPlan{};
     const std::string path = file.find('/') == std::string::npos ? join(directory_, std::string(kInDir) + "/" + file) : file;
-    auto refuse = [&](const std::string& why) {
-        out->message = "nije procitan: " + why + "; datoteka ostaje gdje je";
-        return false;
-    };
+    plan->path = path;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return refuse("nema takve datoteke");
-    if (static_cast<std::size_t>(st.st_size) > kMaxInvoiceBytes) return refuse("datoteka je prevelika za eRacun (vise od 4 MB)");
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return refuse(out, "nema takve datoteke");
+    if (static_cast<std::size_t>(st.st_size) > kMaxInvoiceBytes)
+        return refuse(out, "datoteka je prevelika za eRacun (vise od 4 MB)");
     std::string bytes;
     {
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) return refuse("datoteka se ne moze citati");
+        if (!in.good() && !in.eof()) return refuse(out, "datoteka se ne moze citati");
     }
     ReadInvoice read;
     std::string error;
-    if (!read_ubl(bytes, &read, &error)) return refuse(error);
+    if (!read_ubl(bytes, &read, &error)) return refuse(out, error);
+    if (!plan_document(read, plan, out, &error)) return refuse(out, error);
+    return true;
+}
+
+bool Incoming::refuse(IncomingResult* out, const std::string& why) {
+    out->message = "nije procitan: " + why + "; datoteka ostaje gdje je";
+    return false;
+}
+
+bool Incoming::commit(IncomingPlan& plan, IncomingResult* out) {
     std::string why;
-    if (!save(read, out, &why)) return refuse(why);
+    if (!write_plan(plan, out, &why)) return refuse(out, why);
     // Read: out of the incoming folder.
+    const std::string& path = plan.path;
     const std::string done = join(directory_, kDoneDir);
     ::mkdir(join(directory_, "eracun").c_str(), 0777);
     ::mkdir(done.c_str(), 0777);
@@ -155,7 +170,7 @@ bool Incoming::import_file(const std::string& file, IncomingResult* out) {
     return true;
 }
 
-bool Incoming::save(const ReadInvoice& read, IncomingResult* out, std::string* why) {
+bool Incoming::plan_document(const ReadInvoice& read, IncomingPlan* plan, IncomingResult* out, std::string* why) {
     const Invoice& inv = read.invoice;
     out->invoice = inv;
     const std::string oib = inv.seller.oib;
@@ -182,8 +197,8 @@ bool Incoming::save(const ReadInvoice& read, IncomingResult* out, std::string* w
     const double sign = inv.credit_note ? -1.0 : 1.0;
 
     // The supplier: by OIB, else a new card from the invoice.
-    RecordBuffer card(find_record("kupdob"));
-    bool new_card = false;
+    RecordBuffer& card = plan->card;
+    bool& new_card = plan->new_card;
     const std::string code = data_.partner_code_by_oib(oib);
     if (!code.empty()) {
         card.set_text("k_kupdob_cd", code);
@@ -200,13 +215,8 @@ bool Incoming::save(const ReadInvoice& read, IncomingResult* out, std::string* w
     }
 
     // The lines and their articles.
-    struct Planned {
-        RecordBuffer line{find_record("trans")};
-        RecordBuffer card{find_record("sklad")};
-        RecordBuffer e{EInvoiceData::record(kEartikl)};
-        bool new_card = false;
-    };
-    std::vector<Planned> lines;
+    using Planned = IncomingPlan::Line;
+    std::vector<Planned>& lines = plan->lines;
     std::vector<std::string> new_codes;
     auto article_for = [&](Planned& p, const std::string& name, const std::string& seller_id, const std::string& kpd,
                            const std::string& unit) {
@@ -273,7 +283,7 @@ bool Incoming::save(const ReadInvoice& read, IncomingResult* out, std::string* w
         p.e.set_text("ea_kpd", kpd_find(kpd) ? kpd : std::string());
         p.e.set_text("ea_jed", unit_code_known(unit) ? unit : std::string());
     };
-    auto plan = [&](const std::string& name, const std::string& sid, const std::string& kpd, const std::string& unit,
+    auto plan_line = [&](const std::string& name, const std::string& sid, const std::string& kpd, const std::string& unit,
                     double q, double c, double r, double z, double p) {
         Planned pl;
         article_for(pl, name, sid, kpd, unit);
@@ -300,16 +310,16 @@ bool Incoming::save(const ReadInvoice& read, IncomingResult* out, std::string* w
         // allowances and rounding) goes with the dependent costs.
         const double goods = q * c - q * c * r / 100;
         const double z = (net - goods) / q;
-        plan(l.name, l.seller_item_id, l.kpd, l.unit_code, q, c, r, std::fabs(z) < 1e-9 ? 0 : z,
+        plan_line(l.name, l.seller_item_id, l.kpd, l.unit_code, q, c, r, std::fabs(z) < 1e-9 ? 0 : z,
              l.tax.code == "S" ? l.tax.percent : 0);
     }
     for (const DocumentCharge& ch : inv.charges) {
         const double a = static_cast<double>(ch.amount) / 100.0 * sign * (ch.is_charge ? 1 : -1);
-        plan(ch.is_charge ? kChargeArticle : kAllowanceArticle, "", "", "H87", 1, a, 0, 0,
+        plan_line(ch.is_charge ? kChargeArticle : kAllowanceArticle, "", "", "H87", 1, a, 0, 0,
              ch.tax.code == "S" ? ch.tax.percent : 0);
     }
-    if (inv.prepaid != 0) plan(kPrepaidArticle, "", "", "H87", 1, -static_cast<double>(inv.prepaid) / 100.0 * sign, 0, 0, 0);
-    if (read.rounding != 0) plan(kRoundingArticle, "", "", "H87", 1, static_cast<double>(read.rounding) / 100.0 * sign, 0, 0, 0);
+    if (inv.prepaid != 0) plan_line(kPrepaidArticle, "", "", "H87", 1, -static_cast<double>(inv.prepaid) / 100.0 * sign, 0, 0, 0);
+    if (read.rounding != 0) plan_line(kRoundingArticle, "", "", "H87", 1, static_cast<double>(read.rounding) / 100.0 * sign, 0, 0, 0);
 
     // The invoice's tax per rate, exactly: what the old pricing's rounding
     // leaves goes into the fixed tax of the rate's first line.
@@ -330,7 +340,7 @@ bool Incoming::save(const ReadInvoice& read, IncomingResult* out, std::string* w
     }
 
     // The header.
-    RecordBuffer header(find_record("faktur"));
+    RecordBuffer& header = plan->header;
     header.set_text("f_tip", kType);
     {
         RecordBuffer probe(find_record("faktur"));
@@ -381,44 +391,7 @@ bool Incoming::save(const ReadInvoice& read, IncomingResult* out, std::string* w
         return false;
     }
 
-    // One transaction: the new cards, the document, its lines in their
-    // stock cards, and the supplier's OIB and invoice number beside it.
-    int rc = isam_.isam_begin();
-    auto step = [&](int code) {
-        if (rc == kIsamOk) rc = code;
-    };
-    if (new_card) {
-        step(isam_.isam_add(file_no(kFkupdob), card.data(), card.size()));
-        RecordBuffer ep = EInvoiceData::record(kEpartner);
-        ep.set_text("ep_kupdob_cd", card.text("k_kupdob_cd"));
-        ep.set_text("ep_oib", oib);
-        ep.set_text("ep_pdv", utf8_to_stored(inv.seller.vat_id));
-        ep.set_text("ep_email", utf8_to_stored(inv.seller.email));
-        ep.set_text("ep_shema", utf8_to_stored(inv.seller.endpoint_scheme));
-        ep.set_text("ep_adresa", utf8_to_stored(inv.seller.endpoint));
-        ep.set_text("ep_drzava", utf8_to_stored(inv.seller.country.empty() ? "HR" : inv.seller.country));
-        if (rc == kIsamOk) step(data_.put(kEpartner, ep));
-    }
-    for (Planned& p : lines)
-        if (p.new_card && rc == kIsamOk) {
-            RecordBuffer probe(find_record("sklad"));
-            probe.set_text("s_artikl", p.card.text("s_artikl"));
-            if (get_eq(kSklad, 1, probe) == kIsamOk) continue;  // a line before made it
-            step(isam_.isam_add(file_no(kSklad), p.card.data(), p.card.size()));
-            if (rc == kIsamOk) step(data_.put(kEartikl, p.e));
-        }
-    step(isam_.isam_add(file_no(kFaktur), header.data(), header.size()));
-    for (Planned& p : lines) {
-        step(isam_.isam_add(file_no(kTrans), p.line.data(), p.line.size()));
-        if (rc != kIsamOk) break;
-        RecordBuffer c(find_record("sklad"));
-        c.set_text("s_artikl", p.line.text("t_artikl"));
-        step(get_eq(kSklad, 1, c));
-        if (rc != kIsamOk) break;
-        apply_line_to_card(c, line_figures(p.line), 1, false, 1);
-        step(isam_.isam_rewrite(file_no(kSklad), c.data(), c.size()));
-    }
-    RecordBuffer ed = EInvoiceData::record(kEdokum);
+    RecordBuffer& ed = plan->receipt;
     ed.set_text("ed_tip", kType);
     ed.set_text("ed_br", header.text("f_br"));
     ed.set_text("ed_vrijeme", utf8_to_stored(inv.issue_time).substr(0, 8));
@@ -426,13 +399,15 @@ bool Incoming::save(const ReadInvoice& read, IncomingResult* out, std::string* w
     ed.set_text("ed_oper_oib", oib_valid(inv.operator_oib) ? inv.operator_oib : std::string());
     ed.set_text("ed_oib", oib);
     ed.set_text("ed_broj", number);
-    if (rc == kIsamOk) step(data_.put(kEdokum, ed));
-    if (rc == kIsamOk) rc = isam_.isam_commit();
-    else if (isam_.isam_in_transaction()) isam_.isam_rollback();
-    if (rc != kIsamOk) {
-        *why = "spremanje nije uspjelo (" + std::to_string(rc) + "), nista nije zapisano";
-        return false;
-    }
+    plan->partner = EInvoiceData::record(kEpartner);
+    RecordBuffer& ep = plan->partner;
+    ep.set_text("ep_kupdob_cd", card.text("k_kupdob_cd"));
+    ep.set_text("ep_oib", oib);
+    ep.set_text("ep_pdv", utf8_to_stored(inv.seller.vat_id));
+    ep.set_text("ep_email", utf8_to_stored(inv.seller.email));
+    ep.set_text("ep_shema", utf8_to_stored(inv.seller.endpoint_scheme));
+    ep.set_text("ep_adresa", utf8_to_stored(inv.seller.endpoint));
+    ep.set_text("ep_drzava", utf8_to_stored(inv.seller.country.empty() ? "HR" : inv.seller.country));
 
     // The invoice's totals against the document's.
     double total = 0;
@@ -456,5 +431,54 @@ bool Incoming::save(const ReadInvoice& read, IncomingResult* out, std::string* w
                    cents_text(doc) + " EUR" + (new_card ? ", nova kartica partnera" : "") + ")";
     return true;
 }
+
+bool Incoming::write_plan(IncomingPlan& plan, IncomingResult* out, std::string* why) {
+    (void)out;
+    // A document read earlier may have taken the number meanwhile.
+    RecordBuffer probe(find_record("faktur"));
+    probe.copy_from(plan.header);
+    if (get_eq(kFaktur, 3, probe) == kIsamOk) {
+        *why = "broj " + plan.header.text("f_tip") + " " + trimmed(plan.header.text("f_br")) + " je u medjuvremenu zauzet";
+        return false;
+    }
+    // One transaction: the new cards, the document, its lines in their
+    // stock cards, and the supplier's OIB and invoice number beside it.
+    int rc = isam_.isam_begin();
+    auto step = [&](int code) {
+        if (rc == kIsamOk) rc = code;
+    };
+    if (plan.new_card) {
+        step(isam_.isam_add(file_no(kFkupdob), plan.card.data(), plan.card.size()));
+        if (rc == kIsamOk) step(data_.put(kEpartner, plan.partner));
+    }
+    for (IncomingPlan::Line& p : plan.lines)
+        if (p.new_card && rc == kIsamOk) {
+            RecordBuffer probe(find_record("sklad"));
+            probe.set_text("s_artikl", p.card.text("s_artikl"));
+            if (get_eq(kSklad, 1, probe) == kIsamOk) continue;  // a line before made it
+            step(isam_.isam_add(file_no(kSklad), p.card.data(), p.card.size()));
+            if (rc == kIsamOk) step(data_.put(kEartikl, p.e));
+        }
+    step(isam_.isam_add(file_no(kFaktur), plan.header.data(), plan.header.size()));
+    for (IncomingPlan::Line& p : plan.lines) {
+        step(isam_.isam_add(file_no(kTrans), p.line.data(), p.line.size()));
+        if (rc != kIsamOk) break;
+        RecordBuffer c(find_record("sklad"));
+        c.set_text("s_artikl", p.line.text("t_artikl"));
+        step(get_eq(kSklad, 1, c));
+        if (rc != kIsamOk) break;
+        apply_line_to_card(c, line_figures(p.line), 1, false, 1);
+        step(isam_.isam_rewrite(file_no(kSklad), c.data(), c.size()));
+    }
+    if (rc == kIsamOk) step(data_.put(kEdokum, plan.receipt));
+    if (rc == kIsamOk) rc = isam_.isam_commit();
+    else if (isam_.isam_in_transaction()) isam_.isam_rollback();
+    if (rc != kIsamOk) {
+        *why = "spremanje nije uspjelo (" + std::to_string(rc) + "), nista nije zapisano";
+        return false;
+    }
+    return true;
+}
+
 
 }  // namespace knjiga

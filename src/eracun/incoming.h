@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/einvoice_data.h"
+#include "store/file_defs.h"
+#include "store/records.h"
 #include "eracun/invoice_model.h"
 
 namespace knjiga {
@@ -34,6 +36,24 @@ std::string utf8_to_stored(std::string_view utf8);
 
 struct ReadInvoice;
 
+// What a received invoice makes, before it is saved: the records the save
+// adds and rewrites (shown on the document form for the user to check).
+struct IncomingPlan {
+    struct Line {
+        RecordBuffer line{find_record("trans")};
+        RecordBuffer card{find_record("sklad")};       // its article card
+        RecordBuffer e{EInvoiceData::record(kEartikl)};  // a new card's classification
+        bool new_card = false;
+    };
+    std::string path;
+    RecordBuffer header{find_record("faktur")};
+    RecordBuffer card{find_record("kupdob")};  // the supplier
+    RecordBuffer partner{EInvoiceData::record(kEpartner)};
+    bool new_card = false;
+    std::vector<Line> lines;
+    RecordBuffer receipt{EInvoiceData::record(kEdokum)};
+};
+
 class Incoming {
 public:
     static constexpr const char* kInDir = "eracun/ulaz";
@@ -47,9 +67,16 @@ public:
     // Reads and saves one file (a path, or a name in eracun/ulaz/). True
     // when a document was saved and the file moved.
     bool import_file(const std::string& file, IncomingResult* out);
+    // The two halves of import_file: the file read and the document planned
+    // (nothing written; false: out->message says why), then the plan saved
+    // in one transaction and the file moved.
+    bool prepare(const std::string& file, IncomingPlan* plan, IncomingResult* out);
+    bool commit(IncomingPlan& plan, IncomingResult* out);
 
 private:
-    bool save(const ReadInvoice& read, IncomingResult* out, std::string* why);
+    bool plan_document(const ReadInvoice& read, IncomingPlan* plan, IncomingResult* out, std::string* why);
+    bool write_plan(IncomingPlan& plan, IncomingResult* out, std::string* why);
+    static bool refuse(IncomingResult* out, const std::string& why);
     int file_no(int pos) const;
     int get_eq(int pos, int key, RecordBuffer& rec);
     // One above the highest code along the key, with that many digits.
