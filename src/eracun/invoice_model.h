@@ -57,6 +57,9 @@ struct Party {
     std::string oib, vat_id, endpoint_scheme = "9934", endpoint, email;
 };
 
+// The reason of a line charge that carries the dependent costs.
+inline constexpr const char* kDependentCostsReason = "Zavisni troskovi";
+
 struct InvoiceLine {
     std::string id;
     std::string name, seller_item_id, kpd, unit_code = "H87";

@@ -23,7 +23,6 @@ namespace knjiga {
 namespace {
 
 constexpr int kPrefixTypeNumber = 8;  // f_tip (1) + f_br (7)
-constexpr const char* kCostReason = "Zavisni troskovi";
 constexpr const char* kFixedTaxName = "HR:PP";
 constexpr const char* kFixedTaxReason = "Porez na potrosnju";
 

@@ -177,7 +177,7 @@ private:
         if (l.charge != 0) {
             xmlNode* ac = node(il, "AllowanceCharge");
             text(ac, "ChargeIndicator", l.charge > 0 ? "true" : "false");
-            text(ac, "AllowanceChargeReason", "Zavisni troskovi");
+            text(ac, "AllowanceChargeReason", kDependentCostsReason);
             amount(ac, "Amount", l.charge > 0 ? l.charge : -l.charge);
         }
         xmlNode* item = node(il, "Item");
