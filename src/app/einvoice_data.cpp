@@ -179,4 +179,39 @@ int EInvoiceData::erase(int file_pos, const RecordBuffer& rec) {
     return in_transaction(&EInvoiceData::erase_now, file_pos, rec);
 }
 
+int follow_companion(Isam& isam, const std::vector<FileDef>& defs, int old_file_pos, const RecordBuffer& before,
+                     const RecordBuffer* after) {
+    struct Link {
+        int old_pos, e_pos;
+        const char* old_fields[2];
+        const char* e_fields[2];
+    };
+    static const Link kLinks[] = {
+        {kFkupdob, kEpartner, {"k_kupdob_cd", nullptr}, {"ep_kupdob_cd", nullptr}},
+        {kSklad, kEartikl, {"s_artikl_cdl", nullptr}, {"ea_artikl_cdl", nullptr}},
+        {kFaktur, kEdokum, {"f_tip", "f_br"}, {"ed_tip", "ed_br"}},
+    };
+    for (const Link& l : kLinks) {
+        if (l.old_pos != old_file_pos) continue;
+        if (static_cast<std::size_t>(l.e_pos) >= defs.size() || defs[static_cast<std::size_t>(l.e_pos)].file_no < 0)
+            return kIsamOk;  // the e-invoice files are not open (a bare test store)
+        bool same = after != nullptr;
+        for (int i = 0; i < 2 && l.old_fields[i]; ++i)
+            same = same && before.text(l.old_fields[i]) == after->text(l.old_fields[i]);
+        if (same) return kIsamOk;
+        EInvoiceData data(isam, defs);
+        RecordBuffer e = EInvoiceData::record(l.e_pos);
+        for (int i = 0; i < 2 && l.e_fields[i]; ++i) e.set_text(l.e_fields[i], before.text(l.old_fields[i]));
+        RecordBuffer stored = EInvoiceData::record(l.e_pos);
+        const int found = data.read(l.e_pos, 1, e, &stored);
+        if (found == kIsamEnd) return kIsamOk;
+        if (found != kIsamOk) return found;
+        int rc = data.erase(l.e_pos, stored);
+        if (rc != kIsamOk || after == nullptr) return rc;
+        for (int i = 0; i < 2 && l.e_fields[i]; ++i) stored.set_text(l.e_fields[i], after->text(l.old_fields[i]));
+        return data.put(l.e_pos, stored);
+    }
+    return kIsamOk;
+}
+
 }  // namespace knjiga

@@ -38,6 +38,14 @@ class Isam;
 inline constexpr std::string_view kTaxCategories[] = {"S", "Z", "E", "AE", "O"};
 bool tax_category_known(std::string_view category);
 
+// Keeps the e-invoice record of an old record with it, inside the caller's
+// transaction: `before` is the old record (sklad, faktur or kupdob) as it
+// was; `after` the record rewritten (its e-invoice record follows a changed
+// code or number), or null when it is deleted (its e-invoice record goes
+// too). Any other file: nothing, 0. Returns the ISAM code.
+int follow_companion(Isam& isam, const std::vector<FileDef>& defs, int old_file_pos, const RecordBuffer& before,
+                     const RecordBuffer* after);
+
 class EInvoiceData {
 public:
     // The definitions must be the opened ones of make_file_defs().
@@ -70,6 +78,7 @@ public:
     int erase(int file_pos, const RecordBuffer& rec);
 
 private:
+    friend int follow_companion(Isam&, const std::vector<FileDef>&, int, const RecordBuffer&, const RecordBuffer*);
     int read(int file_pos, int key, const RecordBuffer& value, RecordBuffer* out);
     int in_transaction(int (EInvoiceData::*op)(int, const RecordBuffer&), int file_pos,
                        const RecordBuffer& rec);
