@@ -100,6 +100,17 @@ public:
     virtual int post_document(const RecordBuffer& header) = 0;
 };
 
+class EInvoiceTotals {
+public:
+    virtual ~EInvoiceTotals() = default;
+    // The totals of the e-invoice issued for the stored document of that
+    // type and number ("%7ld"): false when none was issued (the document
+    // prints its own figures), else the amount without tax, the tax and the
+    // payable amount, as the e-invoice states them.
+    virtual bool issued_totals(std::string_view type, std::string_view number, double* without_tax, double* tax,
+                               double* payable) = 0;
+};
+
 // The look-ups the program hands to every area; null until an area that
 // owns the file is built.
 struct Lookups {
@@ -108,6 +119,7 @@ struct Lookups {
     InvoiceLookup* invoice = nullptr;
     AccountLookup* account = nullptr;
     LedgerPosting* ledger = nullptr;
+    EInvoiceTotals* einvoice = nullptr;
 };
 
 }  // namespace knjiga

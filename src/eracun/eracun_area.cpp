@@ -30,6 +30,21 @@ void EracunArea::register_functions(FunctionRegistry& registry) {
     registry.add_control("eracun_ulaz", [this](const std::string&) { return read_received(); });
 }
 
+bool EracunArea::issued_totals(std::string_view type, std::string_view number, double* without_tax, double* tax,
+                               double* payable) {
+    RecordBuffer doc = EInvoiceData::record(kEdokum);
+    if (windows_.data().document(type, stored_number(number), &doc) != 0 || doc.text("ed_izdan").empty()) return false;
+    Outgoing outgoing(ctx_.isam, ctx_.file_defs, ctx_.directory);
+    OutgoingResult r;
+    if (outgoing.build(type, number, &r) != 0 || !r.missing.empty()) return false;
+    const double sign = r.invoice.credit_note ? -1 : 1;
+    *without_tax = sign * static_cast<double>(r.invoice.tax_exclusive) / 100.0;
+    *tax = sign * static_cast<double>(r.invoice.tax_total + r.invoice.out_of_scope) / 100.0;
+    *payable = sign * static_cast<double>(r.invoice.payable) / 100.0;
+    *without_tax -= sign * static_cast<double>(r.invoice.out_of_scope) / 100.0;
+    return true;
+}
+
 int EracunArea::write_shown() {
     Screen& s = ctx_.screen;
     std::string type, number;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/context.h"
+#include "app/lookups.h"
 #include "app/work_area.h"
 #include "eracun/data_windows.h"
 
@@ -24,7 +25,7 @@ namespace knjiga {
 
 struct IncomingPlan;
 
-class EracunArea : public WorkArea {
+class EracunArea : public WorkArea, public EInvoiceTotals {
 public:
     static constexpr const char* kMsgWritten = "eRacun napisan: ";
     static constexpr const char* kMsgMissing = "eRacun nije napisan; nedostaje (razmaknica za sljedece):";
@@ -42,6 +43,12 @@ public:
     std::string name() const override { return "eracun"; }
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
+    void offer_lookups(Lookups& lookups) override { lookups.einvoice = this; }
+
+    // EInvoiceTotals: a document is issued once its e-invoice was written
+    // (edokum's ed_izdan); the figures are the e-invoice's as written now.
+    bool issued_totals(std::string_view type, std::string_view number, double* without_tax, double* tax,
+                       double* payable) override;
 
     DataWindows& windows() { return windows_; }
     // F6 on the document form. Returns 0.

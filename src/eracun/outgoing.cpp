@@ -317,23 +317,27 @@ int Outgoing::write(std::string_view type, std::string_view number, OutgoingResu
     if (rc != kIsamOk) return rc;
     if (!out->missing.empty()) return 1;
     Invoice& inv = out->invoice;
-    if (inv.issue_time.empty()) {
-        // The time of the first writing, kept with the document.
+    RecordBuffer doc = EInvoiceData::record(kEdokum);
+    data_.document(trimmed(type), stored_number(number), &doc);
+    if (inv.issue_time.empty() || doc.text("ed_izdan").empty()) {
+        // The first writing issues the document: its date, and its time
+        // unless one was typed, kept with it.
         const std::time_t now = clock_ ? clock_() : std::time(nullptr);
         std::tm tm{};
         localtime_r(&now, &tm);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-        RecordBuffer doc = EInvoiceData::record(kEdokum);
-        data_.document(trimmed(type), stored_number(number), &doc);
+        char time_text[32], date_text[32];
+        std::snprintf(time_text, sizeof time_text, "%02d:%02d:%02d", tm.tm_hour % 24, tm.tm_min % 60, tm.tm_sec % 61);
+        std::snprintf(date_text, sizeof date_text, "%02d%02d%02d", tm.tm_mday % 32, (tm.tm_mon + 1) % 13,
+                      (tm.tm_year % 100 + 100) % 100);
         doc.set_text("ed_tip", trimmed(type));
         doc.set_text("ed_br", stored_number(number));
-        doc.set_text("ed_vrijeme", buf);
+        if (inv.issue_time.empty()) doc.set_text("ed_vrijeme", time_text);
+        doc.set_text("ed_izdan", date_text);
         if (const int put = data_.put(kEdokum, doc); put != kIsamOk) {
             out->missing.push_back("vrijeme izdavanja se ne moze spremiti (" + std::to_string(put) + ")");
             return 2;
         }
-        inv.issue_time = buf;
+        inv.issue_time = doc.text("ed_vrijeme");
     }
     const std::string dir = directory_.empty() ? std::string(".") : directory_;
     ::mkdir((dir + "/eracun").c_str(), 0777);

@@ -229,12 +229,12 @@ constexpr std::array kEartikl{
 //    19 ed_oper 41 | 60 ed_oper_oib 12 | 72 ed_model 5 (HR00 ...)
 //    77 ed_poziv 23 (payment reference) | 100 ed_oib 12 (a received
 //   invoice: the supplier's OIB) | 112 ed_broj 41 (its invoice number)
-//   153 ed_datoteka 7 (not used, zero)
+//   153 ed_izdan 7 (the date the e-invoice was first written: issued)
 constexpr std::array kEdokum{
     text("ed_tip", 0, 2),        text("ed_br", 2, 8),          text("ed_vrijeme", 10, 9),
     text("ed_oper", 19, 41),     text("ed_oper_oib", 60, 12),  text("ed_model", 72, 5),
     text("ed_poziv", 77, 23),    text("ed_oib", 100, 12),      text("ed_broj", 112, 41),
-    unused(153, 7),
+    date("ed_izdan", 153),
 };
 
 // etarifa: the tax category of a tariff number, 143 bytes.

@@ -165,6 +165,22 @@ TEST_F(OutgoingTest, AFirmWithoutItsDataIsNamed) {
     EXPECT_NE(all.find("poslovni prostor"), std::string::npos) << all;
 }
 
+// The printed invoice takes the e-invoice's figures once it was issued.
+TEST_F(OutgoingTest, ADocumentIsIssuedOnceItsEInvoiceIsWritten) {
+    document("I", 60, "KUPAC d.o.o.", {{"VIJAK M8", 3, 0.333, 25, 1}, {"VIJAK M8", 1, 0.335, 25, 1}});
+    double without = 0, tax = 0, payable = 0;
+    EXPECT_FALSE(area->issued_totals("I", "     60", &without, &tax, &payable));
+    OutgoingResult r;
+    ASSERT_EQ(outgoing().write("I", "60", &r), 0);
+    ASSERT_TRUE(area->issued_totals("I", "     60", &without, &tax, &payable));
+    EXPECT_DOUBLE_EQ(without, 1.34);  // 1.00 + 0.34 (0.999 and 0.335 to the cent)
+    EXPECT_DOUBLE_EQ(tax, 0.34);      // 25 % of 1.34 = 0.335
+    EXPECT_DOUBLE_EQ(payable, 1.68);
+    RecordBuffer d = EInvoiceData::record(kEdokum);
+    ASSERT_EQ(data.document("I", "     60", &d), 0);
+    EXPECT_EQ(d.text("ed_izdan").size(), 6u);
+}
+
 TEST_F(OutgoingTest, OnlyOutgoingDocumentsInsideTheDatesAreChosen) {
     document("I", 50, "KUPAC d.o.o.", {{"VIJAK M8", 1, 1, 25, 1}}, "010326");
     document("I", 51, "KUPAC d.o.o.", {{"VIJAK M8", 1, 1, 25, 1}}, "310326");

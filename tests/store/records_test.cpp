@@ -207,6 +207,7 @@ constexpr ExpectedField kFields[] = {
     {"edokum", "ed_poziv", 77, 23, F::Text},
     {"edokum", "ed_oib", 100, 12, F::Text},
     {"edokum", "ed_broj", 112, 41, F::Text},
+    {"edokum", "ed_izdan", 153, 7, F::Date},
 
     {"etarifa", "et_tbr", 0, 8, F::Text},
     {"etarifa", "et_kat", 8, 3, F::Text},
