@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.empty()) __builtin_trap();  // a refusal always says why
         return 0;
     }
-    Invoice inv = read.invoice;
+    EInvoice inv = read.invoice;
     const Cents payable = inv.payable;
     const std::string again = ubl_text(inv);
     ReadInvoice back;

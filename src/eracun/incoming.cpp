@@ -171,7 +171,7 @@ bool Incoming::commit(IncomingPlan& plan, IncomingResult* out) {
 }
 
 bool Incoming::plan_document(const ReadInvoice& read, IncomingPlan* plan, IncomingResult* out, std::string* why) {
-    const Invoice& inv = read.invoice;
+    const EInvoice& inv = read.invoice;
     out->invoice = inv;
     const std::string oib = inv.seller.oib;
     if (oib.size() != 11 || oib.find_first_not_of("0123456789") != std::string::npos) {
@@ -270,9 +270,9 @@ bool Incoming::plan_document(const ReadInvoice& read, IncomingPlan* plan, Incomi
             t.set_text("s_artikl_cdl", c);
             return get_eq(kSklad, 2, t) == kIsamOk;
         };
-        for (long n = 1; taken(new_code) && n < 1000000; ++n) {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "E%06ld", n);
+        for (int n = 1; taken(new_code) && n < 1000000; ++n) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "E%06d", n);
             new_code = buf;
         }
         new_codes.push_back(new_code);
@@ -297,7 +297,7 @@ bool Incoming::plan_document(const ReadInvoice& read, IncomingPlan* plan, Incomi
         t.set_text("t_jm", pl.card.text("s_jm").empty() ? unit_for_code(unit) : pl.card.text("s_jm"));
         lines.push_back(std::move(pl));
     };
-    for (const InvoiceLine& l : inv.lines) {
+    for (const EInvoiceLine& l : inv.lines) {
         double q = l.quantity * sign;
         const double net = static_cast<double>(l.net_amount) / 100.0 * sign;
         double c = l.gross_price, r = c != 0 ? l.price_discount / c * 100.0 : 0;
@@ -420,7 +420,7 @@ bool Incoming::plan_document(const ReadInvoice& read, IncomingPlan* plan, Incomi
         out->differences.push_back("ukupno dokumenta " + cents_text(doc) + ", za platiti na racunu " +
                                    cents_text(file_payable));
     Cents lines_net = 0;
-    for (const InvoiceLine& l : inv.lines) lines_net += l.net_amount;
+    for (const EInvoiceLine& l : inv.lines) lines_net += l.net_amount;
     if (inv.line_total != 0 && lines_net != inv.line_total)
         out->differences.push_back("zbroj stavki " + cents_text(lines_net) + ", na racunu " + cents_text(inv.line_total));
     Cents tax = 0;

@@ -22,7 +22,7 @@
 namespace knjiga {
 
 struct IncomingResult {
-    Invoice invoice;
+    EInvoice invoice;
     std::string message;                    // what happened, in a line
     std::vector<std::string> differences;   // the invoice's totals against the document's
     std::string type, number;               // the document saved

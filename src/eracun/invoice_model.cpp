@@ -66,7 +66,7 @@ Cents tax_of(Cents taxable, double percent) {
 
 }  // namespace
 
-void compute_totals(Invoice& inv) {
+void compute_totals(EInvoice& inv) {
     // One subtotal per category and rate, in order of first use; every
     // exempt amount shares one (EN 16931 sums every E amount into it).
     std::vector<TaxSubtotal> subs;
@@ -79,7 +79,7 @@ void compute_totals(Invoice& inv) {
         subs.push_back({t, amount, 0});
     };
     inv.line_total = inv.charge_total = inv.allowance_total = inv.out_of_scope = 0;
-    for (const InvoiceLine& l : inv.lines) {
+    for (const EInvoiceLine& l : inv.lines) {
         inv.line_total += l.net_amount;
         add(l.tax, l.net_amount);
     }

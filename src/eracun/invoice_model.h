@@ -60,7 +60,7 @@ struct Party {
 // The reason of a line charge that carries the dependent costs.
 inline constexpr const char* kDependentCostsReason = "Zavisni troskovi";
 
-struct InvoiceLine {
+struct EInvoiceLine {
     std::string id;
     std::string name, seller_item_id, kpd, unit_code = "H87";
     double quantity = 0;
@@ -83,14 +83,14 @@ struct TaxSubtotal {
     Cents taxable = 0, amount = 0;
 };
 
-struct Invoice {
+struct EInvoice {
     bool credit_note = false;
     std::string number, issue_date, issue_time, due_date, currency = "EUR", profile = "P1";
     std::string note;
     Party seller, buyer;
     std::string operator_name, operator_oib;
     std::string iban, payment_id;
-    std::vector<InvoiceLine> lines;
+    std::vector<EInvoiceLine> lines;
     std::vector<DocumentCharge> charges;
     std::vector<TaxSubtotal> subtotals;
     Cents line_total = 0, allowance_total = 0, charge_total = 0;
@@ -99,6 +99,6 @@ struct Invoice {
 };
 
 // The subtotals and totals from the lines and charges (BR-CO-10 to 17).
-void compute_totals(Invoice& inv);
+void compute_totals(EInvoice& inv);
 
 }  // namespace knjiga

@@ -109,7 +109,7 @@ std::vector<std::pair<std::string, std::string>> Outgoing::documents_between(std
 int Outgoing::build(std::string_view type, std::string_view number, OutgoingResult* out) {
     *out = OutgoingResult{};
     std::vector<std::string>& missing = out->missing;
-    Invoice& inv = out->invoice;
+    EInvoice& inv = out->invoice;
     const std::string br = stored_number(number);
     RecordBuffer header(find_record("faktur"));
     header.set_text("f_tip", trimmed(type));
@@ -216,7 +216,7 @@ int Outgoing::build(std::string_view type, std::string_view number, OutgoingResu
             const double b = a + a * m / 100;
             printed += b + (b * p / 100 + f * q);
         }
-        InvoiceLine l;
+        EInvoiceLine l;
         l.id = std::to_string(t.integer("t_rbr"));
         l.name = stored_to_utf8(t.text("t_artikl"));
         const double mk = 1 + m / 100;
@@ -279,7 +279,7 @@ int Outgoing::build(std::string_view type, std::string_view number, OutgoingResu
         ch.amount = fixed_tax;
         ch.reason = std::string("#") + kFixedTaxName + "#" + kFixedTaxReason;
         bool outside = !inv.lines.empty();
-        for (const InvoiceLine& l : inv.lines) outside = outside && l.tax.code == "O";
+        for (const EInvoiceLine& l : inv.lines) outside = outside && l.tax.code == "O";
         ch.tax.code = outside ? "O" : "E";
         ch.tax.hr_name = kFixedTaxName;
         ch.tax.reason = kFixedTaxReason;
@@ -296,7 +296,7 @@ int Outgoing::build(std::string_view type, std::string_view number, OutgoingResu
         // A credit note: the same lines with the other sign.
         inv.credit_note = true;
         inv.profile = "P10";
-        for (InvoiceLine& l : inv.lines) {
+        for (EInvoiceLine& l : inv.lines) {
             l.quantity = -l.quantity;
             l.charge = -l.charge;
             l.net_amount = -l.net_amount;
@@ -316,7 +316,7 @@ int Outgoing::write(std::string_view type, std::string_view number, OutgoingResu
     const int rc = build(type, number, out);
     if (rc != kIsamOk) return rc;
     if (!out->missing.empty()) return 1;
-    Invoice& inv = out->invoice;
+    EInvoice& inv = out->invoice;
     RecordBuffer doc = EInvoiceData::record(kEdokum);
     data_.document(trimmed(type), stored_number(number), &doc);
     if (inv.issue_time.empty() || doc.text("ed_izdan").empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 // Outgoing documents as e-invoices: a stored document (faktur with its
 // trans lines) and the e-invoice data beside it (einvoice_data.h) become
-// an Invoice (invoice_model.h), written as UBL 2.1 into eracun/izlaz/ of
+// an EInvoice (invoice_model.h), written as UBL 2.1 into eracun/izlaz/ of
 // the data directory, one file per document named by its type and number
 // ("I-12.xml"). A document with a negative total is a CreditNote.
 //
@@ -22,7 +22,7 @@
 namespace knjiga {
 
 struct OutgoingResult {
-    Invoice invoice;
+    EInvoice invoice;
     std::vector<std::string> missing;  // empty: the invoice can be written
     double printed_total = 0;          // the old pricing's sum of line values
     std::string file;                  // written: the path

@@ -114,7 +114,7 @@ public:
         out->oib = oib.size() == 11 ? oib : std::string();
     }
 
-    bool line(const xmlNode* l, bool credit, InvoiceLine* out) {
+    bool line(const xmlNode* l, bool credit, EInvoiceLine* out) {
         out->id = text_of(cbc(l, "ID"));
         const xmlNode* q = cbc(l, credit ? "CreditedQuantity" : "InvoicedQuantity");
         if (!number(q, "kolicine", &out->quantity)) return false;
@@ -163,7 +163,7 @@ public:
         const xmlNode* root = xmlDocGetRootElement(doc.get());
         const bool credit = is(root, kNsCreditNote, "CreditNote");
         if (!credit && !is(root, kNsInvoice, "Invoice")) return fail("datoteka nije UBL racun ni odobrenje");
-        Invoice& inv = out->invoice;
+        EInvoice& inv = out->invoice;
         inv.credit_note = credit;
         inv.number = text_of(cbc(root, "ID"));
         if (inv.number.empty()) return fail("racun nema broja");
@@ -221,7 +221,7 @@ public:
                 }
             } else if (is(c, kNsCac, credit ? "CreditNoteLine" : "InvoiceLine")) {
                 if (inv.lines.size() >= kMaxLines) return fail("racun ima previse stavki");
-                InvoiceLine l;
+                EInvoiceLine l;
                 if (!line(c, credit, &l)) return false;
                 inv.lines.push_back(std::move(l));
             }

@@ -1,5 +1,5 @@
 #pragma once
-// A received e-invoice read into an Invoice (invoice_model.h): a UBL 2.1
+// A received e-invoice read into an EInvoice (invoice_model.h): a UBL 2.1
 // Invoice or CreditNote as bytes from outside. The bytes are handled as
 // outside input: at most kMaxBytes, parsed by libxml2 without the network,
 // without loading or expanding any DTD or entity (a file that declares a
@@ -17,7 +17,7 @@ namespace knjiga {
 inline constexpr std::size_t kMaxInvoiceBytes = 4u << 20;  // 4 MB
 
 struct ReadInvoice {
-    Invoice invoice;
+    EInvoice invoice;
     // What the file itself says, beside the invoice's figures.
     std::string supplier_iban;
     Cents rounding = 0;  // PayableRoundingAmount

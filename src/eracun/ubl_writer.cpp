@@ -27,7 +27,7 @@ struct DocFree {
 
 class Builder {
 public:
-    explicit Builder(const Invoice& inv) : inv_(inv) {
+    explicit Builder(const EInvoice& inv) : inv_(inv) {
         doc_.reset(xmlNewDoc(X("1.0")));
         root_ = xmlNewNode(nullptr, X(inv.credit_note ? "CreditNote" : "Invoice"));
         xmlDocSetRootElement(doc_.get(), root_);
@@ -56,19 +56,19 @@ public:
         for (const DocumentCharge& c : inv_.charges) doc_charge(c);
         tax_total();
         totals();
-        for (const InvoiceLine& l : inv_.lines) line(l);
+        for (const EInvoiceLine& l : inv_.lines) line(l);
         return doc_.release();
     }
 
 private:
     bool outside_vat() const {
-        for (const InvoiceLine& l : inv_.lines)
+        for (const EInvoiceLine& l : inv_.lines)
             if (l.tax.code == "O") return true;
         return false;
     }
 
     bool needs_extension() const {
-        for (const InvoiceLine& l : inv_.lines)
+        for (const EInvoiceLine& l : inv_.lines)
             if (l.tax.code == "E") return true;
         return !inv_.charges.empty();
     }
@@ -168,7 +168,7 @@ private:
         amount(m, "PayableAmount", inv_.payable);
     }
 
-    void line(const InvoiceLine& l) {
+    void line(const EInvoiceLine& l) {
         xmlNode* il = node(root_, inv_.credit_note ? "CreditNoteLine" : "InvoiceLine");
         text(il, "ID", l.id);
         xmlNode* q = text(il, inv_.credit_note ? "CreditedQuantity" : "InvoicedQuantity", decimal_text(l.quantity, 3));
@@ -223,12 +223,12 @@ private:
                 if (c.out_of_scope && c.tax.code == s.tax.code) taxable -= c.is_charge ? c.amount : -c.amount;
             if (taxable == 0 && s.amount == 0 && s.tax.code == "E") {
                 bool lines = false;
-                for (const InvoiceLine& l : inv_.lines) lines = lines || l.tax.code == "E";
+                for (const EInvoiceLine& l : inv_.lines) lines = lines || l.tax.code == "E";
                 if (!lines) continue;
             }
             TaxCategory t = s.tax;
             if (t.hr_name.empty()) t.hr_name = t.code == "S" ? "" : "HR:" + t.code;
-            for (const InvoiceLine& l : inv_.lines)
+            for (const EInvoiceLine& l : inv_.lines)
                 if (l.tax.code == t.code && l.tax.percent == t.percent) {
                     t = l.tax;
                     break;
@@ -248,7 +248,7 @@ private:
         amount(m, "OutOfScopeOfVATAmount", inv_.out_of_scope, hr_);
     }
 
-    const Invoice& inv_;
+    const EInvoice& inv_;
     std::unique_ptr<xmlDoc, DocFree> doc_;
     xmlNode* root_ = nullptr;
     xmlNs *cac_ = nullptr, *cbc_ = nullptr, *ext_ = nullptr, *hr_ = nullptr;
@@ -256,7 +256,7 @@ private:
 
 }  // namespace
 
-std::string ubl_text(const Invoice& inv) {
+std::string ubl_text(const EInvoice& inv) {
     std::unique_ptr<xmlDoc, DocFree> doc(Builder(inv).build());
     xmlChar* mem = nullptr;
     int size = 0;
@@ -266,7 +266,7 @@ std::string ubl_text(const Invoice& inv) {
     return out;
 }
 
-bool write_ubl_file(const Invoice& inv, const std::string& path, std::string* error) {
+bool write_ubl_file(const EInvoice& inv, const std::string& path, std::string* error) {
     const std::string text = ubl_text(inv);
     const std::string tmp = path + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");

@@ -94,7 +94,7 @@ TEST_F(OutgoingTest, PayableIsThePrintedTotalToTheCent) {
         EXPECT_EQ(r.invoice.credit_note ? -r.invoice.payable : r.invoice.payable, printed);
         // BR-CO-10 to 15: the sums of the sums.
         Cents lines = 0, taxable = 0, tax = 0;
-        for (const InvoiceLine& l : r.invoice.lines) lines += l.net_amount;
+        for (const EInvoiceLine& l : r.invoice.lines) lines += l.net_amount;
         for (const TaxSubtotal& s : r.invoice.subtotals) {
             taxable += s.taxable;
             tax += s.amount;
