@@ -7,6 +7,8 @@
 #include "app/record_form.h"
 #include "app/text.h"
 #include "eracun/code_lists.h"
+#include "eracun/outgoing.h"
+#include "eracun/store_reads.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -22,15 +24,6 @@ namespace {
 constexpr int kWindowLine = 4, kWindowCol = 4;
 constexpr int kTariffRows = 50;
 constexpr std::size_t kKpdRows = 200;
-
-// The stored old record whose unique key `key` equals `value`'s.
-int read_old(AppContext& ctx, int pos, int key, const RecordBuffer& value, RecordBuffer* out) {
-    const int no = ctx.file_defs[static_cast<std::size_t>(pos)].file_no;
-    if (no < 0) return kIsamBadNumber;
-    unsigned char buf[kMaxKeyLength] = {};
-    if (ctx.isam.isam_make_key(no + key, value.data(), buf, 0, 0) <= 0) return kIsamBadArgument;
-    return ctx.isam.isam_get_eq(no + key, buf, out->data(), out->size());
-}
 
 }  // namespace
 
@@ -213,16 +206,19 @@ int DataWindows::tariff_window() {
     return 0;
 }
 
+bool DataWindows::shown_card(int pos, int key, const char* field, RecordBuffer* card) {
+    std::string code;
+    ctx_.screen.sm_field_get(code, field);
+    card->set_text(field, trimmed(code));
+    if (!trimmed(code).empty() && read_by_key(ctx_.isam, ctx_.file_defs, pos, key, *card) == kIsamOk) return true;
+    ctx_.screen.sm_message(kMsgSaveFirst);
+    return false;
+}
+
 int DataWindows::partner_window() {
     Screen& s = ctx_.screen;
-    std::string code;
-    s.sm_field_get(code, "k_kupdob_cd");
     RecordBuffer card(find_record("kupdob"));
-    card.set_text("k_kupdob_cd", trimmed(code));
-    if (trimmed(code).empty() || read_old(ctx_, kFkupdob, 1, card, &card) != kIsamOk) {
-        s.sm_message(kMsgSaveFirst);
-        return 0;
-    }
+    if (!shown_card(kFkupdob, 1, "k_kupdob_cd", &card)) return 0;
     RecordBuffer rec = EInvoiceData::record(kEpartner);
     data_.partner(card.text("k_kupdob_cd"), &rec);
     if (s.sm_window_open("epartner", kWindowLine, kWindowCol) != 0) return 0;
@@ -303,14 +299,8 @@ int DataWindows::kpd_search_window(const std::string& words, std::string* code) 
 
 int DataWindows::article_window() {
     Screen& s = ctx_.screen;
-    std::string code;
-    s.sm_field_get(code, "s_artikl_cdl");
     RecordBuffer card(find_record("sklad"));
-    card.set_text("s_artikl_cdl", trimmed(code));
-    if (trimmed(code).empty() || read_old(ctx_, kSklad, 2, card, &card) != kIsamOk) {
-        s.sm_message(kMsgSaveFirst);
-        return 0;
-    }
+    if (!shown_card(kSklad, 2, "s_artikl_cdl", &card)) return 0;
     RecordBuffer rec = EInvoiceData::record(kEartikl);
     data_.article(card.text("s_artikl_cdl"), &rec);
     if (s.sm_window_open("eartikl", kWindowLine, kWindowCol) != 0) return 0;
@@ -371,10 +361,9 @@ int DataWindows::document_window() {
     s.sm_field_get(number, "f_br");
     RecordBuffer header(find_record("faktur"));
     header.set_text("f_tip", trimmed(type));
-    char br[16];
-    std::snprintf(br, sizeof br, "%7ld", std::atol(trimmed(number).c_str()));
-    header.set_text("f_br", br);
-    if (trimmed(type).empty() || trimmed(number).empty() || read_old(ctx_, kFaktur, 3, header, &header) != kIsamOk) {
+    header.set_text("f_br", stored_number(number));
+    if (trimmed(type).empty() || stored_number(number).empty() ||
+        read_by_key(ctx_.isam, ctx_.file_defs, kFaktur, 3, header) != kIsamOk) {
         s.sm_message(kMsgSaveFirst);
         return 0;
     }

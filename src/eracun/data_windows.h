@@ -60,6 +60,10 @@ private:
     // Esc (false). F2 calls `on_f2` when given.
     template <class Check, class F2>
     bool run_input(Check check, F2 on_f2);
+    // The stored card whose `field` the form below shows (read by key
+    // `key` of file `pos`) into *card; false, with kMsgSaveFirst, when the
+    // form shows none that is stored.
+    bool shown_card(int pos, int key, const char* field, RecordBuffer* card);
     bool check_oib_field(const std::string& field, const char* message, bool required);
     bool saved(int rc);
     void message(const char* format, const std::string& arg);

@@ -14,6 +14,7 @@
 #include "app/text.h"
 #include "eracun/code_lists.h"
 #include "eracun/outgoing.h"
+#include "eracun/store_reads.h"
 #include "eracun/ubl_reader.h"
 #include "screen/cp437.h"
 #include "screen/croatian.h"
@@ -43,12 +44,6 @@ std::string ddmmyy_of(const std::string& iso) {
     if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return {};
     const std::string d = iso.substr(8, 2) + iso.substr(5, 2) + iso.substr(2, 2);
     return check_ddmmyy(d) == DateCheck::Ok ? d : std::string();
-}
-
-std::string upper_az(std::string_view s) {
-    std::string out;
-    for (char c : s) out += static_cast<char>(croatian_upper(fold_az(static_cast<unsigned char>(c))));
-    return out;
 }
 
 // The old program's unit for a unit code.
@@ -108,11 +103,7 @@ std::vector<std::string> Incoming::waiting_files() {
 
 int Incoming::file_no(int pos) const { return defs_[static_cast<std::size_t>(pos)].file_no; }
 
-int Incoming::get_eq(int pos, int key, RecordBuffer& rec) {
-    unsigned char buf[kMaxKeyLength] = {};
-    if (isam_.isam_make_key(file_no(pos) + key, rec.data(), buf, 0, 0) <= 0) return kIsamBadArgument;
-    return isam_.isam_get_eq(file_no(pos) + key, buf, rec.data(), rec.size());
-}
+int Incoming::get_eq(int pos, int key, RecordBuffer& rec) { return read_by_key(isam_, defs_, pos, key, rec); }
 
 std::string Incoming::next_code(int pos, int key, const char* field, int digits) {
     RecordBuffer r(find_record(pos == kFkupdob ? "kupdob" : "faktur"));
@@ -253,7 +244,7 @@ bool Incoming::plan_document(const ReadInvoice& read, IncomingPlan* plan, Incomi
         p.card.set_text("s_artikl", stored_name);
         if (get_eq(kSklad, 1, p.card) == kIsamOk) return;
         for (Planned& q : lines)
-            if (q.new_card && upper_az(q.card.text("s_artikl")) == upper_az(stored_name)) {
+            if (q.new_card && upper_letters(q.card.text("s_artikl")) == upper_letters(stored_name)) {
                 p.card.copy_from(q.card);
                 return;
             }

@@ -9,6 +9,7 @@
 #include "app/identifiers.h"
 #include "app/text.h"
 #include "eracun/code_lists.h"
+#include "eracun/store_reads.h"
 #include "eracun/ubl_writer.h"
 #include "screen/croatian.h"
 #include "screen/date_text.h"
@@ -33,12 +34,6 @@ std::string iso_of(std::string_view ddmmyy) {
 }
 
 double round6(double v) { return std::round(v * 1e6) / 1e6; }
-
-std::string upper_az(std::string_view s) {
-    std::string out;
-    for (char c : s) out += static_cast<char>(croatian_upper(fold_az(static_cast<unsigned char>(c))));
-    return out;
-}
 
 // The HR name of a category at a rate (the Croatian extension's code list).
 std::string hr_name(const std::string& code, double percent) {
@@ -68,23 +63,7 @@ std::string stored_to_utf8(std::string_view text) { return screen_utf8(trimmed(t
 Outgoing::Outgoing(Isam& isam, const std::vector<FileDef>& defs, std::string directory)
     : isam_(isam), defs_(defs), directory_(std::move(directory)), data_(isam, defs) {}
 
-int Outgoing::read_eq(int pos, int key, RecordBuffer& rec) {
-    const int no = defs_[static_cast<std::size_t>(pos)].file_no;
-    if (no < 0) return kIsamBadNumber;
-    unsigned char buf[kMaxKeyLength] = {};
-    const int len = isam_.isam_make_key(no + key, rec.data(), buf, 0, 0);
-    if (len <= 0) return kIsamBadArgument;
-    if (!defs_[static_cast<std::size_t>(pos)].keys[static_cast<std::size_t>(key - 1)].dup)
-        return isam_.isam_get_eq(no + key, buf, rec.data(), rec.size());
-    RecordBuffer found(&rec.desc());
-    int rc = isam_.isam_get_ge(no + key, buf, found.data(), found.size());
-    unsigned char got[kMaxKeyLength] = {};
-    if (rc == kIsamOk && (isam_.isam_make_key(no + key, found.data(), got, 0, 0) != len ||
-                          std::memcmp(got, buf, static_cast<std::size_t>(len - 4)) != 0))
-        rc = kIsamEnd;
-    if (rc == kIsamOk) rec.copy_from(found);
-    return rc;
-}
+int Outgoing::read_eq(int pos, int key, RecordBuffer& rec) { return read_by_key(isam_, defs_, pos, key, rec); }
 
 std::vector<std::pair<std::string, std::string>> Outgoing::documents_between(std::string_view from,
                                                                               std::string_view to) {
@@ -160,14 +139,14 @@ int Outgoing::build(std::string_view type, std::string_view number, OutgoingResu
         inv.payment_id = (model.empty() ? "HR99" : model) + " " + stored_to_utf8(ref);
     }
     inv.note = stored_to_utf8(header.text("f_rem"));
-    const std::string currency = upper_az(trimmed(header.text("f_valuta")));
+    const std::string currency = upper_letters(trimmed(header.text("f_valuta")));
     if (!currency.empty() && currency != "EUR") missing.push_back("valuta EUR (racun je u " + currency + ")");
 
     // The partner, by the document's partner name.
     RecordBuffer card(find_record("kupdob"));
     card.set_text("k_kupdob", header.text("f_firma"));
     if (trimmed(header.text("f_firma")).empty() || read_eq(kFkupdob, 2, card) != kIsamOk ||
-        upper_az(card.text("k_kupdob")) != upper_az(header.text("f_firma"))) {
+        upper_letters(card.text("k_kupdob")) != upper_letters(header.text("f_firma"))) {
         missing.push_back("kartica partnera \"" + stored_to_utf8(header.text("f_firma")) + "\" u adresaru");
     } else {
         RecordBuffer ep = EInvoiceData::record(kEpartner);

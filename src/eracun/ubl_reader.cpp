@@ -1,5 +1,7 @@
 #include "eracun/ubl_reader.h"
 
+#include "eracun/ubl_names.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -10,15 +12,9 @@ namespace knjiga {
 
 namespace {
 
-constexpr const char* kNsInvoice = "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2";
-constexpr const char* kNsCreditNote = "urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2";
-constexpr const char* kNsCac = "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2";
-constexpr const char* kNsCbc = "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2";
-constexpr std::size_t kMaxLines = 10000;
+using namespace ubl;
 
-struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
+constexpr std::size_t kMaxLines = 10000;
 
 bool is(const xmlNode* n, const char* ns, const char* name) {
     return n != nullptr && n->type == XML_ELEMENT_NODE && n->ns != nullptr && n->ns->href != nullptr &&

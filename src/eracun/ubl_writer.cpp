@@ -1,5 +1,7 @@
 #include "eracun/ubl_writer.h"
 
+#include "eracun/ubl_names.h"
+
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
@@ -12,18 +14,9 @@ namespace knjiga {
 
 namespace {
 
-constexpr const char* kNsInvoice = "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2";
-constexpr const char* kNsCreditNote = "urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2";
-constexpr const char* kNsCac = "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2";
-constexpr const char* kNsCbc = "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2";
-constexpr const char* kNsExt = "urn:oasis:names:specification:ubl:schema:xsd:CommonExtensionComponents-2";
-constexpr const char* kNsHr = "urn:mfin.gov.hr:schema:xsd:HRExtensionAggregateComponents-1";
+using namespace ubl;
 
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
-
-struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
 
 class Builder {
 public:
