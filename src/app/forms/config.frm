@@ -1,4 +1,6 @@
 form config 10 52
+keyhelp PF4 "podaci tvrtke za eRacun"
+keyhelp PF5 "porezne kategorije tarifa za eRacun"
 attr 0 19 13 title
 screen
 |                   Konfiguracija

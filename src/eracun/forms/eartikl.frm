@@ -2,6 +2,7 @@ form eartikl 10 70
 # An article's classification for e-invoices (file eartikl): opened by F4
 # on the article form for the card shown. F2 in the KPD field (or a code
 # that does not exist) opens the search of the classification by name.
+keyhelp PF2 "u polju KPD: trazenje KPD sifre po nazivu"
 attr 0 20 24 title
 screen
 |                    Podaci artikla za eRacun
