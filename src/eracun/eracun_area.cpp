@@ -88,6 +88,31 @@ void EracunArea::show_plan(const IncomingPlan& plan) {
     s.sm_field_put_double("f_ukupno", total);
 }
 
+void EracunArea::choose_articles(IncomingPlan& plan) {
+    Screen& s = ctx_.screen;
+    ArticleLookup* articles = ctx_.lookups != nullptr ? ctx_.lookups->article : nullptr;
+    for (IncomingPlan::Line& l : plan.lines) {
+        if (!l.new_card) continue;
+        const std::string name = l.card.text("s_artikl");
+        if (articles == nullptr || s.sm_query(kAskNewArticle + name.substr(0, 30) + kAskNewArticleEnd) == key::YES) {
+            s.sm_message(kMsgNewArticle + name);
+            continue;
+        }
+        RecordBuffer card(find_record("sklad"));
+        if (articles->choose_article(&card) != 0) {
+            s.sm_message(kMsgNewArticle + name);
+            continue;
+        }
+        // The line goes to the card chosen; the same name on a later line
+        // asks again.
+        l.new_card = false;
+        l.card.copy_from(card);
+        l.line.set_text("t_artikl", card.text("s_artikl"));
+        if (!card.text("s_jm").empty()) l.line.set_text("t_jm", card.text("s_jm"));
+    }
+    s.load_keyset(keyset_normal());
+}
+
 int EracunArea::read_received() {
     Screen& s = ctx_.screen;
     Incoming incoming(ctx_.isam, ctx_.file_defs, ctx_.directory);
@@ -106,8 +131,8 @@ int EracunArea::read_received() {
         show_plan(plan);
         for (const std::string& d : r.differences) s.sm_message(kMsgDifference + d);
         if (plan.new_card) s.sm_message(kMsgNewPartner + plan.card.text("k_kupdob"));
-        for (const IncomingPlan::Line& l : plan.lines)
-            if (l.new_card) s.sm_message(kMsgNewArticle + l.card.text("s_artikl"));
+        choose_articles(plan);
+        show_plan(plan);
         for (const char* name : kShownFields) s.sm_field_protect(name);
         s.load_keyset(keyset_entry());
         s.sm_message(f + kMsgCheck);

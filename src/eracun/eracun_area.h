@@ -34,6 +34,8 @@ public:
     static constexpr const char* kMsgDifference = "Razlika: ";
     static constexpr const char* kMsgNewPartner = "Nova kartica partnera: ";
     static constexpr const char* kMsgNewArticle = "Nova kartica artikla: ";
+    static constexpr const char* kAskNewArticle = "Artikl ";
+    static constexpr const char* kAskNewArticleEnd = " nema kartice: nova kartica (da) ili postojeca (ne)?";
     static constexpr const char* kMsgCheck = ": provjerite; <End> - spremi, <Esc> - preskoci";
     static constexpr const char* kMsgSkipped = "Nije spremljeno; datoteka ostaje u eracun/ulaz.";
 
@@ -59,6 +61,9 @@ public:
 private:
     // The planned document on the document form (header, lines, total).
     void show_plan(const IncomingPlan& plan);
+    // Each line without an article card: a new card (yes), or one chosen
+    // from the article search (no).
+    void choose_articles(IncomingPlan& plan);
 
     AppContext& ctx_;
     DataWindows windows_;

@@ -157,5 +157,46 @@ TEST_F(WindowsTest, AReceivedInvoiceIsShownAndSavedOnlyOnEnd) {
     EXPECT_NE(field("f_ukupno").find("125"), std::string::npos) << field("f_ukupno");
 }
 
+// A line without a card goes to an existing article the user chooses.
+class ChosenArticle : public ArticleLookup {
+public:
+    RecordBuffer card{find_record("sklad")};
+    int asked = 0;
+    int article_by_name(std::string_view, RecordBuffer*) override { return 101; }
+    int choose_article(RecordBuffer* out) override {
+        ++asked;
+        out->copy_from(card);
+        return 0;
+    }
+};
+
+TEST_F(WindowsTest, ALineWithoutACardCanGoToAnExistingArticle) {
+    std::string error;
+    ASSERT_TRUE(screen.install_forms(stock_forms, stock_forms_count, &error)) << error;
+    const std::string shared = eracun_materials();
+    ASSERT_FALSE(shared.empty()) << "../shared/eracun is missing";
+    ChosenArticle chosen;
+    chosen.card.set_text("s_artikl", "VIJAK M8");
+    chosen.card.set_text("s_artikl_cdl", "V-8");
+    chosen.card.set_text("s_jm", "kom");
+    add_record(kSklad, chosen.card);
+    lookups.article = &chosen;
+    std::filesystem::create_directories(dir / "eracun/ulaz");
+    std::filesystem::copy_file(shared + "/examples/eRacun_PDV25.xml", dir / "eracun/ulaz/a.xml");
+    screen.sm_form_display("faktur");
+    // The new partner's message, "ne" to a new article card, the prompt,
+    // End, the message that it was saved.
+    term.type(" n <End> ");
+    area->read_received();
+    EXPECT_EQ(chosen.asked, 1);
+    EXPECT_TRUE(term.ever_showed("nema kartice: nova kartica (da) ili postojeca (ne)?"));
+    EXPECT_EQ(isam.isam_record_count(defs[kFaktur].file_no), 1);
+    EXPECT_EQ(isam.isam_record_count(defs[kSklad].file_no), 1);  // no new card
+    RecordBuffer t(find_record("trans"));
+    ASSERT_EQ(isam.isam_first(defs[kTrans].file_no + 1, t.data()), 0);
+    EXPECT_EQ(t.text("t_artikl"), "VIJAK M8");
+    EXPECT_EQ(term.mem.keys_left(), 0u);
+}
+
 }  // namespace
 }  // namespace knjiga::test
