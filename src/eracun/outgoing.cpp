@@ -60,6 +60,8 @@ std::string stored_number(std::string_view number) {
 
 std::string stored_to_utf8(std::string_view text) { return screen_utf8(trimmed(text), true); }
 
+std::string address_to_utf8(std::string_view text) { return screen_utf8(trimmed(text), false); }
+
 Outgoing::Outgoing(Isam& isam, const std::vector<FileDef>& defs, std::string directory)
     : isam_(isam), defs_(defs), directory_(std::move(directory)), data_(isam, defs) {}
 
@@ -117,7 +119,7 @@ int Outgoing::build(std::string_view type, std::string_view number, OutgoingResu
     inv.seller.oib = firm_oib;
     inv.seller.vat_id = trimmed(firm.text("ef_pdv")).empty() ? "HR" + firm_oib : trimmed(firm.text("ef_pdv"));
     inv.seller.endpoint = firm_oib;
-    inv.seller.email = stored_to_utf8(firm.text("ef_email"));
+    inv.seller.email = address_to_utf8(firm.text("ef_email"));
     inv.iban = iban_compact(firm.text("ef_iban"));
 
     // The document's own data.
@@ -161,8 +163,8 @@ int Outgoing::build(std::string_view type, std::string_view number, OutgoingResu
         b.vat_id = trimmed(ep.text("ep_pdv")).empty() && !b.oib.empty() && b.country == "HR" ? "HR" + b.oib
                                                                                             : trimmed(ep.text("ep_pdv"));
         b.endpoint_scheme = trimmed(ep.text("ep_shema")).empty() ? "9934" : trimmed(ep.text("ep_shema"));
-        b.endpoint = trimmed(ep.text("ep_adresa")).empty() ? b.oib : stored_to_utf8(ep.text("ep_adresa"));
-        b.email = stored_to_utf8(ep.text("ep_email"));
+        b.endpoint = trimmed(ep.text("ep_adresa")).empty() ? b.oib : address_to_utf8(ep.text("ep_adresa"));
+        b.email = address_to_utf8(ep.text("ep_email"));
         const std::string who = " partnera " + b.name + " (adresar, F4)";
         if (b.country == "HR" && !oib_valid(b.oib)) missing.push_back("OIB" + who);
         if (b.endpoint.empty()) missing.push_back("elektronska adresa" + who);

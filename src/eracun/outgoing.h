@@ -64,5 +64,8 @@ private:
 std::string stored_number(std::string_view number);
 // Text of the old files (7-bit Croatian letters, code page 437) as UTF-8.
 std::string stored_to_utf8(std::string_view text);
+// An e-mail or electronic address as UTF-8: its signs as they are ("@" is
+// the at sign, never a letter).
+std::string address_to_utf8(std::string_view text);
 
 }  // namespace knjiga

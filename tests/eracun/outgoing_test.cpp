@@ -80,6 +80,29 @@ TEST_F(OutgoingTest, EveryTaxCaseValidatesWithTheSchemaAndBothRuleSets) {
     }
 }
 
+// A firm outside the VAT system: every line exempt, "Nije u sustavu
+// PDV-a"; a line with tax is refused.
+TEST_F(OutgoingTest, AFirmOutsideTheVatSystemIssuesExemptInvoicesThatValidate) {
+    RecordBuffer f = EInvoiceData::record(kEfirma);
+    ASSERT_EQ(data.firm(&f), 0);
+    f.set_text("ef_pdv_st", "N");
+    ASSERT_EQ(data.put(kEfirma, f), 0);
+    document("I", 70, "KUPAC d.o.o.", {{"USLUGA", 2, 50, 0, 8}, {"KNJIGA", 1, 12.5, 0, 8}});
+    document("I", 71, "KUPAC d.o.o.", {{"USLUGA", 1, 50, 25, 1}});
+    OutgoingResult r;
+    ASSERT_EQ(outgoing().write("I", "70", &r), 0) << (r.missing.empty() ? "" : r.missing.front());
+    EXPECT_EQ(cents_text(r.invoice.payable), "112.50");
+    ASSERT_EQ(r.invoice.subtotals.size(), 1u);
+    EXPECT_EQ(r.invoice.subtotals[0].tax.code, "E");
+    EXPECT_EQ(outgoing().write("I", "71", &r), 1);
+    const auto results = validate_folder(dir / "eracun/izlaz");
+    ASSERT_EQ(results.size(), 1u);
+    for (const auto& [file, v] : results) {
+        EXPECT_EQ(v.schema, "");
+        for (const std::string& fatal : v.fatal) ADD_FAILURE() << fatal;
+    }
+}
+
 // The buyer pays what the printed invoice says: the old pricing's sum of
 // line values, to the cent, whatever the margin, discount, costs and fixed
 // amount.
@@ -109,6 +132,10 @@ TEST_F(OutgoingTest, PayableIsThePrintedTotalToTheCent) {
 }
 
 TEST_F(OutgoingTest, CroatianLettersAreWrittenAsLettersInUtf8) {
+    RecordBuffer e = EInvoiceData::record(kEpartner);
+    ASSERT_EQ(data.partner("000001", &e), 0);
+    e.set_text("ep_email", "racuni@kupac.hr");  // an address: "@" is the at sign
+    ASSERT_EQ(data.put(kEpartner, e), 0);
     document("I", 20, "KUPAC d.o.o.", {{"BRA^NO", 1, 1, 13, 2}});
     OutgoingResult r;
     ASSERT_EQ(outgoing().write("I", "20", &r), 0);
@@ -119,6 +146,7 @@ TEST_F(OutgoingTest, CroatianLettersAreWrittenAsLettersInUtf8) {
     EXPECT_NE(xml.find("Ivo Ivić"), std::string::npos);
     EXPECT_EQ(xml.find("BRA^NO"), std::string::npos);
     EXPECT_NE(xml.find("<cbc:ID>20-P1-1</cbc:ID>"), std::string::npos);
+    EXPECT_NE(xml.find("<cbc:ElectronicMail>racuni@kupac.hr</cbc:ElectronicMail>"), std::string::npos) << xml;
     // The issue time was set at the first writing and kept.
     RecordBuffer d = EInvoiceData::record(kEdokum);
     ASSERT_EQ(data.document("I", "     20", &d), 0);
