@@ -120,6 +120,14 @@ int DataWindows::firm_window() {
             s.sm_field_goto("ef_pdv");
             return false;
         }
+        std::string approvals;
+        s.sm_field_get(approvals, "ef_odobr");
+        for (char c : trimmed(approvals))
+            if (c < 'A' || c > 'Z') {
+                s.sm_message(kMsgBadTypes);
+                s.sm_field_goto("ef_odobr");
+                return false;
+            }
         if (!trimmed(country).empty() && trimmed(country).size() != 2) {
             s.sm_message(kMsgBadCountry);
             s.sm_field_goto("ef_drzava");

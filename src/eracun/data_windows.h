@@ -33,6 +33,7 @@ public:
     static constexpr const char* kMsgBadIban = "IBAN nije ispravan.";
     static constexpr const char* kMsgBadVatId = "PDV broj mora biti oznaka drzave i broj (HR i OIB).";
     static constexpr const char* kMsgBadCountry = "Drzava: dva slova (HR).";
+    static constexpr const char* kMsgBadTypes = "Tipovi odobrenja: slova tipova dokumenata (A do Z).";
     static constexpr const char* kMsgNoKpd = "KPD sifra %s ne postoji u klasifikaciji KPD 2025.";
     static constexpr const char* kMsgBadUnit = "Jedinica %s nije sifra UN/ECE preporuke 20.";
     static constexpr const char* kMsgBadCategory = "Tarifa %d: kategorija mora biti S, Z, E, AE ili O.";

@@ -37,7 +37,7 @@ bool EracunArea::issued_totals(std::string_view type, std::string_view number, d
     Outgoing outgoing(ctx_.isam, ctx_.file_defs, ctx_.directory);
     OutgoingResult r;
     if (outgoing.build(type, number, &r) != 0 || !r.missing.empty()) return false;
-    const double sign = r.invoice.credit_note ? -1 : 1;
+    const double sign = r.negated ? -1 : 1;
     *without_tax = sign * static_cast<double>(r.invoice.tax_exclusive) / 100.0;
     *tax = sign * static_cast<double>(r.invoice.tax_total + r.invoice.out_of_scope) / 100.0;
     *payable = sign * static_cast<double>(r.invoice.payable) / 100.0;

@@ -273,8 +273,16 @@ int Outgoing::build(std::string_view type, std::string_view number, OutgoingResu
     }
     out->printed_total = printed;
     compute_totals(inv);
+    // An approval type's documents are credit notes as they stand; a
+    // negative document is one with its signs changed.
+    const std::string approvals = firm.text("ef_odobr");
+    const bool approval = approvals.find(header.text("f_tip")) != std::string::npos;
+    if (approval) {
+        inv.credit_note = true;
+        inv.profile = "P10";
+    }
     if (inv.tax_inclusive < 0) {
-        // A credit note: the same lines with the other sign.
+        out->negated = true;
         inv.credit_note = true;
         inv.profile = "P10";
         for (EInvoiceLine& l : inv.lines) {

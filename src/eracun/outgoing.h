@@ -3,7 +3,9 @@
 // trans lines) and the e-invoice data beside it (einvoice_data.h) become
 // an EInvoice (invoice_model.h), written as UBL 2.1 into eracun/izlaz/ of
 // the data directory, one file per document named by its type and number
-// ("I-12.xml"). A document with a negative total is a CreditNote.
+// ("I-12.xml"). A document with a negative total is a CreditNote with its
+// signs changed; a document of a type the firm names as its approvals
+// (ef_odobr) is a CreditNote as it stands.
 //
 // Before anything is written, everything an e-invoice needs is checked;
 // what is missing is said in plain words (the firm's OIB, the partner's
@@ -25,6 +27,7 @@ struct OutgoingResult {
     EInvoice invoice;
     std::vector<std::string> missing;  // empty: the invoice can be written
     double printed_total = 0;          // the old pricing's sum of line values
+    bool negated = false;              // a negative document: the signs changed
     std::string file;                  // written: the path
 };
 

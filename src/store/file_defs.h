@@ -25,7 +25,7 @@
 //  10  ktrans    132   1 ka_br t_rbr | 2 ka_tip t_fbr ka_br t_rbr
 // The program's own files beside them (e-invoice data, keyed to the old
 // records):
-//  11  efirma    384   1 ef_id
+//  11  efirma    395   1 ef_id
 //  12  epartner  144   1 ep_kupdob_cd | 2 ep_oib (dup)
 //  13  eartikl    24   1 ea_artikl_cdl | 2 ea_kpd (dup)
 //  14  edokum    160   1 ed_tip ed_br | 2 ed_oib ed_broj (dup)

@@ -192,19 +192,21 @@ constexpr std::array kKtrans{
 // The e-invoice data the eleven files never held, in files of this
 // program's own (texts only, no gaps), each keyed to an old record.
 //
-// efirma: the firm itself, one record (ef_id "1"), 384 bytes.
+// efirma: the firm itself, one record (ef_id "1"), 395 bytes.
 //     0 ef_id 2 | 2 ef_oib 12 | 14 ef_pdv 15 (VAT number, HR + OIB)
 //    29 ef_naziv 71 (legal name) | 100 ef_ulica 51 | 151 ef_grad 36
 //   187 ef_zip 11 | 198 ef_drzava 3 (ISO 3166 code) | 201 ef_iban 35
 //   236 ef_pdv_st 2 (D in the VAT system, N not) | 238 ef_oper 41
 //   279 ef_oper_oib 12 | 291 ef_prostor 21 (business premises)
-//   312 ef_uredaj 21 (device) | 333 ef_email 51
+//   312 ef_uredaj 21 (device) | 333 ef_email 51 | 384 ef_odobr 11 (the
+//   document types whose documents are approvals: credit notes)
 constexpr std::array kEfirma{
     text("ef_id", 0, 2),         text("ef_oib", 2, 12),        text("ef_pdv", 14, 15),
     text("ef_naziv", 29, 71),    text("ef_ulica", 100, 51),    text("ef_grad", 151, 36),
     text("ef_zip", 187, 11),     text("ef_drzava", 198, 3),    text("ef_iban", 201, 35),
     text("ef_pdv_st", 236, 2),   text("ef_oper", 238, 41),     text("ef_oper_oib", 279, 12),
     text("ef_prostor", 291, 21), text("ef_uredaj", 312, 21),   text("ef_email", 333, 51),
+    text("ef_odobr", 384, 11),
 };
 
 // epartner: a partner's e-invoice data, keyed by the card's code, 144 bytes.
@@ -279,7 +281,7 @@ static_assert(well_formed(kOsred, 120));
 static_assert(well_formed(kOtrans, 100));
 static_assert(well_formed(kKamate, 197));
 static_assert(well_formed(kKtrans, 132));
-static_assert(well_formed(kEfirma, 384));
+static_assert(well_formed(kEfirma, 395));
 static_assert(well_formed(kEpartner, 144));
 static_assert(well_formed(kEartikl, 24));
 static_assert(well_formed(kEdokum, 160));
@@ -298,7 +300,7 @@ constexpr RecordDesc kRecords[] = {
     record("kupdob", 401, kKupdob), record("osred", 120, kOsred),
     record("otrans", 100, kOtrans), record("kamate", 197, kKamate),
     record("ktrans", 132, kKtrans),
-    record("efirma", 384, kEfirma), record("epartner", 144, kEpartner),
+    record("efirma", 395, kEfirma), record("epartner", 144, kEpartner),
     record("eartikl", 24, kEartikl), record("edokum", 160, kEdokum),
     record("etarifa", 143, kEtarifa),
 };

@@ -103,6 +103,34 @@ TEST_F(OutgoingTest, AFirmOutsideTheVatSystemIssuesExemptInvoicesThatValidate) {
     }
 }
 
+// A type the firm names as its approvals: its documents are credit notes
+// with their amounts as they stand; they validate.
+TEST_F(OutgoingTest, AnApprovalTypesDocumentIsACreditNote) {
+    RecordBuffer f = EInvoiceData::record(kEfirma);
+    ASSERT_EQ(data.firm(&f), 0);
+    f.set_text("ef_odobr", "O");
+    ASSERT_EQ(data.put(kEfirma, f), 0);
+    document("O", 1, "KUPAC d.o.o.", {{"VIJAK M8", 2, 2.5, 25, 1}});
+    document("I", 80, "KUPAC d.o.o.", {{"VIJAK M8", 2, 2.5, 25, 1}});
+    OutgoingResult r;
+    ASSERT_EQ(outgoing().write("O", "1", &r), 0) << (r.missing.empty() ? "" : r.missing.front());
+    EXPECT_TRUE(r.invoice.credit_note);
+    EXPECT_EQ(cents_text(r.invoice.payable), "6.25");
+    EXPECT_DOUBLE_EQ(r.invoice.lines[0].quantity, 2);
+    EXPECT_FALSE(r.negated);
+    double without = 0, tax = 0, payable = 0;
+    ASSERT_TRUE(area->issued_totals("O", "1", &without, &tax, &payable));
+    EXPECT_DOUBLE_EQ(payable, 6.25);  // the document's own sign
+    ASSERT_EQ(outgoing().build("I", "80", &r), 0);
+    EXPECT_FALSE(r.invoice.credit_note);
+    const auto results = validate_folder(dir / "eracun/izlaz");
+    ASSERT_EQ(results.size(), 1u);
+    for (const auto& [file, v] : results) {
+        EXPECT_EQ(v.schema, "");
+        for (const std::string& fatal : v.fatal) ADD_FAILURE() << fatal;
+    }
+}
+
 // The buyer pays what the printed invoice says: the old pricing's sum of
 // line values, to the cent, whatever the margin, discount, costs and fixed
 // amount.
@@ -114,7 +142,8 @@ TEST_F(OutgoingTest, PayableIsThePrintedTotalToTheCent) {
         OutgoingResult r;
         ASSERT_EQ(out.build("I", std::to_string(c.number), &r), 0);
         const Cents printed = to_cents(r.printed_total);
-        EXPECT_EQ(r.invoice.credit_note ? -r.invoice.payable : r.invoice.payable, printed);
+        EXPECT_EQ(r.negated ? -r.invoice.payable : r.invoice.payable, printed);
+        EXPECT_EQ(r.negated, c.credit_note);
         // BR-CO-10 to 15: the sums of the sums.
         Cents lines = 0, taxable = 0, tax = 0;
         for (const EInvoiceLine& l : r.invoice.lines) lines += l.net_amount;

@@ -89,7 +89,7 @@ constexpr ExpectedFile kFiles[] = {
     {"fsklad", "fsklad", 140, 2},  {"nalog", "nalog", 57, 3},    {"ftrans", "ftrans", 106, 4},
     {"fkupdob", "kupdob", 401, 4}, {"osred", "osred", 120, 3},   {"otrans", "otrans", 100, 1},
     {"kamate", "kamate", 197, 2},  {"ktrans", "ktrans", 132, 2},
-    {"efirma", "efirma", 384, 1},  {"epartner", "epartner", 144, 2}, {"eartikl", "eartikl", 24, 2},
+    {"efirma", "efirma", 395, 1},  {"epartner", "epartner", 144, 2}, {"eartikl", "eartikl", 24, 2},
     {"edokum", "edokum", 160, 2},  {"etarifa", "etarifa", 143, 1},
 };
 

@@ -22,7 +22,7 @@ constexpr ExpectedRecord kLengths[] = {
     {"sklad", 238}, {"faktur", 244}, {"trans", 176},  {"fsklad", 140},
     {"nalog", 57},  {"ftrans", 106}, {"kupdob", 401}, {"osred", 120},
     {"otrans", 100}, {"kamate", 197}, {"ktrans", 132},
-    {"efirma", 384}, {"epartner", 144}, {"eartikl", 24}, {"edokum", 160}, {"etarifa", 143},
+    {"efirma", 395}, {"epartner", 144}, {"eartikl", 24}, {"edokum", 160}, {"etarifa", 143},
 };
 
 struct ExpectedField {
@@ -185,6 +185,7 @@ constexpr ExpectedField kFields[] = {
     {"efirma", "ef_prostor", 291, 21, F::Text},
     {"efirma", "ef_uredaj", 312, 21, F::Text},
     {"efirma", "ef_email", 333, 51, F::Text},
+    {"efirma", "ef_odobr", 384, 11, F::Text},
 
     {"epartner", "ep_kupdob_cd", 0, 7, F::Text},
     {"epartner", "ep_oib", 7, 12, F::Text},

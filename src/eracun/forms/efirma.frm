@@ -16,7 +16,7 @@ screen
 | OIB operatera:   ___________
 | Poslovni prostor: ____________________   Uredjaj: ____________________
 | E-mail:          __________________________________________________
-|
+| Tipovi odobrenja: __________  (racuni tih tipova su odobrenja)
 |
 | <End> - spremi, <Esc> - izlaz bez spremanja
 |
@@ -36,4 +36,5 @@ ef_oper_oib  edit=digits status="OIB operatera"
 ef_prostor   upper status="Oznaka poslovnog prostora (dio broja racuna)"
 ef_uredaj    upper status="Oznaka naplatnog uredjaja (dio broja racuna)"
 ef_email     len=50 status="E-mail tvrtke"
+ef_odobr     upper edit=alpha status="Tipovi dokumenata koji su odobrenja (CreditNote), npr. O"
 end
