@@ -308,9 +308,10 @@ int Outgoing::write(std::string_view type, std::string_view number, OutgoingResu
     EInvoice& inv = out->invoice;
     RecordBuffer doc = EInvoiceData::record(kEdokum);
     data_.document(trimmed(type), stored_number(number), &doc);
-    if (inv.issue_time.empty() || doc.text("ed_izdan").empty()) {
-        // The first writing issues the document: its date, and its time
-        // unless one was typed, kept with it.
+    // The first writing issues the document: its date, and its time unless
+    // one was typed, kept with it once the file is written.
+    const bool first = inv.issue_time.empty() || doc.text("ed_izdan").empty();
+    if (first) {
         const std::time_t now = clock_ ? clock_() : std::time(nullptr);
         std::tm tm{};
         localtime_r(&now, &tm);
@@ -322,10 +323,6 @@ int Outgoing::write(std::string_view type, std::string_view number, OutgoingResu
         doc.set_text("ed_br", stored_number(number));
         if (inv.issue_time.empty()) doc.set_text("ed_vrijeme", time_text);
         doc.set_text("ed_izdan", date_text);
-        if (const int put = data_.put(kEdokum, doc); put != kIsamOk) {
-            out->missing.push_back("vrijeme izdavanja se ne moze spremiti (" + std::to_string(put) + ")");
-            return 2;
-        }
         inv.issue_time = doc.text("ed_vrijeme");
     }
     const std::string dir = directory_.empty() ? std::string(".") : directory_;
@@ -337,6 +334,15 @@ int Outgoing::write(std::string_view type, std::string_view number, OutgoingResu
         out->missing.push_back(error);
         out->file.clear();
         return 2;
+    }
+    if (first) {
+        if (const int put = data_.put(kEdokum, doc); put != kIsamOk) {
+            // Not issued after all: no file without its record.
+            std::remove(out->file.c_str());
+            out->file.clear();
+            out->missing.push_back("vrijeme izdavanja se ne moze spremiti (" + std::to_string(put) + ")");
+            return 2;
+        }
     }
     return 0;
 }

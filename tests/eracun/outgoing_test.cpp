@@ -3,6 +3,7 @@
 // the amounts hold to the cent; what is missing is said and nothing is
 // written.
 #include <filesystem>
+#include <fstream>
 
 #include "eracun/outgoing.h"
 #include "eracun_fixture.h"
@@ -205,6 +206,19 @@ TEST_F(OutgoingTest, WhatIsMissingIsSaidAndNothingIsWritten) {
     EXPECT_TRUE(has("rok placanja"));
     EXPECT_FALSE(std::filesystem::exists(dir / "eracun/izlaz/I-30.xml"));
     EXPECT_EQ(outgoing().write("I", "31", &r), kIsamEnd);
+}
+
+// A file that cannot be written issues nothing.
+TEST_F(OutgoingTest, AFileThatCannotBeWrittenLeavesTheDocumentUnissued) {
+    document("I", 90, "KUPAC d.o.o.", {{"VIJAK M8", 1, 1, 25, 1}});
+    std::filesystem::create_directories(dir / "eracun");
+    std::ofstream(dir / "eracun/izlaz") << "not a folder";
+    OutgoingResult r;
+    EXPECT_EQ(outgoing().write("I", "90", &r), 2);
+    ASSERT_FALSE(r.missing.empty());
+    EXPECT_NE(r.missing.back().find("ne mogu pisati"), std::string::npos) << r.missing.back();
+    RecordBuffer d = EInvoiceData::record(kEdokum);
+    EXPECT_EQ(data.document("I", "     90", &d), kIsamEnd);
 }
 
 TEST_F(OutgoingTest, AFirmWithoutItsDataIsNamed) {
