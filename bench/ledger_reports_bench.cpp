@@ -23,9 +23,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -152,12 +150,6 @@ void row(const char* what, double store_s, double sql_s) {
 // The two sides of a report must print the same bytes; a difference ends
 // the benchmark with a failure (after the table).
 int differ = 0;
-std::string slurp(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 void same_output(const char* ours, const char* theirs) {
     if (slurp(ours) == slurp(theirs)) return;
     std::printf("  (%s and %s differ)\n", ours, theirs);

@@ -576,13 +576,6 @@ void sq_tax_summary(Sql& s, std::FILE* f) {
     std::fputc('\f', f);
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
