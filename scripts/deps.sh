@@ -15,6 +15,7 @@ knjiga_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-KNJIGA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core)
-# locales: localedef, with which ./test makes its comma-decimal locale.
-KNJIGA_TEST_PACKAGES=(libgtest-dev clang libclang-rt-dev libsqlite3-dev tmux poppler-utils sqlite3 locales)
+KNJIGA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core libpq-dev)
+# locales: localedef, with which ./test makes its comma-decimal locale;
+# postgresql: initdb and pg_ctl for the throwaway server of the tests.
+KNJIGA_TEST_PACKAGES=(libgtest-dev clang libclang-rt-dev libsqlite3-dev tmux poppler-utils sqlite3 locales postgresql)

@@ -14,6 +14,7 @@
 #include "store/index_file.h"
 #include "store/journal.h"
 #include "store/key_value.h"
+#include "store/pg_store.h"
 
 namespace knjiga {
 
@@ -81,6 +82,7 @@ struct Isam::Impl {
     std::size_t cache_pages = 0;  // 0: each file's own bound
     FileLayer* io = &system_file_layer();
     std::unique_ptr<Journal> journal;
+    std::unique_ptr<PgStore> pg;  // the store on a server (isam_connect)
     std::vector<OpenFile*> tx_files;  // changed in the open transaction
     std::uint8_t kbuf[kMaxKeyLength];
     std::uint8_t kbuf2[kMaxKeyLength];
@@ -296,6 +298,10 @@ struct Isam::Impl {
 
     // A file of the right record length for a buffer of `size` bytes.
     int fits(int no, std::size_t size) {
+        if (pg) {
+            const int len = pg->reclen(no);
+            return len < 0 ? kIsamBadNumber : size < static_cast<std::size_t>(len) ? kIsamBadArgument : kIsamOk;
+        }
         int k;
         OpenFile* f = resolve(no, &k);
         if (!f) return kIsamBadNumber;
@@ -423,6 +429,7 @@ Isam::Isam(std::string directory) : impl_(std::make_unique<Impl>()) {
 
 int Isam::isam_recover(bool* undone) {
     if (undone) *undone = false;
+    if (impl_->pg) return kIsamOk;
     if (!impl_->files.empty()) return kIsamBadArgument;
     const int rc = Journal::recover(impl_->dir, *impl_->io, undone);
     if (rc == kIsamOk) impl_->recovered = true;
@@ -447,11 +454,13 @@ int Isam::isam_init(int buffers, int files, int node_sectors) {
     if (buffers < 1 || node_sectors < 1 || files < 1 || files > kMaxFileNumbers) {
         return kIsamBadArgument;
     }
+    if (impl_->pg) return impl_->pg->init(files);
     impl_->numbers.assign(files, nullptr);
     return kIsamOk;
 }
 
 int Isam::isam_open_files(FileDef& def) {
+    if (impl_->pg) return impl_->pg->open_files(def);
     if (!def_valid(def)) return kIsamBadArgument;
     const int base = impl_->take_numbers(def.keys.size() + 1);
     if (base < 0) return kIsamNoNumbers;
@@ -486,6 +495,7 @@ int Isam::isam_open_files(FileDef& def) {
 }
 
 int Isam::isam_create_files(FileDef& def) {
+    if (impl_->pg) return impl_->pg->create_files(def);
     if (!def_valid(def)) return kIsamBadArgument;
     const int base = impl_->take_numbers(def.keys.size() + 1);
     if (base < 0) return kIsamNoNumbers;
@@ -511,6 +521,7 @@ int Isam::isam_create_files(FileDef& def) {
 }
 
 int Isam::isam_close_files(FileDef& def) {
+    if (impl_->pg) return impl_->pg->close_files(def);
     int k;
     OpenFile* f = impl_->resolve(def.file_no, &k);
     if (!f || k != 0 || f->def.name != def.name) return kIsamBadNumber;
@@ -520,6 +531,7 @@ int Isam::isam_close_files(FileDef& def) {
 }
 
 int Isam::isam_close_all() {
+    if (impl_->pg) return impl_->pg->close_all();
     if (impl_->in_transaction) isam_rollback();
     int first_rc = kIsamOk;
     while (!impl_->files.empty()) {
@@ -534,6 +546,7 @@ int Isam::isam_rebuild_files(FileDef& def) { return isam_rebuild_files(def, null
 
 int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
     if (notes) *notes = RebuildNotes{};
+    if (impl_->pg) return impl_->pg->rebuild_files(def);
     if (!def_valid(def) || impl_->in_transaction) return kIsamBadArgument;
     if (const int rc = impl_->ensure_recovered()) return rc;
     for (const auto& f : impl_->files) {
@@ -657,6 +670,7 @@ int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
 }
 
 int Isam::isam_add(int file, const void* record) {
+    if (impl_->pg) return impl_->pg->add(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
@@ -688,6 +702,7 @@ int Isam::isam_add(int file, const void* record) {
 }
 
 int Isam::isam_rewrite(int file, const void* record) {
+    if (impl_->pg) return impl_->pg->rewrite(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
@@ -729,6 +744,7 @@ int Isam::isam_rewrite(int file, const void* record) {
 }
 
 int Isam::isam_delete(int file) {
+    if (impl_->pg) return impl_->pg->remove(file);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
@@ -755,6 +771,7 @@ int Isam::isam_delete(int file) {
 }
 
 int Isam::isam_reread(int file, void* record) {
+    if (impl_->pg) return impl_->pg->reread(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
@@ -765,6 +782,7 @@ int Isam::isam_reread(int file, void* record) {
 }
 
 int Isam::isam_first(int key, void* record) {
+    if (impl_->pg) return impl_->pg->first(key, record);
     int k;
     OpenFile* f;
     if (const int rc = impl_->target(key, record, f, k)) return rc;
@@ -777,6 +795,7 @@ int Isam::isam_first(int key, void* record) {
 }
 
 int Isam::isam_last(int key, void* record) {
+    if (impl_->pg) return impl_->pg->last(key, record);
     int k;
     OpenFile* f;
     if (const int rc = impl_->target(key, record, f, k)) return rc;
@@ -792,6 +811,7 @@ int Isam::isam_last(int key, void* record) {
 }
 
 int Isam::isam_next(int key, void* record) {
+    if (impl_->pg) return impl_->pg->next(key, record);
     int k;
     OpenFile* f;
     if (const int rc = impl_->target(key, record, f, k)) return rc;
@@ -805,6 +825,7 @@ int Isam::isam_next(int key, void* record) {
 }
 
 int Isam::isam_prev(int key, void* record) {
+    if (impl_->pg) return impl_->pg->prev(key, record);
     int k;
     OpenFile* f;
     if (const int rc = impl_->target(key, record, f, k)) return rc;
@@ -821,6 +842,7 @@ int Isam::isam_prev(int key, void* record) {
 }
 
 int Isam::isam_get_eq(int key, const void* value, void* record) {
+    if (impl_->pg) return impl_->pg->get_eq(key, value, record);
     int k;
     OpenFile* f = impl_->resolve(key, &k);
     if (!f) return kIsamBadNumber;
@@ -838,6 +860,7 @@ int Isam::isam_get_eq(int key, const void* value, void* record) {
 }
 
 int Isam::isam_get_ge(int key, const void* value, void* record) {
+    if (impl_->pg) return impl_->pg->get_ge(key, value, record);
     int k;
     OpenFile* f = impl_->resolve(key, &k);
     if (!f) return kIsamBadNumber;
@@ -850,18 +873,27 @@ int Isam::isam_get_ge(int key, const void* value, void* record) {
 }
 
 int Isam::isam_get_ge_prefix(int key, const void* value, void* record, int n) {
+    if (impl_->pg) return impl_->pg->open_set(key, value, record, n, false);
     return impl_->open_set(key, value, record, n, false);
 }
 
 int Isam::isam_get_le_prefix(int key, const void* value, void* record, int n) {
+    if (impl_->pg) return impl_->pg->open_set(key, value, record, n, true);
     return impl_->open_set(key, value, record, n, true);
 }
 
-int Isam::isam_next_in_set(int key, void* record) { return impl_->step_set(key, record, true); }
+int Isam::isam_next_in_set(int key, void* record) {
+    if (impl_->pg) return impl_->pg->step_set(key, record, true);
+    return impl_->step_set(key, record, true);
+}
 
-int Isam::isam_prev_in_set(int key, void* record) { return impl_->step_set(key, record, false); }
+int Isam::isam_prev_in_set(int key, void* record) {
+    if (impl_->pg) return impl_->pg->step_set(key, record, false);
+    return impl_->step_set(key, record, false);
+}
 
 int Isam::isam_alloc_sets(int n) {
+    if (impl_->pg) return impl_->pg->alloc_sets(n);
     if (n < 1 || n > kMaxSetSlots) return kIsamBadArgument;
     impl_->slots.assign(static_cast<std::size_t>(n), SetSlot{});
     impl_->active_slot = 0;
@@ -869,6 +901,7 @@ int Isam::isam_alloc_sets(int n) {
 }
 
 int Isam::isam_change_set(int slot) {
+    if (impl_->pg) return impl_->pg->change_set(slot);
     const int count = impl_->slots.empty() ? 1 : static_cast<int>(impl_->slots.size());
     if (slot < 0 || slot >= count) return kIsamBadArgument;
     impl_->active_slot = impl_->slots.empty() ? 0 : slot;
@@ -876,12 +909,14 @@ int Isam::isam_change_set(int slot) {
 }
 
 int Isam::isam_free_sets() {
+    if (impl_->pg) return impl_->pg->free_sets();
     impl_->slots.clear();
     impl_->active_slot = 0;
     return kIsamOk;
 }
 
 int Isam::isam_make_key(int key, const void* record, void* key_buf, int, int) {
+    if (impl_->pg) return impl_->pg->make_key(key, record, key_buf);
     int k;
     OpenFile* f = impl_->resolve(key, &k);
     if (!f || k == 0 || !record || !key_buf) return 0;
@@ -890,6 +925,7 @@ int Isam::isam_make_key(int key, const void* record, void* key_buf, int, int) {
 }
 
 long Isam::isam_record_count(int file) {
+    if (impl_->pg) return impl_->pg->record_count(file);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return -1;
@@ -897,6 +933,7 @@ long Isam::isam_record_count(int file) {
 }
 
 int Isam::isam_begin() {
+    if (impl_->pg) return impl_->pg->begin();
     if (impl_->in_transaction) return kIsamBadArgument;
     for (auto& f : impl_->files) {
         if (const int rc = impl_->checkpoint(*f)) return rc;
@@ -906,11 +943,13 @@ int Isam::isam_begin() {
 }
 
 int Isam::isam_commit() {
+    if (impl_->pg) return impl_->pg->commit();
     if (!impl_->in_transaction) return kIsamBadArgument;
     return impl_->commit();
 }
 
 int Isam::isam_rollback() {
+    if (impl_->pg) return impl_->pg->rollback();
     if (!impl_->in_transaction) return kIsamBadArgument;
     impl_->in_transaction = false;
     return impl_->rollback_memory();
@@ -971,6 +1010,30 @@ int Isam::isam_prev_in_set(int key, void* record, std::size_t size) {
     return isam_prev_in_set(key, record);
 }
 
-bool Isam::isam_in_transaction() const { return impl_->in_transaction; }
+int Isam::isam_connect(const std::string& conninfo, std::string* message) {
+    if (!impl_->files.empty() || impl_->pg) return kIsamBadArgument;
+    auto pg = std::make_unique<PgStore>();
+    const int rc = pg->connect(conninfo, message);
+    if (rc == kIsamOk) impl_->pg = std::move(pg);
+    return rc;
+}
+
+PgStore* Isam::isam_server() { return impl_->pg.get(); }
+
+int Isam::isam_lock_record(int file) {
+    if (impl_->pg) return impl_->pg->lock_record(file);
+    return impl_->resolve(file, &file) ? kIsamOk : kIsamBadNumber;  // files are this seat's alone
+}
+
+int Isam::isam_unlock_record(int file) {
+    if (impl_->pg) return impl_->pg->unlock_record(file);
+    return impl_->resolve(file, &file) ? kIsamOk : kIsamBadNumber;
+}
+
+int Isam::isam_lock_books(bool exclusive) { return impl_->pg ? impl_->pg->lock_books(exclusive) : kIsamOk; }
+
+bool Isam::isam_in_transaction() const {
+    return impl_->pg ? impl_->pg->in_transaction() : impl_->in_transaction;
+}
 
 }  // namespace knjiga
