@@ -339,6 +339,12 @@ int Register::save(Entry mode) {
     if (rc != kIsamOk) {
         // The file's current record is the one shown again.
         if (has_record()) reposition_on_main();
+        if (duplicate && mode == Entry::Add && redraws_ < kRedraws && redraw_number()) {
+            ++redraws_;
+            const int again = save(mode);
+            redraws_ = 0;
+            return again;
+        }
         if (duplicate) {
             s.sm_message(mode == Entry::Add ? def_.msg_duplicate_add : def_.msg_duplicate_edit);
             return 0;

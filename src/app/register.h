@@ -332,6 +332,13 @@ protected:
     // After a successful add or rewrite: main holds the saved record, old the
     // record before (add: the saved record as well).
     virtual void after_save(Entry) {}
+    // An add refused for a duplicate header key: when the key's number was
+    // the one the register proposed, and another seat (the store on a
+    // server) took it meanwhile, the hook puts the next free number on the
+    // form and returns true, and the save is made again with it (at most
+    // kRedraws times). By default false: the duplicate message.
+    virtual bool redraw_number() { return false; }
+    static constexpr int kRedraws = 20;
     // EXIT during input, and a save that failed with an ISAM error (after
     // its message). Add: the current record is read again and shown;
     // edit: main is shown again.
@@ -376,6 +383,7 @@ private:
     // and shows it as stored now; false, after the message, when another
     // seat holds it or it cannot be read. On the files: true.
     bool hold_shown();
+    int redraws_ = 0;  // saves made again with a fresh number (redraw_number)
     int choose_from_list(bool silent);
 
     RegisterDef def_;
