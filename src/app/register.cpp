@@ -388,10 +388,17 @@ bool Register::collect_lines(Entry mode, std::vector<RecordBuffer>* lines) {
 
 int Register::write_all(Entry mode, const std::vector<RecordBuffer>& lines, bool* header_duplicate) {
     Isam& isam = ctx_.isam;
-    int rc = isam.isam_begin();
-    if (rc != kIsamOk) return rc;
-    rc = write_in_transaction(mode, lines, header_duplicate);
-    if (rc != kIsamOk) roll_back();
+    // On a server a save another seat's lost race (a deadlock, a lock not
+    // had in time) rolled back is made again whole, a few times.
+    const int attempts = isam.isam_server() ? 3 : 1;
+    int rc = kIsamOk;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        rc = isam.isam_begin();
+        if (rc != kIsamOk) return rc;
+        rc = write_in_transaction(mode, lines, header_duplicate);
+        if (rc != kIsamOk) roll_back();
+        if (rc != kIsamInUse) break;
+    }
     return rc;
 }
 

@@ -328,6 +328,12 @@ struct PgStore::Impl {
         return code;
     }
 
+    static bool retryable(const PGresult* r) {
+        const char* st = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        return st && (std::strcmp(st, "40001") == 0 || std::strcmp(st, "40P01") == 0);
+    }
+    static constexpr int kRetries = 3;
+
     static bool ok(const PGresult* r) {
         const ExecStatusType s = PQresultStatus(r);
         return s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK;
@@ -357,9 +363,18 @@ struct PgStore::Impl {
         }
         const int n = static_cast<int>(vals.size());
         ++trips;
-        if (!begin_pending) {
+        // A statement of its own that lost a deadlock or a serialization
+        // check is run again, as the server's documentation prescribes (in
+        // a transaction the caller runs the whole save again).
+        for (int attempt = 0; !begin_pending; ++attempt) {
             Result r(PQexecPrepared(conn, it->second.c_str(), n, vals.data(), lens.data(), fmts.data(), 1));
-            if (!ok(r.r)) return code_of(r.r);
+            if (!ok(r.r)) {
+                if (!in_tx && attempt < kRetries && retryable(r.r)) {
+                    ++trips;
+                    continue;
+                }
+                return code_of(r.r);
+            }
             if (out) *out = std::move(r);
             return kIsamOk;
         }
