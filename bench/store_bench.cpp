@@ -521,6 +521,11 @@ struct ServerRow {
     long trips, records;
 };
 
+[[noreturn]] void mismatch(const char* what, const long* got) {
+    std::fprintf(stderr, "%s: the files gave %ld records, the server %ld\n", what, got[0], got[1]);
+    std::exit(1);
+}
+
 // Every account's postings through the key 3 set: seconds; *trips the
 // round trips it took (on the server).
 double set_walk(Isam& isam, int k3, long* rows, long* trips) {
@@ -605,11 +610,11 @@ void server_runs(const std::string& dir, const std::vector<Posting>& ps, int big
         rows.push_back({"2. random look-ups on key 1", times[0], times[1], trips[1], picks});
         long got[2] = {0, 0};
         for (int b = 0; b < 2; ++b) times[b] = set_walk(*both[b], k1[b] + 2, &got[b], &trips[b]);
-        if (got[0] != n || got[1] != n) std::exit(1);
+        if (got[0] != n || got[1] != n) mismatch("set walk", got);
         rows.push_back({"3. every account's postings (key 3 set)", times[0], times[1], trips[1], n});
         got[0] = got[1] = 0;
         for (int b = 0; b < 2; ++b) times[b] = scan(*both[b], k1[b] - 1, &got[b], &trips[b]);
-        if (got[0] != n || got[1] != n) std::exit(1);
+        if (got[0] != n || got[1] != n) mismatch("scan", got);
         rows.push_back({"4. physical scan of all records", times[0], times[1], trips[1], n});
     }
     // The large posting file and the document files, copied into a
@@ -637,7 +642,7 @@ void server_runs(const std::string& dir, const std::vector<Posting>& ps, int big
         Isam* both[2] = {&files, &pg};
         const int k3[2] = {a.file_no + 3, b.file_no + 3};
         for (int i = 0; i < 2; ++i) times[i] = set_walk(*both[i], k3[i], &got[i], &trips[i]);
-        if (got[0] != got[1]) std::exit(1);
+        if (got[0] != got[1]) mismatch("large set walk", got);
         rows.push_back({"5. report over the large file (key 3 set)", times[0], times[1], trips[1], got[1]});
         got[0] = got[1] = 0;
         for (int i = 0; i < 2; ++i) times[i] = scan(*both[i], k3[i] - 3, &got[i], &trips[i]);
@@ -653,9 +658,9 @@ void server_runs(const std::string& dir, const std::vector<Posting>& ps, int big
         for (FileDef* d : {&fp.hdr, &fp.lin, &fp.crd}) check(pg.isam_open_files(*d), "open");
         files.isam_set_sync(true);
         constexpr int kSaves = 100;
-        save_files = store_saves(files, ff, 2000000, kSaves, true);
+        save_files = store_saves(files, ff, 150000, kSaves, true);
         const long t0 = round_trips(pg);
-        save_server = store_saves(pg, fp, 2000000, kSaves, true);
+        save_server = store_saves(pg, fp, 150000, kSaves, true);
         save_trips = (round_trips(pg) - t0) / kSaves;
     }
     std::printf("%-44s %10s %10s %8s %12s\n", "", "files s", "server s", "ratio", "round trips");

@@ -271,6 +271,8 @@ struct PgFile {
     Bytes tx_cur_rec;
     std::map<long, Ahead> ahead;  // by walk (see walk_id)
     std::vector<std::uint32_t> locked;  // slots this seat holds (lock_record)
+    std::uint64_t pending = 0;  // the write in the pipeline that gives cur_pos
+    bool unique = false;        // the file has a unique key
 };
 
 struct SetState {
@@ -339,35 +341,131 @@ struct PgStore::Impl {
         return s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK;
     }
 
-    // Runs one statement (prepared once per connection) and gives its
-    // result; in a transaction whose BEGIN is pending, BEGIN is sent with
-    // it in one pipeline, one round trip for both. 0 or the code.
-    int run(const std::string& sql, const Params& p, Result* out) {
-        if (!alive()) return kIsamIoError;
-        if (in_tx && tx_failed) return tx_failed;
+    // The name of a statement, prepared once per connection. 0 or the code.
+    int prepare(const std::string& sql, const Params& p, const std::string** name) {
         auto it = prepared.find(sql);
         if (it == prepared.end()) {
-            const std::string name = "s" + std::to_string(prepared.size() + 1);
-            Result r(PQprepare(conn, name.c_str(), sql.c_str(), static_cast<int>(p.types.size()),
+            if (const int rc = settle(nullptr)) return rc;
+            const std::string n = "s" + std::to_string(prepared.size() + 1);
+            Result r(PQprepare(conn, n.c_str(), sql.c_str(), static_cast<int>(p.types.size()),
                                reinterpret_cast<const Oid*>(p.types.data())));
             ++trips;
             if (!ok(r.r)) return code_of(r.r);
-            it = prepared.emplace(sql, name).first;
+            it = prepared.emplace(sql, n).first;
         }
+        *name = &it->second;
+        return kIsamOk;
+    }
+
+    struct Args {
         std::vector<const char*> vals;
         std::vector<int> lens, fmts;
-        for (std::size_t i = 0; i < p.values.size(); ++i) {
-            vals.push_back(p.nulls[i] ? nullptr : p.values[i].data());
-            lens.push_back(static_cast<int>(p.values[i].size()));
-            fmts.push_back(1);
+        explicit Args(const Params& p) {
+            for (std::size_t i = 0; i < p.values.size(); ++i) {
+                vals.push_back(p.nulls[i] ? nullptr : p.values[i].data());
+                lens.push_back(static_cast<int>(p.values[i].size()));
+                fmts.push_back(1);
+            }
         }
-        const int n = static_cast<int>(vals.size());
+        int n() const { return static_cast<int>(vals.size()); }
+    };
+
+    // Statements sent in the pipeline whose results are not read yet:
+    // BEGIN, writes that can only fail when the transaction fails anyway,
+    // and last, at most, one whose result a caller waits for.
+    struct Pending {
+        bool write = false;      // a write function's answer: the slot, or minus the code
+        PgFile* file = nullptr;  // an add whose slot becomes its file's current
+        std::uint64_t serial = 0;
+    };
+    std::vector<Pending> queue;
+    std::uint64_t serials = 0;
+    static constexpr std::size_t kQueueMax = 256;  // results the socket buffers hold
+
+    // Sends a prepared statement into the pipeline (BEGIN first when the
+    // transaction's is pending). 0 or 5.
+    int send(const std::string& name, const Params& p, bool write, PgFile* f) {
+        if (queue.empty() && PQpipelineStatus(conn) == PQ_PIPELINE_OFF && PQenterPipelineMode(conn) != 1) {
+            return kIsamIoError;
+        }
+        if (begin_pending) {
+            begin_pending = false;
+            if (PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) return kIsamIoError;
+            queue.push_back(Pending{});
+        }
+        const Args a(p);
+        if (PQsendQueryPrepared(conn, name.c_str(), a.n(), a.vals.data(), a.lens.data(), a.fmts.data(), 1) != 1) {
+            return kIsamIoError;
+        }
+        queue.push_back(Pending{write, f, f ? ++serials : 0});
+        if (f) f->pending = serials;
+        return PQflush(conn) == 0 ? kIsamOk : kIsamIoError;
+    }
+
+    // Reads the results of everything in the pipeline (one round trip);
+    // the last one into *last when given. Writes give their slots to
+    // their files; a write that failed dooms the transaction. 0 or the
+    // first code.
+    int settle(Result* last) {
+        if (queue.empty()) return kIsamOk;
+        ++trips;
+        int rc = PQpipelineSync(conn) == 1 ? kIsamOk : kIsamIoError;
+        for (std::size_t i = 0; rc != kIsamIoError && i <= queue.size();) {
+            PGresult* r = PQgetResult(conn);
+            if (r == nullptr) {
+                if (!alive()) break;
+                continue;  // between two statements' results
+            }
+            const ExecStatusType st = PQresultStatus(r);
+            if (st == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            Result res(r);
+            if (st == PGRES_PIPELINE_ABORTED || !ok(r)) {
+                if (rc == kIsamOk) rc = st == PGRES_PIPELINE_ABORTED ? kIsamIoError : code_of(r);
+            } else if (i < queue.size() && queue[i].write) {
+                PgFile* f = queue[i].file;
+                const std::int32_t v = res.rows() == 1 ? res.int4(0, 0) : -kIsamIoError;
+                if (v < 0 && rc == kIsamOk) rc = -v;
+                if (v > 0 && f && f->pending == queue[i].serial) f->cur_pos = static_cast<std::uint32_t>(v);
+            }
+            if (i + 1 == queue.size() && last) *last = std::move(res);
+            ++i;
+        }
+        for (const Pending& q : queue) {
+            if (q.file && q.file->pending == q.serial) q.file->pending = 0;
+        }
+        queue.clear();
+        if (!alive()) rc = kIsamIoError;
+        else PQexitPipelineMode(conn);
+        if (rc != kIsamOk && in_tx && !tx_failed) tx_failed = rc;
+        return rc;
+    }
+
+    // Runs one statement and gives its result; in a transaction whose
+    // BEGIN is pending, or behind writes still in the pipeline, it goes
+    // into the pipeline with them: one round trip for all. 0 or the code.
+    int run(const std::string& sql, const Params& p, Result* out) {
+        if (!alive()) return kIsamIoError;
+        if (in_tx && tx_failed) return tx_failed;
+        const std::string* name = nullptr;
+        if (const int rc = prepare(sql, p, &name)) return rc;
+        if (begin_pending || !queue.empty()) {
+            Result r;
+            int rc = send(*name, p, false, nullptr);
+            const int settled = settle(&r);
+            if (rc == kIsamOk) rc = settled;
+            if (rc == kIsamOk && out) *out = std::move(r);
+            return rc;
+        }
+        const Args a(p);
         ++trips;
         // A statement of its own that lost a deadlock or a serialization
         // check is run again, as the server's documentation prescribes (in
         // a transaction the caller runs the whole save again).
-        for (int attempt = 0; !begin_pending; ++attempt) {
-            Result r(PQexecPrepared(conn, it->second.c_str(), n, vals.data(), lens.data(), fmts.data(), 1));
+        for (int attempt = 0;; ++attempt) {
+            Result r(PQexecPrepared(conn, name->c_str(), a.n(), a.vals.data(), a.lens.data(), a.fmts.data(), 1));
             if (!ok(r.r)) {
                 if (!in_tx && attempt < kRetries && retryable(r.r)) {
                     ++trips;
@@ -378,45 +476,34 @@ struct PgStore::Impl {
             if (out) *out = std::move(r);
             return kIsamOk;
         }
-        begin_pending = false;
-        if (PQenterPipelineMode(conn) != 1) return kIsamIoError;
-        bool sent = PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
-                    PQsendQueryPrepared(conn, it->second.c_str(), n, vals.data(), lens.data(),
-                                        fmts.data(), 1) == 1 &&
-                    PQpipelineSync(conn) == 1;
-        int rc = sent ? kIsamOk : kIsamIoError;
-        // Results: BEGIN's, the statement's, then the sync.
-        for (int part = 0; sent && part < 3;) {
-            PGresult* r = PQgetResult(conn);
-            if (r == nullptr) {
-                if (!alive()) break;
-                continue;  // the end of one statement's results
-            }
-            const ExecStatusType st = PQresultStatus(r);
-            if (st == PGRES_PIPELINE_SYNC) {
-                PQclear(r);
-                break;
-            }
-            if (st == PGRES_PIPELINE_ABORTED || !ok(r)) {
-                if (rc == kIsamOk) rc = st == PGRES_PIPELINE_ABORTED ? kIsamIoError : code_of(r);
-                PQclear(r);
-            } else if (part == 1 && out) {
-                *out = Result(r);
-            } else {
-                PQclear(r);
-            }
-            ++part;
+    }
+
+    // A write inside a transaction whose answer the caller need not wait
+    // for: into the pipeline. 0 or the code.
+    int run_later(const std::string& sql, const Params& p, PgFile* f, bool pos_from_server) {
+        if (in_tx) join(*f);
+        wrote();
+        forget_ahead(*f);
+        if (!alive()) return kIsamIoError;
+        if (tx_failed) return tx_failed;
+        const std::string* name = nullptr;
+        if (const int rc = prepare(sql, p, &name)) return rc;
+        if (queue.size() >= kQueueMax) {
+            if (const int rc = settle(nullptr)) return rc;
         }
-        if (!alive()) rc = kIsamIoError;
-        else PQexitPipelineMode(conn);
-        if (rc != kIsamOk && in_tx && !tx_failed) tx_failed = rc;
+        const int rc = send(*name, p, true, pos_from_server ? f : nullptr);
+        if (rc != kIsamOk && !tx_failed) tx_failed = rc;
         return rc;
     }
+
+    // The file's current slot, when a write in the pipeline is to give it.
+    int settle_for(PgFile& f) { return f.pending ? settle(nullptr) : kIsamOk; }
 
     // A script of statements without parameters (schema changes), in one
     // implicit transaction unless one is open.
     int script(const std::string& sql, std::string* message = nullptr) {
         if (!alive()) return kIsamIoError;
+        if (const int rc = settle(nullptr)) return rc;
         if (in_tx && tx_failed) return tx_failed;
         std::string text = sql;
         if (begin_pending) {
@@ -599,6 +686,17 @@ struct PgStore::Impl {
         return kIsamOk;
     }
 
+    bool same_unique_keys(const PgFile& f, const std::uint8_t* a, const std::uint8_t* b) {
+        std::uint8_t kb[kMaxKeyLength];
+        for (const KeyDef& kd : f.def.keys) {
+            if (kd.dup) continue;
+            const int n = build_key_value(kd, a, 0, kbuf);
+            build_key_value(kd, b, 0, kb);
+            if (std::memcmp(kbuf, kb, static_cast<std::size_t>(n)) != 0) return false;
+        }
+        return true;
+    }
+
     void join(PgFile& f) {
         if (f.in_tx) return;
         f.in_tx = true;
@@ -625,6 +723,7 @@ struct PgStore::Impl {
 
     void register_file(std::unique_ptr<PgFile> f, int base, int id, FileDef& def) {
         f->base = base;
+        for (const KeyDef& k : def.keys) f->unique = f->unique || !k.dup;
         f->id = id;
         f->table = "kd_" + def.name;
         f->cur_rec.assign(def.reclen, 0);
@@ -857,6 +956,13 @@ int PgStore::add(int file, const void* record) {
     p.bytes(rec, f->def.reclen);
     impl_->key_params(*f, rec, p);
     std::uint32_t pos = 0;
+    if (impl_->in_tx && !f->unique) {
+        // No unique key to refuse it: the save goes on while the server
+        // adds it; its slot comes with the next answer.
+        const int rc = impl_->run_later(impl_->call("kn_add", *f, 1), p, f, true);
+        if (rc == kIsamOk) impl_->make_current(*f, 0, rec);
+        return rc;
+    }
     const int rc = impl_->write_call(*f, impl_->call("kn_add", *f, 1), p, &pos);
     if (rc == kIsamOk) impl_->make_current(*f, pos, rec);
     return rc;
@@ -868,11 +974,18 @@ int PgStore::rewrite(int file, const void* record) {
     if (!f) return kIsamBadNumber;
     const auto* rec = static_cast<const std::uint8_t*>(record);
     if (!rec || rec[0] == kFreeMark) return kIsamBadArgument;
+    if (const int rc = impl_->settle_for(*f)) return rc;
     if (!f->cur_valid) return kIsamNoCurrent;
     Params p;
     p.int4(static_cast<std::int32_t>(f->cur_pos)).bytes(rec, f->def.reclen);
     impl_->key_params(*f, rec, p);
     std::uint32_t pos = 0;
+    if (impl_->in_tx && impl_->same_unique_keys(*f, f->cur_rec.data(), rec)) {
+        // Its unique keys stay: nothing to refuse it, the save goes on.
+        const int rc = impl_->run_later(impl_->call("kn_rw", *f, 2), p, f, false);
+        if (rc == kIsamOk) impl_->make_current(*f, f->cur_pos, rec);
+        return rc;
+    }
     const int rc = impl_->write_call(*f, impl_->call("kn_rw", *f, 2), p, &pos);
     if (rc == kIsamOk) impl_->make_current(*f, pos, rec);
     return rc;
@@ -882,10 +995,16 @@ int PgStore::remove(int file) {
     int k;
     PgFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
+    if (const int rc = impl_->settle_for(*f)) return rc;
     if (!f->cur_valid) return kIsamNoCurrent;
     Params p;
     p.int4(static_cast<std::int32_t>(f->cur_pos));
     std::uint32_t pos = 0;
+    if (impl_->in_tx) {
+        const int rc = impl_->run_later("SELECT kn_del_" + f->def.name + "($1)", p, f, false);
+        if (rc == kIsamOk) f->cur_valid = false;
+        return rc;
+    }
     const int rc = impl_->write_call(*f, "SELECT kn_del_" + f->def.name + "($1)", p, &pos);
     if (rc == kIsamOk) f->cur_valid = false;  // cur_rec keeps its place for next/prev
     return rc;
@@ -896,6 +1015,7 @@ int PgStore::reread(int file, void* record) {
     PgFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
     if (!record) return kIsamBadArgument;
+    if (const int rc = impl_->settle_for(*f)) return rc;
     if (!f->cur_valid) return kIsamNoCurrent;
     Result r;
     Params p;
@@ -929,6 +1049,7 @@ int PgStore::next(int key, void* record) {
     PgFile* f = impl_->resolve(key, &k);
     if (!f) return kIsamBadNumber;
     if (!record) return kIsamBadArgument;
+    if (const int rc = impl_->settle_for(*f)) return rc;
     if (f->cur_pos == 0) return kIsamNoCurrent;
     const Bytes anchor = k == 0 ? Impl::pos_bytes(f->cur_pos) : impl_->key_of(*f, k, f->cur_rec.data(), f->cur_pos);
     return impl_->step(*f, Impl::walk_id(k, true), k, true, anchor, false, nullptr, record, nullptr);
@@ -939,6 +1060,7 @@ int PgStore::prev(int key, void* record) {
     PgFile* f = impl_->resolve(key, &k);
     if (!f) return kIsamBadNumber;
     if (!record) return kIsamBadArgument;
+    if (const int rc = impl_->settle_for(*f)) return rc;
     if (f->cur_pos == 0) return kIsamNoCurrent;
     const Bytes anchor = k == 0 ? Impl::pos_bytes(f->cur_pos) : impl_->key_of(*f, k, f->cur_rec.data(), f->cur_pos);
     return impl_->step(*f, Impl::walk_id(k, false), k, false, anchor, false, nullptr, record, nullptr);
@@ -1111,6 +1233,7 @@ int PgStore::commit() {
         impl_->end_tx(false);
         return kIsamOk;
     }
+    impl_->settle(nullptr);  // a write that failed there dooms the transaction
     if (impl_->tx_failed) {
         const int code = impl_->tx_failed;
         impl_->tx_failed = 0;
@@ -1127,6 +1250,7 @@ int PgStore::rollback() {
     if (!impl_->in_tx) return kIsamBadArgument;
     int rc = kIsamOk;
     if (!impl_->begin_pending) {
+        impl_->settle(nullptr);
         impl_->tx_failed = 0;
         rc = impl_->script("ROLLBACK");
     }
@@ -1140,6 +1264,7 @@ int PgStore::lock_record(int file) {
     int k;
     PgFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
+    if (const int rc = impl_->settle_for(*f)) return rc;
     if (!f->cur_valid) return kIsamNoCurrent;
     if (std::find(f->locked.begin(), f->locked.end(), f->cur_pos) != f->locked.end()) return kIsamOk;
     Result r;

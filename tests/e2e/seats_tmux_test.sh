@@ -4,7 +4,8 @@
 # first adds a stock card and starts correcting it; the second, asking to
 # correct the same card, is told another clerk is changing it. Then both
 # type an incoming invoice for 10 of the article and save at once: both
-# are saved under distinct numbers and the stock card shows 20.
+# are saved under distinct numbers and the stock card shows 20. The books
+# then go out to CSV from the server.
 #   seats_tmux_test.sh <path to knjiga>
 set -u
 . "$(dirname "$0")/tmux_lib.sh"
@@ -156,6 +157,11 @@ for c in a b; do
     dir="$dir_saved"
 done
 [ -e "$dir/a/sklad.dat" ] && { say "FAIL: a data file was made beside the database"; fail=1; }
+
+# The export to CSV reads the books from the server.
+(cd "$dir/a" && KNJIGA_DB="$conn" "$bin" export csv 2>/dev/null) || { say "FAIL: export"; fail=1; }
+[ "$(($(wc -l < "$dir/a/csv/faktur.csv")))" = 3 ] || { say "FAIL: faktur.csv lacks the two invoices"; fail=1; }
+grep -q "DOBAVLJAC B" "$dir/a/csv/faktur.csv" || { say "FAIL: faktur.csv lacks the second clerk's invoice"; fail=1; }
 
 [ "$fail" = 0 ] && say "seats e2e: ok"
 exit "$fail"

@@ -202,6 +202,52 @@ TEST_F(PgStoreTest, AConnectionLostInTheMiddleOfASaveLeavesNothingOfIt) {
     EXPECT_EQ(b.find("D2", 1, &r), 101);
 }
 
+// A save's writes that nothing but a failed transaction can refuse (adds
+// to a file without a unique key, rewrites that keep the unique keys,
+// deletes) go out in one pipeline; one that fails there fails the commit,
+// and nothing of the save is kept.
+TEST_F(PgStoreTest, ASaveGoesOutInOnePipelineAndAFailureThereFailsTheCommit) {
+    Seat a(db, true), b(db);
+    FileDef log = line_def("log");
+    for (KeyDef& k : log.keys) {
+        if (!k.dup) k.length = static_cast<std::uint16_t>(k.length + 4);
+        k.dup = true;
+    }
+    ASSERT_EQ(a.isam.isam_create_files(log), 0);
+    ASSERT_EQ(a.add("D1", 1), 0);
+    Rec r(32);
+    // Once: each statement is prepared at its first use on a connection.
+    ASSERT_EQ(a.isam.isam_begin(), 0);
+    ASSERT_EQ(a.isam.isam_add(log.file_no, line_rec("K", 1, "p").data()), 0);
+    ASSERT_EQ(a.isam.isam_reread(log.file_no, r.data()), 0);
+    ASSERT_EQ(a.find("D1", 1, &r), 0);
+    ASSERT_EQ(a.isam.isam_rewrite(a.lines.file_no, r.data()), 0);
+    ASSERT_EQ(a.isam.isam_rollback(), 0);
+    ASSERT_EQ(a.find("D1", 1, &r), 0);
+    const long before = a.isam.isam_server()->round_trips();
+    ASSERT_EQ(a.isam.isam_begin(), 0);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.isam.isam_add(log.file_no, line_rec("L", i, "p").data()), 0);
+    Rec changed = line_rec("D1", 1, "novi");
+    ASSERT_EQ(a.isam.isam_rewrite(a.lines.file_no, changed.data()), 0);
+    ASSERT_EQ(a.isam.isam_reread(log.file_no, r.data()), 0) << "the last add is current";
+    EXPECT_EQ(r, line_rec("L", 99, "p"));
+    ASSERT_EQ(a.isam.isam_commit(), 0);
+    EXPECT_LE(a.isam.isam_server()->round_trips() - before, 3);
+    EXPECT_EQ(a.isam.isam_record_count(log.file_no), 100);
+    ASSERT_EQ(b.find("D1", 1, &r), 0);
+    EXPECT_EQ(r, changed);
+
+    // The books held by another seat: the adds are refused only at the
+    // server, and the commit says so.
+    ASSERT_EQ(b.isam.isam_lock_books(true), 0);
+    ASSERT_EQ(a.isam.isam_begin(), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a.isam.isam_add(log.file_no, line_rec("M", i, "p").data()), 0);
+    EXPECT_EQ(a.isam.isam_commit(), kIsamInUse);
+    EXPECT_FALSE(a.isam.isam_in_transaction());
+    ASSERT_EQ(b.isam.isam_lock_books(false), 0);
+    EXPECT_EQ(a.isam.isam_record_count(log.file_no), 100);
+}
+
 TEST(PgStoreSetting, ARefusedConnectionNamesTheSettingWithoutThePassword) {
     Isam isam(".");
     std::string why;
