@@ -5,8 +5,9 @@
 # the tests make their own databases with; knjiga_pg_stop stops it and
 # removes the directory (./test calls it from a trap, so a failing test
 # leaves nothing behind). fsync is off (a throwaway server) unless
-# KNJIGA_PG_FSYNC=on (for the benchmarks). initdb refuses root: run as root, the server runs
-# as the system user knjiga-pg, made here when it is missing.
+# KNJIGA_PG_FSYNC=on (for the benchmarks). initdb refuses root: run as
+# root, the server runs as the system user knjiga-pg, made here when it is
+# missing.
 knjiga_pg_start() {
     local bin
     bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"

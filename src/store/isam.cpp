@@ -15,12 +15,12 @@
 #include "store/journal.h"
 #include "store/key_value.h"
 #include "store/pg_store.h"
+#include "store/set_slots.h"
 
 namespace knjiga {
 
 namespace {
 
-constexpr int kMaxSetSlots = 64;
 constexpr int kMaxFileNumbers = 4096;
 constexpr std::size_t kMaxKeysPerFile = 32;
 
@@ -47,7 +47,6 @@ struct SetState {
     std::uint8_t cursor[kMaxKeyLength];  // key value of the record read last
 };
 
-using SetSlot = std::unordered_map<int, SetState>;
 
 std::vector<IndexKeyInfo> key_infos(const FileDef& def) {
     std::vector<IndexKeyInfo> out;
@@ -72,9 +71,7 @@ struct Isam::Impl {
     std::string dir;
     std::vector<OpenFile*> numbers = std::vector<OpenFile*>(40, nullptr);
     std::vector<std::unique_ptr<OpenFile>> files;
-    SetSlot base_slot;
-    std::vector<SetSlot> slots;
-    int active_slot = 0;
+    SetSlots<SetState> sets;
     bool in_transaction = false;
     bool recovered = false;  // the journal was looked at
     bool sync = true;
@@ -90,7 +87,7 @@ struct Isam::Impl {
     std::string path(const FileDef& def, const char* ext) const {
         return dir + "/" + def.name + ext;
     }
-    SetSlot& slot() { return slots.empty() ? base_slot : slots[active_slot]; }
+    std::unordered_map<int, SetState>& slot() { return sets.active(); }
 
     // The open file and key (0 = the data file itself) of a number.
     OpenFile* resolve(int no, int* k) {
@@ -120,14 +117,7 @@ struct Isam::Impl {
     }
     int key_len(const OpenFile& f, int k) const { return key_value_length(f.def.keys[k - 1]); }
 
-    int take_numbers(std::size_t count) {
-        for (std::size_t b = 0; b + count <= numbers.size(); ++b) {
-            bool free = true;
-            for (std::size_t i = 0; i < count && free; ++i) free = numbers[b + i] == nullptr;
-            if (free) return static_cast<int>(b);
-        }
-        return -1;
-    }
+    int take_numbers(std::size_t count) { return first_free_numbers(numbers, count); }
 
     void register_file(std::unique_ptr<OpenFile> f, int base, FileDef& def) {
         f->base = base;
@@ -137,13 +127,7 @@ struct Isam::Impl {
         def.file_no = base;
     }
 
-    void forget_sets(int base, std::size_t keys) {
-        auto clear = [&](SetSlot& s) {
-            for (std::size_t i = 0; i <= keys; ++i) s.erase(base + static_cast<int>(i));
-        };
-        clear(base_slot);
-        for (SetSlot& s : slots) clear(s);
-    }
+    void forget_sets(int base, std::size_t keys) { sets.forget(base, keys); }
 
     int close_file(OpenFile* f) {
         const int rc_index = f->index.close();  // nodes and headers first,
@@ -894,25 +878,17 @@ int Isam::isam_prev_in_set(int key, void* record) {
 
 int Isam::isam_alloc_sets(int n) {
     if (impl_->pg) return impl_->pg->alloc_sets(n);
-    if (n < 1 || n > kMaxSetSlots) return kIsamBadArgument;
-    impl_->slots.assign(static_cast<std::size_t>(n), SetSlot{});
-    impl_->active_slot = 0;
-    return kIsamOk;
+    return impl_->sets.alloc(n);
 }
 
 int Isam::isam_change_set(int slot) {
     if (impl_->pg) return impl_->pg->change_set(slot);
-    const int count = impl_->slots.empty() ? 1 : static_cast<int>(impl_->slots.size());
-    if (slot < 0 || slot >= count) return kIsamBadArgument;
-    impl_->active_slot = impl_->slots.empty() ? 0 : slot;
-    return kIsamOk;
+    return impl_->sets.change(slot);
 }
 
 int Isam::isam_free_sets() {
     if (impl_->pg) return impl_->pg->free_sets();
-    impl_->slots.clear();
-    impl_->active_slot = 0;
-    return kIsamOk;
+    return impl_->sets.free();
 }
 
 int Isam::isam_make_key(int key, const void* record, void* key_buf, int, int) {

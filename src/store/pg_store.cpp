@@ -16,6 +16,7 @@
 #include "store/data_file.h"
 #include "store/isam_codes.h"
 #include "store/key_value.h"
+#include "store/set_slots.h"
 
 namespace knjiga {
 
@@ -24,7 +25,6 @@ namespace {
 constexpr unsigned kOidBytea = 17;
 constexpr unsigned kOidInt4 = 23;
 constexpr unsigned kOidText = 25;
-constexpr int kMaxSetSlots = 64;
 constexpr int kFirstBatch = 16;
 // Rows fetched ahead serve the next calls for this long; after it a read
 // goes to the server again, so a clerk paging a list sees the others' work.
@@ -282,8 +282,6 @@ struct SetState {
     Bytes cursor;
 };
 
-using SetSlot = std::unordered_map<int, SetState>;
-
 }  // namespace
 
 struct PgStore::Impl {
@@ -291,9 +289,7 @@ struct PgStore::Impl {
     std::unordered_map<std::string, std::string> prepared;
     std::vector<PgFile*> numbers = std::vector<PgFile*>(40, nullptr);
     std::vector<std::unique_ptr<PgFile>> files;
-    SetSlot base_slot;
-    std::vector<SetSlot> slots;
-    int active_slot = 0;
+    SetSlots<SetState> sets;
     bool in_tx = false;
     bool begin_pending = false;  // BEGIN goes with the transaction's first statement
     int tx_failed = 0;           // the code that doomed the open transaction
@@ -305,7 +301,7 @@ struct PgStore::Impl {
         if (conn) PQfinish(conn);
     }
 
-    SetSlot& slot() { return slots.empty() ? base_slot : slots[active_slot]; }
+    std::unordered_map<int, SetState>& slot() { return sets.active(); }
 
     PgFile* resolve(int no, int* k) {
         if (no < 0 || no >= static_cast<int>(numbers.size()) || numbers[no] == nullptr) return nullptr;
@@ -629,10 +625,10 @@ struct PgStore::Impl {
     // A read that starts a walk (first, last, get_ge, a set's start):
     // its first batch is kept for the next calls.
     int start(PgFile& f, long id, int k, bool forward, const Bytes* from, const std::string* bound,
-              void* record, Bytes* new_anchor) {
+              void* record, Bytes* new_anchor, bool inclusive = true) {
         Ahead& a = f.ahead[id];
         a = Ahead{};
-        if (const int rc = fetch(f, k, forward, from, true, bound, kFirstBatch, &a.rows)) {
+        if (const int rc = fetch(f, k, forward, from, inclusive, bound, kFirstBatch, &a.rows)) {
             f.ahead.erase(id);
             return rc;
         }
@@ -651,10 +647,31 @@ struct PgStore::Impl {
         return deliver(f, row, record);
     }
 
+    // first (forward) and last: the walk on key `key` from its end.
+    int end_of(int key, void* record, bool forward) {
+        int k;
+        PgFile* f = resolve(key, &k);
+        if (!f) return kIsamBadNumber;
+        if (!record) return kIsamBadArgument;
+        return start(*f, walk_id(k, forward), k, forward, nullptr, nullptr, record, nullptr);
+    }
+
+    // next (forward) and prev: on from the current record along key `key`.
+    int walk(int key, void* record, bool forward) {
+        int k;
+        PgFile* f = resolve(key, &k);
+        if (!f) return kIsamBadNumber;
+        if (!record) return kIsamBadArgument;
+        if (const int rc = settle_for(*f)) return rc;
+        if (f->cur_pos == 0) return kIsamNoCurrent;
+        const Bytes anchor = k == 0 ? pos_bytes(f->cur_pos) : key_of(*f, k, f->cur_rec.data(), f->cur_pos);
+        return step(*f, walk_id(k, forward), k, forward, anchor, false, nullptr, record, nullptr);
+    }
+
     // Walk ids: plain walks per key and direction; sets per slot too.
     static long walk_id(int k, bool forward) { return k * 2 + (forward ? 1 : 0); }
     long set_id(int k, bool forward) const {
-        return 1000 + (static_cast<long>(slots.empty() ? 0 : active_slot) * 100 + k) * 2 + (forward ? 1 : 0);
+        return 1000 + (static_cast<long>(sets.active_number()) * 100 + k) * 2 + (forward ? 1 : 0);
     }
 
     // Arguments of a write: the record and each key's bytes (a dup key
@@ -732,22 +749,7 @@ struct PgStore::Impl {
         def.file_no = base;
     }
 
-    int take_numbers(std::size_t count) {
-        for (std::size_t b = 0; b + count <= numbers.size(); ++b) {
-            bool free = true;
-            for (std::size_t i = 0; i < count && free; ++i) free = numbers[b + i] == nullptr;
-            if (free) return static_cast<int>(b);
-        }
-        return -1;
-    }
-
-    void forget_sets(int base, std::size_t keys) {
-        auto clear = [&](SetSlot& s) {
-            for (std::size_t i = 0; i <= keys; ++i) s.erase(base + static_cast<int>(i));
-        };
-        clear(base_slot);
-        for (SetSlot& s : slots) clear(s);
-    }
+    int take_numbers(std::size_t count) { return first_free_numbers(numbers, count); }
 
     void close_file(PgFile* f) {
         for (std::uint32_t pos : f->locked) {
@@ -756,7 +758,7 @@ struct PgStore::Impl {
             run("SELECT pg_advisory_unlock($1, $2)", p, nullptr);
         }
         for (std::size_t i = 0; i <= f->def.keys.size(); ++i) numbers[f->base + i] = nullptr;
-        forget_sets(f->base, f->def.keys.size());
+        sets.forget(f->base, f->def.keys.size());
         files.erase(std::find_if(files.begin(), files.end(),
                                  [f](const std::unique_ptr<PgFile>& p) { return p.get() == f; }));
     }
@@ -1028,43 +1030,10 @@ int PgStore::reread(int file, void* record) {
     return kIsamOk;
 }
 
-int PgStore::first(int key, void* record) {
-    int k;
-    PgFile* f = impl_->resolve(key, &k);
-    if (!f) return kIsamBadNumber;
-    if (!record) return kIsamBadArgument;
-    return impl_->start(*f, Impl::walk_id(k, true), k, true, nullptr, nullptr, record, nullptr);
-}
-
-int PgStore::last(int key, void* record) {
-    int k;
-    PgFile* f = impl_->resolve(key, &k);
-    if (!f) return kIsamBadNumber;
-    if (!record) return kIsamBadArgument;
-    return impl_->start(*f, Impl::walk_id(k, false), k, false, nullptr, nullptr, record, nullptr);
-}
-
-int PgStore::next(int key, void* record) {
-    int k;
-    PgFile* f = impl_->resolve(key, &k);
-    if (!f) return kIsamBadNumber;
-    if (!record) return kIsamBadArgument;
-    if (const int rc = impl_->settle_for(*f)) return rc;
-    if (f->cur_pos == 0) return kIsamNoCurrent;
-    const Bytes anchor = k == 0 ? Impl::pos_bytes(f->cur_pos) : impl_->key_of(*f, k, f->cur_rec.data(), f->cur_pos);
-    return impl_->step(*f, Impl::walk_id(k, true), k, true, anchor, false, nullptr, record, nullptr);
-}
-
-int PgStore::prev(int key, void* record) {
-    int k;
-    PgFile* f = impl_->resolve(key, &k);
-    if (!f) return kIsamBadNumber;
-    if (!record) return kIsamBadArgument;
-    if (const int rc = impl_->settle_for(*f)) return rc;
-    if (f->cur_pos == 0) return kIsamNoCurrent;
-    const Bytes anchor = k == 0 ? Impl::pos_bytes(f->cur_pos) : impl_->key_of(*f, k, f->cur_rec.data(), f->cur_pos);
-    return impl_->step(*f, Impl::walk_id(k, false), k, false, anchor, false, nullptr, record, nullptr);
-}
+int PgStore::first(int key, void* record) { return impl_->end_of(key, record, true); }
+int PgStore::last(int key, void* record) { return impl_->end_of(key, record, false); }
+int PgStore::next(int key, void* record) { return impl_->walk(key, record, true); }
+int PgStore::prev(int key, void* record) { return impl_->walk(key, record, false); }
 
 int PgStore::get_eq(int key, const void* value, void* record) {
     int k;
@@ -1117,30 +1086,11 @@ int PgStore::open_set(int key, const void* value, void* record, int n, bool last
         rc = impl_->start(*f, impl_->set_id(k, true), k, true, n > 0 ? &s.prefix : nullptr,
                           bounded ? &succ : nullptr, record, &anchor);
     } else {
-        // Backward from the successor, down to the prefix itself.
+        // Backward from the successor (exclusive), down to the prefix itself.
         const std::string low(s.prefix.begin(), s.prefix.end());
-        Bytes from(succ.begin(), succ.end());
-        PgFile& file = *f;
-        Ahead& a = file.ahead[impl_->set_id(k, false)];
-        a = Ahead{};
-        std::deque<Row> rows;
-        rc = impl_->fetch(file, k, false, bounded ? &from : nullptr, false, n > 0 ? &low : nullptr,
-                          kFirstBatch, &a.rows);
-        if (rc == kIsamOk) {
-            a.exhausted = static_cast<int>(a.rows.size()) < kFirstBatch;
-            a.next_size = kFirstBatch * 4;
-            a.generation = impl_->generation;
-            a.fetched = std::chrono::steady_clock::now();
-            if (a.rows.empty()) {
-                rc = kIsamEnd;
-            } else {
-                Row row = std::move(a.rows.front());
-                a.rows.pop_front();
-                a.anchor = impl_->anchor_of(file, k, row);
-                anchor = a.anchor;
-                rc = impl_->deliver(file, row, record);
-            }
-        }
+        const Bytes from(succ.begin(), succ.end());
+        rc = impl_->start(*f, impl_->set_id(k, false), k, false, bounded ? &from : nullptr,
+                          n > 0 ? &low : nullptr, record, &anchor, false);
     }
     if (rc == kIsamOk) {
         s.cursor = anchor;
@@ -1173,25 +1123,9 @@ int PgStore::step_set(int key, void* record, bool forward) {
     return rc;
 }
 
-int PgStore::alloc_sets(int n) {
-    if (n < 1 || n > kMaxSetSlots) return kIsamBadArgument;
-    impl_->slots.assign(static_cast<std::size_t>(n), SetSlot{});
-    impl_->active_slot = 0;
-    return kIsamOk;
-}
-
-int PgStore::change_set(int slot) {
-    const int count = impl_->slots.empty() ? 1 : static_cast<int>(impl_->slots.size());
-    if (slot < 0 || slot >= count) return kIsamBadArgument;
-    impl_->active_slot = impl_->slots.empty() ? 0 : slot;
-    return kIsamOk;
-}
-
-int PgStore::free_sets() {
-    impl_->slots.clear();
-    impl_->active_slot = 0;
-    return kIsamOk;
-}
+int PgStore::alloc_sets(int n) { return impl_->sets.alloc(n); }
+int PgStore::change_set(int slot) { return impl_->sets.change(slot); }
+int PgStore::free_sets() { return impl_->sets.free(); }
 
 int PgStore::make_key(int key, const void* record, void* key_buf) {
     int k;
