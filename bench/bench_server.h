@@ -48,9 +48,10 @@ public:
     bool ok() const { return ok_; }
     std::string conninfo() const { return server_ + " dbname=" + name_; }
     // Points isam at the database; ends the benchmark when it cannot.
-    void connect(Isam& isam) const {
+    // `options`: more of the connection string (e.g. "options='-c synchronous_commit=off'").
+    void connect(Isam& isam, const std::string& options = "") const {
         std::string why;
-        if (isam.isam_connect(conninfo(), &why) != 0) {
+        if (isam.isam_connect(conninfo() + " " + options, &why) != 0) {
             std::fprintf(stderr, "server: %s\n", why.c_str());
             std::exit(1);
         }

@@ -133,8 +133,8 @@ struct Store {
         }
     }
     // The same files on a server (copied in already).
-    explicit Store(const BenchDatabase& db) : isam(".") {
-        db.connect(isam);
+    explicit Store(const BenchDatabase& db, const std::string& options = "") : isam(".") {
+        db.connect(isam, options);
         check(isam.isam_init(6, kIsamFileNumbers, 16), "init");
         for (int pos : {kSklad, kFaktur, kTrans}) check(isam.isam_open_files(defs[static_cast<std::size_t>(pos)]), "open");
     }
@@ -339,7 +339,9 @@ int main(int argc, char** argv) {
     }
     // The server: the three files copied into a database of their own.
     BenchDatabase db("documents");
-    std::unique_ptr<Store> server;
+    // `quick`: commits that do not wait for the server's log to reach its
+    // disk (synchronous_commit=off), against the store without syncs.
+    std::unique_ptr<Store> server, quick;
     if (db.ok()) {
         check(store.isam.isam_close_all(), "close");
         std::string why;
@@ -353,6 +355,7 @@ int main(int argc, char** argv) {
         std::printf("copied to the server in %.1f s\n", seconds_since(t));
         for (int pos : {kSklad, kFaktur, kTrans}) check(store.isam.isam_open_files(store.defs[static_cast<std::size_t>(pos)]), "open");
         server = std::make_unique<Store>(db);
+        quick = std::make_unique<Store>(db, "options='-c synchronous_commit=off'");
     } else {
         std::printf("PostgreSQL: not run (set KNJIGA_BENCH_DB to a server's connection string)\n");
     }
@@ -378,11 +381,12 @@ int main(int argc, char** argv) {
         const double s_lite = seconds_since(t) / count;
         Row row{name, s_store, s_lite};
         if (server) {
-            const long trips = round_trips(server->isam);
+            Store& on = durable ? *server : *quick;
+            const long trips = round_trips(on.isam);
             t = Clock::now();
-            for (const auto& [h, ls] : work) server->save(h, ls, card);
+            for (const auto& [h, ls] : work) on.save(h, ls, card);
             row.server = seconds_since(t) / count;
-            row.trips = static_cast<double>(round_trips(server->isam) - trips) / count;
+            row.trips = static_cast<double>(round_trips(on.isam) - trips) / count;
         }
         rows.push_back(row);
     };
@@ -426,8 +430,10 @@ int main(int argc, char** argv) {
         for (const Row& r : rows)
             std::printf("%-50s %12.4f %12.4f %7.1fx %12.1f\n", r.name, r.store * 1e3, r.server * 1e3,
                         r.server / r.store, r.trips);
-        std::printf("(ratio = server time / store time; goal: a save under 2 ms)\n");
+        std::printf("(ratio = server time / store time; goal: a save under 2 ms; without syncs the\n"
+                    " server's commits do not wait for its log: synchronous_commit=off)\n");
         server->isam.isam_close_all();
+        quick->isam.isam_close_all();
     }
     store.isam.isam_close_all();
     std::filesystem::remove_all(dir);

@@ -648,7 +648,7 @@ void server_runs(const std::string& dir, const std::vector<Posting>& ps, int big
         for (int i = 0; i < 2; ++i) times[i] = scan(*both[i], k3[i] - 3, &got[i], &trips[i]);
         rows.push_back({"6. physical scan of the large file", times[0], times[1], trips[1], got[1]});
     }
-    double save_files = 0, save_server = 0;
+    double save_files = 0, save_server = 0, save_quick = 0;
     long save_trips = 0;
     {
         Isam files(dir), pg(".");
@@ -662,6 +662,13 @@ void server_runs(const std::string& dir, const std::vector<Posting>& ps, int big
         const long t0 = round_trips(pg);
         save_server = store_saves(pg, fp, 150000, kSaves, true);
         save_trips = (round_trips(pg) - t0) / kSaves;
+        // Commits not waiting for the server's log to reach the disk: a
+        // crash of the server may lose the last saves, never half of one.
+        Isam quick(".");
+        copied.connect(quick, "options='-c synchronous_commit=off'");
+        DocFiles fq;
+        for (FileDef* d : {&fq.hdr, &fq.lin, &fq.crd}) check(quick.isam_open_files(*d), "open");
+        save_quick = store_saves(quick, fq, 160000, kSaves, true);
     }
     std::printf("%-44s %10s %10s %8s %12s\n", "", "files s", "server s", "ratio", "round trips");
     for (const ServerRow& r : rows) {
@@ -677,6 +684,7 @@ void server_runs(const std::string& dir, const std::vector<Posting>& ps, int big
     std::printf("a %d-line document saved in one transaction, synced: files %.3f ms, server %.3f ms"
                 " (goal under 2 ms), %ld round trips a save\n",
                 kDocLines, save_files * 1e3, save_server * 1e3, save_trips);
+    std::printf("the same with synchronous_commit=off: %.3f ms\n", save_quick * 1e3);
 }
 
 }  // namespace

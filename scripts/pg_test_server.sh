@@ -5,7 +5,8 @@
 # the tests make their own databases with; knjiga_pg_stop stops it and
 # removes the directory (./test calls it from a trap, so a failing test
 # leaves nothing behind). fsync is off (a throwaway server) unless
-# KNJIGA_PG_FSYNC=on (for the benchmarks). initdb refuses root: run as
+# KNJIGA_PG_FSYNC=on (for the benchmarks; KNJIGA_PG_OPTIONS adds server
+# options such as "-c shared_buffers=1GB"). initdb refuses root: run as
 # root, the server runs as the system user knjiga-pg, made here when it is
 # missing.
 knjiga_pg_start() {
@@ -31,7 +32,7 @@ knjiga_pg_start() {
         -E SQL_ASCII --locale=C --no-sync >"$KNJIGA_PG_DIR/initdb.log" 2>&1 ||
         { cat "$KNJIGA_PG_DIR/initdb.log" >&2; return 1; }
     "${KNJIGA_PG_AS[@]}" "$bin/pg_ctl" -D "$KNJIGA_PG_DIR/data" -l "$KNJIGA_PG_DIR/server.log" -w \
-        -o "-k $KNJIGA_PG_DIR/sock -p $port -c listen_addresses= -c fsync=${KNJIGA_PG_FSYNC:-off} -c max_connections=200" \
+        -o "-k $KNJIGA_PG_DIR/sock -p $port -c listen_addresses= -c fsync=${KNJIGA_PG_FSYNC:-off} -c max_connections=200 ${KNJIGA_PG_OPTIONS:-}" \
         start >/dev/null ||
         { cat "$KNJIGA_PG_DIR/server.log" >&2; return 1; }
     KNJIGA_PG_BIN="$bin"
