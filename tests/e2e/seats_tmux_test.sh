@@ -38,27 +38,12 @@ on() { session="$1"; }  # the clerk the following keys go to
 
 start_clerk a
 on a
-wait_for "A) MATERIJALNO KNJIGOVODSTVO" 15 || exit 1
-sleep 0.3
-keys A
-wait_for "a) Skladiste" 10 || exit 1
-keys a
-wait_for "Nova_God" 10 || exit 1
-keys D
-wait_for "Naziv artikla na skladistu" 5 || exit 1
-text "VIJAK M8"
-keys Enter
-text "V8"
-keys End
-wait_for "Sifra:  V8" 5 || exit 1
+open_articles
+stock_card "VIJAK M8" V8
 
 start_clerk b
 on b
-wait_for "A) MATERIJALNO KNJIGOVODSTVO" 15 || exit 1
-sleep 0.3
-keys A
-wait_for "a) Skladiste" 10 || exit 1
-keys a
+open_articles
 wait_for "Artikl:  VIJAK M8" 10 || exit 1
 
 # The first clerk corrects the card; the second may not at the same time.
@@ -84,27 +69,10 @@ keys Escape
 sleep 0.3
 
 # Both type an incoming invoice; the number each is offered is the same.
-enters() { local i; for ((i = 0; i < $1; i++)); do keys Enter; done; }
 invoice() {  # invoice PARTNER: everything but the End that saves
-    keys X
-    wait_for "b) Racuni" 5 || exit 1
-    keys b
-    wait_for "Kopiraj" 10 || exit 1
-    keys D
-    wait_for "Naziv poduzeca na koje se racun odnosi" 5 || exit 1
-    text "$1"
-    keys Enter
-    text "U"
-    keys Enter
-    enters 11
-    wait_for "Redni br.:       1" 5 || exit 1
-    keys Enter
-    wait_for "Unos polja za trazenje" 5 || exit 1
-    text "VIJ"
-    keys End
-    wait_for "Trazenje skladisne kartice" 5 || exit 1
-    keys Enter
-    sleep 0.3
+    articles_to_documents
+    document_header "$1" U
+    pick_article VIJ
     text "10"
     keys Enter
     text "5"
