@@ -615,6 +615,12 @@ struct PgStore::Impl {
                 return kIsamEnd;
             }
         }
+        return take_front(f, a, k, record, new_anchor);
+    }
+
+    // The first of the rows fetched ahead into `record`, as the file's
+    // current record; the walk goes on from it.
+    int take_front(PgFile& f, Ahead& a, int k, void* record, Bytes* new_anchor) {
         Row row = std::move(a.rows.front());
         a.rows.pop_front();
         a.anchor = anchor_of(f, k, row);
@@ -640,11 +646,7 @@ struct PgStore::Impl {
             f.ahead.erase(id);
             return kIsamEnd;
         }
-        Row row = std::move(a.rows.front());
-        a.rows.pop_front();
-        a.anchor = anchor_of(f, k, row);
-        if (new_anchor) *new_anchor = a.anchor;
-        return deliver(f, row, record);
+        return take_front(f, a, k, record, new_anchor);
     }
 
     // first (forward) and last: the walk on key `key` from its end.

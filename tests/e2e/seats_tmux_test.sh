@@ -101,16 +101,7 @@ lines="$(sql "SELECT count(*) FROM kd_trans WHERE live")"
 
 # The stock card holds both.
 on a
-keys X
-wait_for "a) Skladiste" 5 || exit 1
-keys a
-wait_for "Nova_God" 5 || exit 1
-keys T
-wait_for "Unos polja za trazenje" 5 || exit 1
-text "VIJ"
-keys End
-wait_for "Trazenje skladisne kartice" 5 || exit 1
-keys Enter
+documents_to_card VIJ
 wait_for "Stanje:          20.000" 5 || exit 1
 
 for c in a b; do
