@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <map>
 #include <unordered_map>
@@ -241,16 +240,28 @@ std::string drop_sql(const std::string& n) {
            "DELETE FROM knjiga_files WHERE name = '" + n + "';";
 }
 
-struct Row {
-    std::uint32_t pos;
-    Bytes rec;
+// Rows as fetched: slot positions and the records' bytes one after the
+// other; `at` is the next one to hand out.
+struct Rows {
+    std::vector<std::uint32_t> pos;
+    Bytes recs;
+    std::size_t at = 0;
+    std::size_t reclen = 0;
+    bool empty() const { return at >= pos.size(); }
+    std::size_t size() const { return pos.size() - at; }
+    void clear() {
+        pos.clear();
+        recs.clear();
+        at = 0;
+    }
+    const std::uint8_t* rec(std::size_t i) const { return recs.data() + i * reclen; }
 };
 
 // Rows fetched ahead of a walk: they follow `anchor` (a key value, or a
 // slot position in physical order) in the walk's direction.
 struct Ahead {
     Bytes anchor;
-    std::deque<Row> rows;
+    Rows rows;
     bool exhausted = false;  // the server had no more
     int next_size = kFirstBatch;
     std::uint64_t generation = 0;
@@ -296,6 +307,7 @@ struct PgStore::Impl {
     std::uint64_t generation = 1;  // grows with every write of this seat
     long trips = 0;
     std::uint8_t kbuf[kMaxKeyLength];
+    Bytes walk_anchor;  // where next or prev goes on from
 
     ~Impl() {
         if (conn) PQfinish(conn);
@@ -524,25 +536,19 @@ struct PgStore::Impl {
         std::memcpy(f.cur_rec.data(), rec, f.def.reclen);
     }
 
-    int deliver(PgFile& f, const Row& row, void* record) {
-        make_current(f, row.pos, row.rec.data());
-        std::memcpy(record, row.rec.data(), f.def.reclen);
+    int deliver(PgFile& f, std::uint32_t pos, const std::uint8_t* rec, void* record) {
+        make_current(f, pos, rec);
+        std::memcpy(record, rec, f.def.reclen);
         return kIsamOk;
     }
 
-    Bytes key_of(const PgFile& f, int k, const std::uint8_t* rec, std::uint32_t pos) {
-        Bytes out(kMaxKeyLength);
-        const int n = build_key_value(f.def.keys[k - 1], rec, pos, out.data());
-        out.resize(n);
-        return out;
-    }
 
     // Fetches up to `limit` rows of file f: key k (0: physical order) in
     // one direction, from `from` (exclusive, or inclusive when `ge`), up
     // to `bound` (exclusive; none when empty; for a backward walk the
     // lower end, inclusive). 0, or the code.
     int fetch(PgFile& f, int k, bool forward, const Bytes* from, bool inclusive, const std::string* bound,
-              int limit, std::deque<Row>* rows) {
+              int limit, Rows* rows) {
         std::string sql = "SELECT pos, rec FROM " + f.table + " WHERE ";
         Params p;
         const std::string col = k == 0 ? "pos" : "k" + std::to_string(k);
@@ -565,25 +571,28 @@ struct PgStore::Impl {
                std::to_string(p.values.size());
         Result r;
         if (const int rc = run(sql, p, &r)) return rc;
+        rows->clear();
+        rows->reclen = f.def.reclen;
+        rows->recs.resize(static_cast<std::size_t>(r.rows()) * f.def.reclen);
         for (int i = 0; i < r.rows(); ++i) {
-            Row row;
-            row.pos = static_cast<std::uint32_t>(r.int4(i, 0));
             if (r.len(i, 1) != f.def.reclen) return kIsamDamaged;
-            const auto* b = reinterpret_cast<const std::uint8_t*>(r.at(i, 1));
-            row.rec.assign(b, b + f.def.reclen);
-            rows->push_back(std::move(row));
+            rows->pos.push_back(static_cast<std::uint32_t>(r.int4(i, 0)));
+            std::memcpy(rows->recs.data() + static_cast<std::size_t>(i) * f.def.reclen, r.at(i, 1), f.def.reclen);
         }
         return kIsamOk;
     }
 
-    static Bytes pos_bytes(std::uint32_t pos) {
-        Bytes b(4);
-        put32(b.data(), pos);
-        return b;
-    }
 
-    Bytes anchor_of(PgFile& f, int k, const Row& row) {
-        return k == 0 ? pos_bytes(row.pos) : key_of(f, k, row.rec.data(), row.pos);
+    // Where a walk stands after the record at pos: its key value (its slot
+    // position in physical order), built into `out`.
+    static void anchor_into(const PgFile& f, int k, std::uint32_t pos, const std::uint8_t* rec, Bytes& out) {
+        if (k == 0) {
+            out.resize(4);
+            put32(out.data(), pos);
+            return;
+        }
+        out.resize(kMaxKeyLength);
+        out.resize(static_cast<std::size_t>(build_key_value(f.def.keys[k - 1], rec, pos, out.data())));
     }
 
     // The walk `id` of file f on key k goes on from `anchor`: the next row
@@ -621,11 +630,10 @@ struct PgStore::Impl {
     // The first of the rows fetched ahead into `record`, as the file's
     // current record; the walk goes on from it.
     int take_front(PgFile& f, Ahead& a, int k, void* record, Bytes* new_anchor) {
-        Row row = std::move(a.rows.front());
-        a.rows.pop_front();
-        a.anchor = anchor_of(f, k, row);
+        const std::size_t i = a.rows.at++;
+        anchor_into(f, k, a.rows.pos[i], a.rows.rec(i), a.anchor);
         if (new_anchor) *new_anchor = a.anchor;
-        return deliver(f, row, record);
+        return deliver(f, a.rows.pos[i], a.rows.rec(i), record);
     }
 
     // A read that starts a walk (first, last, get_ge, a set's start):
@@ -666,8 +674,8 @@ struct PgStore::Impl {
         if (!record) return kIsamBadArgument;
         if (const int rc = settle_for(*f)) return rc;
         if (f->cur_pos == 0) return kIsamNoCurrent;
-        const Bytes anchor = k == 0 ? pos_bytes(f->cur_pos) : key_of(*f, k, f->cur_rec.data(), f->cur_pos);
-        return step(*f, walk_id(k, forward), k, forward, anchor, false, nullptr, record, nullptr);
+        anchor_into(*f, k, f->cur_pos, f->cur_rec.data(), walk_anchor);
+        return step(*f, walk_id(k, forward), k, forward, walk_anchor, false, nullptr, record, nullptr);
     }
 
     // Walk ids: plain walks per key and direction; sets per slot too.
@@ -1048,12 +1056,13 @@ int PgStore::get_eq(int key, const void* value, void* record) {
     const int significant = kd.dup ? klen - 4 : klen;
     const auto* v = static_cast<const std::uint8_t*>(value);
     const Bytes from(v, v + klen);
-    std::deque<Row> rows;
+    Rows rows;
     if (const int rc = impl_->fetch(*f, k, true, &from, true, nullptr, 1, &rows)) return rc;
     if (rows.empty()) return kIsamEnd;
-    const Bytes got = impl_->key_of(*f, k, rows[0].rec.data(), rows[0].pos);
+    Bytes got;
+    Impl::anchor_into(*f, k, rows.pos[0], rows.rec(0), got);
     if (std::memcmp(got.data(), v, significant) != 0) return kIsamEnd;
-    return impl_->deliver(*f, rows[0], record);
+    return impl_->deliver(*f, rows.pos[0], rows.rec(0), record);
 }
 
 int PgStore::get_ge(int key, const void* value, void* record) {
@@ -1118,11 +1127,9 @@ int PgStore::step_set(int key, void* record, bool forward) {
         bound.assign(s.prefix.begin(), s.prefix.end());
         bounded = s.n > 0;
     }
-    Bytes anchor;
-    const int rc = impl_->step(*f, impl_->set_id(k, forward), k, forward, s.cursor, false,
-                               bounded ? &bound : nullptr, record, &anchor);
-    if (rc == kIsamOk) s.cursor = anchor;
-    return rc;
+    // The cursor moves on only with a record read (step writes it last).
+    return impl_->step(*f, impl_->set_id(k, forward), k, forward, s.cursor, false, bounded ? &bound : nullptr,
+                       record, &s.cursor);
 }
 
 int PgStore::alloc_sets(int n) { return impl_->sets.alloc(n); }
