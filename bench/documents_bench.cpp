@@ -197,7 +197,7 @@ struct Sqlite {
     explicit Sqlite(const std::string& path) {
         std::filesystem::remove(path);
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::exit(1);
-        sql(db, "PRAGMA journal_mode=WAL");
+        sqlite_strongest(db, true);
         sql(db, "CREATE TABLE sklad(name TEXT, code TEXT, rec BLOB)");
         sql(db, "CREATE UNIQUE INDEX s1 ON sklad(name)");
         sql(db, "CREATE UNIQUE INDEX s2 ON sklad(code)");
@@ -294,6 +294,7 @@ struct Row {
     double store, sqlite;
     double server = 0;  // 0: not run
     double trips = 0;   // the server's round trips per operation
+    double store_syncs = -1, sqlite_syncs = -1;  // per save (-1: not a save)
 };
 
 }  // namespace
@@ -335,6 +336,14 @@ int main(int argc, char** argv) {
             }
         }
         sql(lite.db, "COMMIT");
+        // What the load left in memory reaches the files before the first
+        // timed save (the store's index nodes written back, one begin and
+        // commit, as at the start of every transaction), and both sides'
+        // files reach the disk.
+        check(store.isam.isam_begin(), "begin");
+        check(store.isam.isam_commit(), "commit");
+        sql(lite.db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        ::sync();
         std::printf("loaded in %.1f s\n", seconds_since(t));
     }
     // The server: the three files copied into a database of their own.
@@ -374,12 +383,18 @@ int main(int argc, char** argv) {
             work.emplace_back(header_record(d), std::move(ls));
         }
         auto t = Clock::now();
+        long before = syncs;
         for (const auto& [h, ls] : work) store.save(h, ls, card);
         const double s_store = seconds_since(t) / count;
+        const double y_store = static_cast<double>(syncs - before) / count;
         t = Clock::now();
+        before = syncs;
         for (const auto& [h, ls] : work) lite.save(h, ls, card);
         const double s_lite = seconds_since(t) / count;
+        const double y_lite = static_cast<double>(syncs - before) / count;
         Row row{name, s_store, s_lite};
+        row.store_syncs = y_store;
+        row.sqlite_syncs = y_lite;
         if (server) {
             Store& on = durable ? *server : *quick;
             const long trips = round_trips(on.isam);
@@ -421,9 +436,13 @@ int main(int argc, char** argv) {
         if (sink > 1e-3 || sink < -1e-3) std::printf("(the two sides differ: %g)\n", sink);
     }
 
-    std::printf("\n%-50s %12s %12s %8s\n", "workload (per operation)", "store ms", "SQLite ms", "ratio");
-    for (const Row& r : rows)
-        std::printf("%-50s %12.4f %12.4f %7.1fx\n", r.name, r.store * 1e3, r.sqlite * 1e3, r.sqlite / r.store);
+    std::printf("\n%-50s %12s %12s %8s %14s\n", "workload (per operation)", "store ms", "SQLite ms", "ratio",
+                "syncs per save");
+    for (const Row& r : rows) {
+        std::printf("%-50s %12.4f %12.4f %7.2fx", r.name, r.store * 1e3, r.sqlite * 1e3, r.sqlite / r.store);
+        if (r.store_syncs >= 0) std::printf(" %6.2f %6.2f", r.store_syncs, r.sqlite_syncs);
+        std::printf("\n");
+    }
     if (server) {
         std::printf("\n%-50s %12s %12s %8s %12s\n", "on PostgreSQL (per operation)", "store ms", "server ms",
                     "ratio", "round trips");
