@@ -38,6 +38,9 @@ int pg_import_directory(const std::string& conninfo, const std::string& director
     // Each file opens on the files: it is sound and closed properly.
     {
         Isam files(directory);
+        int numbers = 0;  // every file open at once: its number and its keys'
+        for (const FileDef& def : defs) numbers += static_cast<int>(def.keys.size()) + 1;
+        if (const int rc = files.isam_init(6, numbers, 16)) return fail(message, "previse datoteka", rc);
         for (FileDef& def : defs) {
             const int rc = files.isam_open_files(def);
             if (rc != kIsamOk) {

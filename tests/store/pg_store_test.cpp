@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "common/pg_database.h"
+#include "store/file_defs.h"
 #include "store/isam_codes.h"
 #include "store/pg_copy.h"
 #include "store/pg_store.h"
@@ -326,6 +327,42 @@ TEST_F(PgStoreTest, CopiesInAndOutGiveTheBytesOfTheFiles) {
     ASSERT_EQ(pg_export_directory(fresh.conninfo(), again.path(), {line_def()}, &why), 0) << why;
     EXPECT_EQ(test::read_file(again.file("lines.dat")), test::read_file(files.file("lines.dat")));
     EXPECT_EQ(test::read_file(again.file("lines.idx")), test::read_file(files.file("lines.idx")));
+}
+
+// The program's own files too: every file of make_file_defs() comes back
+// byte for byte, an empty one, one with a record and one with a freed slot.
+TEST_F(PgStoreTest, EveryFileOfTheProgramGoesInAndOutByteForByte) {
+    TempDir files, exported;
+    std::vector<FileDef> defs = make_file_defs();
+    {
+        Isam on_files(files.path());
+        ASSERT_EQ(on_files.isam_init(6, kIsamFileNumbers, 16), 0);
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            FileDef& d = defs[i];
+            ASSERT_EQ(on_files.isam_create_files(d), 0) << d.name;
+            if (i % 3 == 0) continue;
+            Rec rec(d.reclen, 0);
+            rec[0] = 'A';
+            ASSERT_EQ(on_files.isam_add(d.file_no, rec.data()), 0) << d.name;
+            if (i % 3 == 2) {
+                ASSERT_EQ(on_files.isam_delete(d.file_no), 0) << d.name;
+            }
+        }
+        ASSERT_EQ(on_files.isam_close_all(), 0);
+    }
+    for (FileDef& d : defs) {
+        Isam on_files(files.path());
+        ASSERT_EQ(on_files.isam_rebuild_files(d), 0) << d.name;  // the index as an export builds it
+    }
+    std::string why;
+    ASSERT_EQ(pg_import_directory(db.conninfo(), files.path(), make_file_defs(), &why), 0) << why;
+    ASSERT_EQ(pg_export_directory(db.conninfo(), exported.path(), make_file_defs(), &why), 0) << why;
+    for (const FileDef& d : defs) {
+        for (const char* ext : {".dat", ".idx"}) {
+            EXPECT_EQ(test::read_file(exported.file(d.name + ext)), test::read_file(files.file(d.name + ext)))
+                << d.name << ext;
+        }
+    }
 }
 
 TEST_F(PgStoreTest, AFileLeftOpenIsNotImported) {
