@@ -10,7 +10,7 @@ extern const EmbeddedText ledger_forms[];
 extern const std::size_t ledger_forms_count;
 
 LedgerArea::LedgerArea(AppContext& ctx)
-    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx), reports_(ctx), control_(ctx), posting_(ctx, vouchers_), open_items_(ctx) {
+    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx), reports_(ctx), control_(ctx), posting_(ctx, vouchers_), open_items_(ctx), charts_(ctx, open_items_) {
     forms_.assign(ledger_forms, ledger_forms + ledger_forms_count);
 }
 
@@ -52,6 +52,8 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
     for (const ReportItem& r : kReports)
         registry.add_control(r.name, [this, run = r.run](const std::string&) { return (reports_.*run)(); });
     registry.add_control("Izvj_Otv_Stavke", [this](const std::string&) { return open_items_.izvj_otvorene_stavke(); });
+    registry.add_control("Graf_Prih_Rash", [this](const std::string&) { return charts_.graf_prih_rash(); });
+    registry.add_control("Graf_Starosti", [this](const std::string&) { return charts_.graf_starosti(); });
     registry.add_field("get_last_nalog", [this](int, const std::string& text, int, int) {
         return vouchers_.get_last_nalog(text, false);
     });

@@ -15,6 +15,7 @@
 //            Izvj_Salda_Konti Sint_salda_konti Izvj_Dnevnik Izvj_Kartice
 //            prn_nalog (ledger_reports.h; the report window fizvjest)
 //            Izvj_Otv_Stavke (open_items.h)
+//            Graf_Prih_Rash Graf_Starosti (ledger_charts.h)
 //   screen   init_fsklad init_nalog
 //   field    copy_full_naziv     entry and exit function of the account
 //                                pick list's account column
@@ -40,6 +41,7 @@
 #include "ledger/control_run.h"
 #include "ledger/invoice_posting.h"
 #include "ledger/ledger_reports.h"
+#include "ledger/ledger_charts.h"
 #include "ledger/open_items.h"
 #include "ledger/renumber.h"
 #include "ledger/vouchers.h"
@@ -66,6 +68,7 @@ public:
     ControlRun& control_run() { return control_; }
     InvoicePosting& invoice_posting() { return posting_; }
     OpenItems& open_items() { return open_items_; }
+    LedgerCharts& charts() { return charts_; }
 
 private:
     AppContext& ctx_;
@@ -77,6 +80,7 @@ private:
     ControlRun control_;
     InvoicePosting posting_;
     OpenItems open_items_;
+    LedgerCharts charts_;
 };
 
 }  // namespace knjiga

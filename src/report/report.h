@@ -122,6 +122,10 @@ public:
     // Writes bytes as they are.
     void report_write(std::string_view bytes);
 
+    // A bar chart (report/bar_chart.h): drawn on the page of a PDF with its
+    // figures under it as text, else written as its text chart.
+    void report_chart(const BarChart& chart);
+
     // Form feed, then report_close_nofeed.
     void report_close();
     // Ends the report: a disk file is closed (a failed write is reported
