@@ -266,6 +266,7 @@ int Register::run_entry(Entry mode) {
     }
     s.load_keyset(keyset_entry());
     s.sm_field_goto_no(1);
+    const std::uint64_t edits = s.sm_edit_count();
     for (;;) {
         const int key = s.sm_form_input();
         if (key == key::XMIT) {
@@ -279,6 +280,9 @@ int Register::run_entry(Entry mode) {
             if (r == 1) break;
             if (r == 0) s.sm_field_goto_no(1);
         } else if (key == key::EXIT) {
+            // Lines typed are more than a moment's work: not thrown away
+            // without asking.
+            if (lines_ && s.sm_edit_count() != edits && s.sm_query(kAskDropEntry) != key::YES) continue;
             after_cancel(mode);
             break;
         } else {
@@ -430,7 +434,7 @@ int Register::remove() {
     Screen& s = ctx_.screen;
     if (!shows_stored_record()) return 0;  // nothing to delete
     const int field = s.sm_field_current();
-    if (s.sm_query(def_.msg_delete_query) != key::YES) return 0;
+    if (s.sm_query(delete_question()) != key::YES) return 0;
     const int rc = delete_all();
     if (rc != kIsamOk) {
         reposition_on_main();  // the record stays the file's current one
@@ -589,6 +593,19 @@ int Register::choose_from_list(bool silent) {
 }
 
 // --- commands --------------------------------------------------------------------------
+
+long count_records(AppContext& ctx, int file_pos, std::string_view record_name,
+                   const std::function<bool(const RecordBuffer&)>& counts) {
+    if (file_pos < 0 || file_pos >= static_cast<int>(ctx.file_defs.size())) return 0;
+    const FileDef& def = ctx.file_defs[static_cast<std::size_t>(file_pos)];
+    const RecordDesc* desc = find_record(record_name);
+    if (def.file_no < 0 || desc == nullptr) return 0;
+    RecordBuffer r(desc);
+    long n = 0;
+    for (int rc = ctx.isam.isam_first(def.file_no, r.data()); rc == kIsamOk; rc = ctx.isam.isam_next(def.file_no, r.data()))
+        if (counts(r)) ++n;
+    return n;
+}
 
 bool register_commands(FunctionRegistry& registry, Register& reg, const std::string& name) {
     Register* r = &reg;

@@ -1,5 +1,6 @@
 #include "screen/memory_terminal.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "screen/cp437.h"
@@ -56,7 +57,12 @@ void MemoryTerminal::type_ahead(const std::vector<KeyEvent>& keys) {
 
 void MemoryTerminal::put(int row, int col, unsigned char ch, Attr attr) {
     if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
-    back_[index(row, col)] = Cell{ch, attr};
+    back_[index(row, col)] = Cell{ch, attr, false};
+}
+
+void MemoryTerminal::put_sign(int row, int col, unsigned char ch, Attr attr) {
+    if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
+    back_[index(row, col)] = Cell{ch, attr, true};
 }
 
 void MemoryTerminal::set_cursor(int row, int col, bool visible) {
@@ -117,10 +123,25 @@ std::string MemoryTerminal::row_text(int row) const {
     return s;
 }
 
+std::vector<std::string> MemoryTerminal::window_rows(int lines, int cols) const {
+    lines = std::max(lines, static_cast<int>(kRows));
+    cols = std::max(cols, static_cast<int>(kCols));
+    std::vector<std::string> out(static_cast<std::size_t>(lines), std::string(static_cast<std::size_t>(cols), ' '));
+    const ScreenOrigin at = centred_origin(lines, cols);
+    for (int r = 0; r < kRows; ++r)
+        out[static_cast<std::size_t>(at.row + r)].replace(static_cast<std::size_t>(at.col), kCols, row_text(r));
+    return out;
+}
+
 std::string MemoryTerminal::row_utf8(int row) const {
     std::string s = row_text(row);
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    return knjiga::screen_utf8(s, croatian_letters());
+    std::string out;
+    for (std::size_t c = 0; c < s.size(); ++c) {
+        const bool letters = croatian_letters() && !shown_[index(row, static_cast<int>(c))].sign;
+        out += knjiga::screen_utf8(s.substr(c, 1), letters);
+    }
+    return out;
 }
 
 std::string MemoryTerminal::screen_utf8() const {

@@ -282,6 +282,7 @@ short pair_of(int fg, int bg, bool room) {
 struct Cell {
     unsigned char ch = ' ';
     Attr attr = 0x07;
+    bool sign = false;  // the program's own text: no letters for the codes
     bool operator==(const Cell&) const = default;
 };
 
@@ -393,6 +394,7 @@ struct NcursesTerminal::Impl {
     KeyDecoder decoder;
     std::string pending;  // bytes read but not yet decoded
     bool resized = false;  // a change of size not yet answered
+    ScreenOrigin origin;   // where the screen's cell (0, 0) is on the terminal
     bool croatian = true;  // letters for their 7-bit codes
 
     bool size_ok() const { return LINES >= kRows && COLS >= kCols; }
@@ -495,10 +497,10 @@ struct NcursesTerminal::Impl {
     void write_cell(int r, int c, const Cell& cell) {
         short pair = 0;
         attr_t a = attrs_of(cell.attr, pair);
-        wchar_t wc[2] = {static_cast<wchar_t>(screen_glyph(cell.ch, croatian)), 0};
+        wchar_t wc[2] = {static_cast<wchar_t>(screen_glyph(cell.ch, croatian && !cell.sign)), 0};
         cchar_t cc;
         setcchar(&cc, wc, a, pair, nullptr);
-        mvwadd_wch(stdscr, r, c, &cc);
+        mvwadd_wch(stdscr, origin.row + r, origin.col + c, &cc);
     }
 
     void flush() {
@@ -510,6 +512,13 @@ struct NcursesTerminal::Impl {
             return;
         }
         std::size_t n = 0;
+        // A larger terminal shows the screen in its middle; a change of
+        // size draws everything again (shown_valid false).
+        const ScreenOrigin at = centred_origin(LINES, COLS);
+        if (!(at == origin)) {
+            origin = at;
+            shown_valid = false;
+        }
         if (!shown_valid) {
             werase(stdscr);
             clearok(stdscr, TRUE);
@@ -532,7 +541,7 @@ struct NcursesTerminal::Impl {
         }
         int row = cur_row < 0 ? 0 : cur_row >= kRows ? kRows - 1 : cur_row;
         int col = cur_col < 0 ? 0 : cur_col >= kCols ? kCols - 1 : cur_col;
-        wmove(stdscr, row, col);
+        wmove(stdscr, origin.row + row, origin.col + col);
         wrefresh(stdscr);
     }
 
@@ -656,7 +665,12 @@ bool NcursesTerminal::is_open() const { return impl_->open; }
 
 void NcursesTerminal::put(int row, int col, unsigned char ch, Attr attr) {
     if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
-    impl_->back[row * kCols + col] = Cell{ch, attr};
+    impl_->back[row * kCols + col] = Cell{ch, attr, false};
+}
+
+void NcursesTerminal::put_sign(int row, int col, unsigned char ch, Attr attr) {
+    if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
+    impl_->back[row * kCols + col] = Cell{ch, attr, true};
 }
 
 void NcursesTerminal::set_cursor(int row, int col, bool visible) {

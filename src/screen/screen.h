@@ -75,12 +75,20 @@
 //    field number; arrows go to the nearest field above, below, before or
 //    after and wrap at the screen edges; a field is validated before the
 //    cursor leaves it.
+//  - The first character typed into a field the cursor has just entered
+//    replaces the whole value; after a move inside the field (Left, Right,
+//    Backspace, Del) typing edits it in place. Ctrl-End (FERA) erases the
+//    whole field wherever the cursor is.
+//  - F1 (unless the form binds PF1) and the help key open the help window
+//    (keys, menu rows, the field's status text); Alt-F1 shows the help
+//    file's text on the status line.
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/embedded.h"
@@ -102,6 +110,26 @@ enum : int {
     kFlagValidated = 0x20,  // the occurrence has already passed validation
     kFlagModified = 0x40,   // modified tag, cleared by sm_array_unmark
 };
+
+// True for a validation call of an occurrence that was changed (typed into
+// or put) since it last passed validation or was unmarked: a field
+// function tells by it a value just typed from one the cursor only passes.
+inline bool changed_since_validated(int flags) {
+    return (flags & kFlagModified) != 0 && (flags & kFlagValidated) == 0;
+}
+
+// Messages and questions are the program's own text: each sign shows as
+// itself (a bracket as a bracket), never as a Croatian letter. Stored or
+// typed text inside one is wrapped by stored_text: its letter codes show as
+// the letters, as in the fields.
+inline constexpr char kStoredBegin = '\x0E';
+inline constexpr char kStoredEnd = '\x0F';
+std::string stored_text(std::string_view text);
+// The message with the first occurrence of `part` (stored text formatted
+// into it, padded or cut as the message's format does) marked as stored.
+std::string with_stored(std::string_view message, std::string_view part);
+// The text without the two marks (what console output and lengths take).
+std::string without_marks(std::string_view text);
 
 // Context argument of screen functions.
 enum : int {
@@ -225,6 +253,11 @@ public:
     // over the filled rows). Returns XMIT when a row is chosen (by Enter or
     // by typed letters; sm_occ_current gives it), EXIT, or a function key.
     int sm_list_select(int mode);
+    // Counts what the user changed by keys, on any form or window: a
+    // character typed or erased, a field erased, a table line inserted or
+    // deleted, the form cleared, a row chosen from a list. A caller keeps
+    // the count at a start and compares it later ("was anything typed?").
+    std::uint64_t sm_edit_count() const;
     int sm_field_current();         // 0 = none
     int sm_occ_current();           // 0 = none
     void sm_field_goto_no(int field_no);
@@ -263,7 +296,8 @@ public:
     // Status line; keys typed ahead are discarded, then waits for the space
     // bar. The first other key opens a hint window ("Molim Vas da
     // pritisnete" / "razmaknicu nakon ove poruke."), later ones beep.
-    // Between sm_suspend and sm_resume the text goes to the console.
+    // Between sm_suspend and sm_resume the text goes to the console,
+    // followed by a line naming the key ("Stisnite razmaknicu za nastavak").
     void sm_message(const std::string& text);
     // Waits for d/D (key::YES) or n/N (key::NO); other keys are ignored.
     int sm_query(const std::string& text);

@@ -58,8 +58,13 @@ public:
     static constexpr int kRows = 24;
     static constexpr int kCols = 80;
 
-    // Draws into the back buffer; out-of-range positions are ignored.
+    // Draws into the back buffer; out-of-range positions are ignored. A
+    // cell drawn by put() holds stored or typed text: its letter codes show
+    // as the letters (croatian_letters). A cell drawn by put_sign() holds
+    // the program's own text: every byte shows as its code page 437 sign,
+    // so a bracket stays a bracket.
     virtual void put(int row, int col, unsigned char ch, Attr attr) = 0;
+    virtual void put_sign(int row, int col, unsigned char ch, Attr attr) = 0;
     virtual void set_cursor(int row, int col, bool visible) = 0;
     // Writes the cells changed since the last flush to the real screen.
     virtual void flush() = 0;
@@ -93,5 +98,17 @@ public:
 private:
     bool croatian_ = true;
 };
+
+// Where the screen's 24 x 80 cells start on a terminal of `lines` x `cols`:
+// centred on a larger terminal (the odd line or column left over goes below
+// and to the right), the top-left corner on one of exactly that size.
+struct ScreenOrigin {
+    int row = 0, col = 0;
+    bool operator==(const ScreenOrigin&) const = default;
+};
+constexpr ScreenOrigin centred_origin(int lines, int cols) {
+    return {lines > Terminal::kRows ? (lines - Terminal::kRows) / 2 : 0,
+            cols > Terminal::kCols ? (cols - Terminal::kCols) / 2 : 0};
+}
 
 }  // namespace knjiga
