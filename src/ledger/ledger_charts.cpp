@@ -30,12 +30,6 @@ double cents(double v) { return static_cast<double>(std::lround(v * 100)) / 100;
 
 }  // namespace
 
-const char* chart_month(int month) {
-    static const char* const kMonths[] = {"Sij", "Velj", "Ozu", "Tra", "Svi", "Lip",
-                                          "Srp", "Kol",  "Ruj", "Lis", "Stu", "Pro"};
-    return month >= 1 && month <= 12 ? kMonths[month - 1] : "";
-}
-
 bool LedgerCharts::open_chart(const char* title, const std::string& line) {
     Report& r = ctx_.report;
     if (!open_report(r, ctx_.screen)) return false;
@@ -53,15 +47,8 @@ bool LedgerCharts::open_chart(const char* title, const std::string& line) {
 }
 
 BarChart LedgerCharts::revenue_expense(const std::string& revenue, const std::string& expense, std::string_view yy) {
-    BarChart c;
+    BarChart c = month_chart("Prihodi i rashodi po mjesecima, godina " + std::string(yy));
     c.series = {{"Prihodi " + revenue, std::vector<double>(12, 0.0)}, {"Rashodi " + expense, std::vector<double>(12, 0.0)}};
-    for (int m = 1; m <= 12; ++m) {
-        c.labels.push_back(chart_month(m));
-        char two[4];
-        std::snprintf(two, sizeof two, "%02d", m);
-        c.axis.push_back(two);
-    }
-    c.title = "Prihodi i rashodi po mjesecima, godina " + std::string(yy);
     c.empty_message = "Nema knjizenja u toj godini.";
     const int ftrans = ctx_.file_defs[static_cast<std::size_t>(kFtrans)].file_no;
     if (ftrans < 0) return c;

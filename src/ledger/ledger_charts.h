@@ -22,9 +22,6 @@ struct AppContext;
 class OpenItems;
 struct BarChart;
 
-// The months as the charts name them: "Sij" .. "Pro".
-const char* chart_month(int month);
-
 class LedgerCharts {
 public:
     LedgerCharts(AppContext& ctx, OpenItems& open_items) : ctx_(ctx), open_items_(open_items) {}

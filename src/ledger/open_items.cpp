@@ -186,7 +186,7 @@ bool OpenItems::read_window(std::string& konto, std::string& partner, std::strin
     konto = f.konto;
     partner = f.kupdob_cd;
     key_date = f.to != "999999" ? f.to : trimmed(f.sys_date);
-    if (open_item_day(key_date) == 0) key_date = today_text(kDatePictureShort);
+    if (open_item_day(key_date) == 0) key_date = s.sm_date_today(kDatePictureShort);
     std::string rokovi;
     if (s.sm_field_get(rokovi, "p_rokovi") >= 0 && !bands.parse(rokovi)) {
         s.sm_message("Rokovi: tri rastuca broja dana, npr. 30 60 90");

@@ -67,6 +67,20 @@ double BarChart::top() const {
     return top;
 }
 
+BarChart month_chart(std::string title) {
+    static const char* const kMonths[] = {"Sij", "Velj", "Ozu", "Tra", "Svi", "Lip",
+                                          "Srp", "Kol",  "Ruj", "Lis", "Stu", "Pro"};
+    BarChart c;
+    c.title = std::move(title);
+    for (int m = 1; m <= 12; ++m) {
+        c.labels.push_back(kMonths[m - 1]);
+        char two[4];
+        std::snprintf(two, sizeof two, "%02d", m);
+        c.axis.push_back(two);
+    }
+    return c;
+}
+
 unsigned char bar_cell(int eighths) {
     eighths = std::clamp(eighths, 1, 8);
     const int byte = unicode_to_cp437(static_cast<char32_t>(0x2580 + eighths));

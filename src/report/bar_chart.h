@@ -38,6 +38,10 @@ struct BarChart {
     double top() const;
 };
 
+// A chart over the twelve months: labels "Sij" .. "Pro", "01" .. "12"
+// under the bars.
+BarChart month_chart(std::string title);
+
 // Lines of the text chart (height of the bars).
 inline constexpr int kChartTextRows = 10;
 // Lines a PDF chart takes on its page.
