@@ -195,12 +195,81 @@ bool OpenItems::read_window(std::string& konto, std::string& partner, std::strin
     return true;
 }
 
-int OpenItems::izvj_otvorene_stavke() {
+namespace {
+
+bool is_bar(char c) { return c == '|' || static_cast<unsigned char>(c) == 179; }
+
+// A screen line as the report wrote it: the bars of plain frames as the
+// frame's bar (the viewer shows them so).
+std::string bars_as_frame(std::string line) {
+    for (char& c : line)
+        if (c == '|') c = static_cast<char>(179);
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+std::string partner_of_line(std::string_view line) {
+    constexpr std::string_view kHeading = "Sifra kup./dob.: ";
+    const std::size_t at = line.find(kHeading);
+    if (at != std::string_view::npos) return trimmed(line.substr(at + kHeading.size(), 6));
+    if (line.size() < 8 || !is_bar(line[0]) || !is_bar(line[7])) return {};
+    const std::string_view code = line.substr(1, 6);
+    if (code.find(' ') != std::string_view::npos) return {};
+    for (char c : code)
+        if (is_bar(c)) return {};
+    return std::string(code);
+}
+
+int OpenItems::follow_partner_rows(const std::function<int()>& report) {
+    Report& r = ctx_.report;
+    r.offer_choice(true);
+    const int rc = report();
+    r.offer_choice(false);
+    std::string line;
+    if (!r.take_choice(&line)) return rc;
+    const std::string code = partner_of_line(line);
+    if (code.empty()) return rc;
+    return izvj_otvorene_stavke(&code);
+}
+
+void OpenItems::pay(const std::string& code, const OpenItem& item) {
+    PaymentLookup* payment = ctx_.lookups != nullptr ? ctx_.lookups->payment : nullptr;
+    if (payment == nullptr) {
+        ctx_.screen.sm_message("Nalozi za placanje nisu ugradjeni.");
+        return;
+    }
+    PaymentOrderItems o;
+    RecordBuffer card(find_record("kupdob"));
+    PartnerLookup* partners = ctx_.lookups->partner;
+    const bool named = partners != nullptr && partners->partner_by_code(code, &card) == kIsamOk;
+    std::string partner[3] = {named ? card.text("k_kupdob") : code, named ? card.text("k_adr1") : "",
+                              named ? card.text("k_adr2") : ""};
+    const std::string partner_account = named ? card.text("k_racun") : "";
+    std::string firm[3] = {ctx_.config.c_naziv(), "", ""};
+    const bool partner_pays = item.amount > 0;
+    for (int i = 0; i < 3; ++i) {
+        o.payer[i] = partner_pays ? partner[i] : firm[i];
+        o.payee[i] = partner_pays ? firm[i] : partner[i];
+    }
+    (partner_pays ? o.payer_account : o.payee_account) = partner_account;
+    o.purpose[0] = "Placanje po nalogu " + item.nalog;
+    o.purpose[1] = "od " + LedgerReports::date_dots(item.date);
+    o.purpose[2] = trimmed(item.opis);
+    char amount[40];
+    std::snprintf(amount, sizeof amount, "%.2f", std::fabs(item.amount));
+    o.amount = amount;
+    payment->open_payment_order(o);
+}
+
+int OpenItems::izvj_otvorene_stavke(const std::string* chosen_partner) {
     Screen& s = ctx_.screen;
     Report& r = ctx_.report;
     std::string konto, partner, key_date;
     AgeBands bands;
     if (!read_window(konto, partner, key_date, bands)) return 0;
+    if (chosen_partner != nullptr) partner = *chosen_partner;
     std::vector<PartnerOpenItems> all;
     if (!collect(konto, partner, key_date, bands, all)) {
         s.sm_message("Konto ne postoji u kontnom planu!");
@@ -237,6 +306,8 @@ int OpenItems::izvj_otvorene_stavke() {
         for (double v : sums) r.report_out("%c%10.2lf", bar, v);
         r.report_out("%c\n", bar);
     };
+    // The item rows as written, for the line the screen viewer picks.
+    std::vector<std::pair<std::string, std::pair<std::string, const OpenItem*>>> rows;
     if (all.empty()) r.report_out("   Nema otvorenih stavaka.\n");
     for (const PartnerOpenItems& po : all) {
         card.clear();
@@ -245,15 +316,20 @@ int OpenItems::izvj_otvorene_stavke() {
         r.report_out(" Sifra kup./dob.: %-6.6s  %-40.40s\n", po.code.c_str(), named ? card.text("k_kupdob").c_str() : "");
         r.prn_bold(0);
         for (const OpenItem& it : po.items) {
-            r.report_out("%c%-7.7s%c%-9.9s%c%4ld", bar, it.nalog.c_str(), bar,
-                         (" " + LedgerReports::date_dots(it.due)).c_str(), bar, std::clamp(it.days, -999L, 9999L));
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%c%-7.7s%c%-9.9s%c%4ld", bar, it.nalog.c_str(), bar,
+                          (" " + LedgerReports::date_dots(it.due)).c_str(), bar, std::clamp(it.days, -999L, 9999L));
+            std::string row = cell;
             for (int b = 0; b < AgeBands::kCount; ++b) {
                 if (b == it.band)
-                    r.report_out("%c%10.2lf", bar, it.amount);
+                    std::snprintf(cell, sizeof cell, "%c%10.2f", bar, it.amount);
                 else
-                    r.report_out("%c%10s", bar, "");
+                    std::snprintf(cell, sizeof cell, "%c%10s", bar, "");
+                row += cell;
             }
-            r.report_out("%c\n", bar);
+            row += static_cast<char>(bar);
+            r.report_write(row + "\n");
+            rows.push_back({bars_as_frame(row), {po.code, &it}});
             if (r.report_abort_check(0) == -1) return 0;
         }
         char label[32];
@@ -268,7 +344,18 @@ int OpenItems::izvj_otvorene_stavke() {
     r.prn_bold(1);
     band_row(label, grand);
     r.prn_bold(0);
+    r.offer_choice(true);
     r.report_close();
+    r.offer_choice(false);
+    std::string line;
+    if (r.take_choice(&line)) {
+        line = bars_as_frame(line);
+        for (const auto& [text, item] : rows)
+            if (text == line) {
+                pay(item.first, *item.second);
+                break;
+            }
+    }
     return 0;
 }
 

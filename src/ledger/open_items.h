@@ -25,6 +25,7 @@
 // datedo the key date (else p_sys_date, else today); the other ledger
 // reports' destinations, frames and headings.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,12 +76,26 @@ struct PartnerOpenItems {
 PartnerOpenItems match_open_items(std::vector<PartnerPosting> postings, std::string_view key_date,
                                   const AgeBands& bands);
 
+// The partner code a line of a screen report names: a table row that
+// begins with a code between two bars ("│000001│ ...", six characters
+// without a blank), or a heading "Sifra kup./dob.: 000001"; "" for any
+// other line.
+std::string partner_of_line(std::string_view line);
+
 class OpenItems {
 public:
     explicit OpenItems(AppContext& ctx) : ctx_(ctx) {}
 
-    // The report; 0, or 1 when the destination cannot be opened.
-    int izvj_otvorene_stavke();
+    // The report; 0, or 1 when the destination cannot be opened. `partner`
+    // (when given) stands for the window's p_kupdob_cd. On the screen, Enter
+    // on an open item's row opens a payment order for its amount
+    // (PaymentLookup): a debit is paid by the partner to the firm, a credit
+    // by the firm to the partner.
+    int izvj_otvorene_stavke(const std::string* partner = nullptr);
+
+    // Runs a screen report whose rows name partners (the partner ledgers);
+    // Enter on such a row shows that partner's open items on the account.
+    int follow_partner_rows(const std::function<int()>& report);
 
     // Every partner of the account with open items on the key date (one
     // partner when `partner` is given); the postings of partner codes that
@@ -93,6 +108,9 @@ public:
     bool read_window(std::string& konto, std::string& partner, std::string& key_date, AgeBands& bands);
 
 private:
+    // The payment order of an open item of the partner (card read here).
+    void pay(const std::string& code, const OpenItem& item);
+
     AppContext& ctx_;
 };
 

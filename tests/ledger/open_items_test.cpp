@@ -1,5 +1,6 @@
 // Open items by age: the matching against figures worked out by hand, the
 // bands, and the report on the ledger fixture on its destinations.
+#include <algorithm>
 #include <array>
 
 #include "ledger/open_items.h"
@@ -237,6 +238,94 @@ TEST_F(OpenItemsReport, AKeyDateBeforeEveryPostingSaysNothingIsOpen) {
     const std::string text = dir.read("none.utf");
     EXPECT_NE(text.find("Nema otvorenih stavaka."), std::string::npos);
     EXPECT_NE(text.find("SVEUKUPNO       0.00"), std::string::npos);
+}
+
+TEST(OpenItemRows, NameTheirPartner) {
+    const struct {
+        const char* line;
+        const char* code;
+    } cases[] = {
+        {"\xB3" "000001\xB3 ALFA d.o.o.              \xB3", "000001"},
+        {"|000004| DELTA", "000004"},
+        {"   Sifra kup./dob.: 000003   Naziv: X", "000003"},
+        {" Sifra kup./dob.: 12", "12"},
+        {"\xB3 Sifra\xB3 Naziv", ""},          // the table's heading
+        {"\xB3" "0000002\xB3 20.01.26\xB3", ""},  // a voucher number is seven long
+        {" Ukupno      1000.00", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(partner_of_line(c.line), c.code) << c.line;
+}
+
+class RecordedPayment final : public PaymentLookup {
+public:
+    std::vector<PaymentOrderItems> orders;
+    int open_payment_order(const PaymentOrderItems& items) override {
+        orders.push_back(items);
+        return 0;
+    }
+};
+
+// The partner summary of account 120 on the screen: eight lines, then one
+// row per partner (the fixture's window has no heading over the
+// report's). Down to DELTA's row (line 13 from 0), Enter: its open items;
+// Down to its item (line 12), Enter: the payment order, DELTA paying the
+// firm its 40.00.
+TEST_F(OpenItemsReport, APartnersRowLeadsToItsOpenItemsAndAnItemToAPaymentOrder) {
+    RecordedPayment payment;
+    lookups.payment = &payment;
+    term.keep_typed_ahead = true;
+    filters("E", "120", "", "", "", "310326");
+    const std::string down10 = "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>";
+    term.type(down10 + "<Down><Down><Down><Enter>" + down10 + "<Down><Down><Enter>");
+    ASSERT_EQ(screen.sm_control("^Sint_salda_konti"), 0);
+    // What the two viewers showed when Enter was pressed.
+    ASSERT_EQ(term.seen.size(), 27u);
+    EXPECT_NE(term.seen[13].find("│000004│ DELTA INZENJERING"), std::string::npos) << term.seen[13];
+    const std::string& items = term.seen[26];
+    EXPECT_NE(items.find("OTVORENE STAVKE"), std::string::npos) << items;
+    EXPECT_NE(items.find("\n│0000004│ 01.03.26│  30│"), std::string::npos) << items;
+    EXPECT_EQ(items.find("000001"), std::string::npos) << "only the partner picked";
+    ASSERT_EQ(payment.orders.size(), 1u);
+    const PaymentOrderItems& o = payment.orders[0];
+    EXPECT_EQ(o.amount, "40.00");
+    EXPECT_EQ(o.payer[0], "DELTA INZENJERING");
+    EXPECT_EQ(o.payer[2], "RIJEKA");
+    EXPECT_EQ(o.payer_account, "2400000-5");
+    EXPECT_EQ(o.payee[0], "KNJIGOVODSTVO TEST d.o.o.");
+    EXPECT_EQ(o.purpose[0], "Placanje po nalogu 0000004");
+    EXPECT_EQ(o.purpose[1], "od 01.03.26");
+    EXPECT_EQ(o.purpose[2], "Racun 5");
+}
+
+TEST_F(OpenItemsReport, APaidAheadItemIsPaidBackAndWithoutPaymentOrdersAMessageSaysSo) {
+    RecordedPayment payment;
+    lookups.payment = &payment;
+    term.keep_typed_ahead = true;
+    filters("E", "120", "", "1", "", "310326");
+    // ALFA's one item (line 12 from 0), -749.50 paid ahead: the firm pays
+    // it back.
+    const std::string down12 = "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>";
+    term.type(down12 + "<Enter>");
+    area->open_items().izvj_otvorene_stavke();
+    ASSERT_EQ(payment.orders.size(), 1u);
+    const PaymentOrderItems& o = payment.orders[0];
+    EXPECT_EQ(o.amount, "749.50");
+    EXPECT_EQ(o.payer[0], "KNJIGOVODSTVO TEST d.o.o.");
+    EXPECT_EQ(o.payee[0], "ALFA d.o.o.");
+    EXPECT_EQ(o.payee[1], "Ilica 1");
+    EXPECT_EQ(o.payee_account, "2360000-1101234567");
+    // A line that is no item (the partner's) opens nothing; the space bar neither.
+    term.type("<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Enter>");
+    area->open_items().izvj_otvorene_stavke();
+    term.type(" ");
+    area->open_items().izvj_otvorene_stavke();
+    EXPECT_EQ(payment.orders.size(), 1u);
+    // Without the payment orders built, a message says so.
+    lookups.payment = nullptr;
+    term.type(down12 + "<Enter> ");
+    area->open_items().izvj_otvorene_stavke();
+    EXPECT_TRUE(term.ever_showed("Nalozi za placanje nisu ugradjeni."));
 }
 
 }  // namespace

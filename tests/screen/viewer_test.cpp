@@ -87,5 +87,26 @@ TEST_F(ViewerTest, WideLinesScrollSideways) {
     EXPECT_EQ(term.seen[7].find("KRAJ."), 60u);
 }
 
+TEST_F(ViewerTest, PicksALineWithEnterWhenAskedTo) {
+    // Down twice, PgDn (23 on: line 25, the view following), Up, Enter.
+    term.type("<Down><Down><PgDn><Up><Enter>");
+    int chosen = -2;
+    view_text(term, lines, "x", ViewerStyle{}, &chosen);
+    EXPECT_EQ(chosen, 24);
+    ASSERT_EQ(term.seen.size(), 5u);
+    EXPECT_EQ(term.mem.attr_at(0, 0), 0x70) << "the first line is picked at the start";
+    EXPECT_EQ(top_row(3), "Red 03 │") << "the view follows the line picked";
+    EXPECT_EQ(term.mem.attr_at(21, 0), 0x70);  // line 24, 22nd of the view
+    EXPECT_EQ(term.mem.attr_at(22, 0), 0x07);
+    // The space bar picks nothing; without `chosen`, Enter beeps.
+    term.type("<Down> ");
+    view_text(term, lines, "x", ViewerStyle{}, &chosen);
+    EXPECT_EQ(chosen, -1);
+    term.type("<Enter> ");
+    view_text(term, lines, "x");
+    EXPECT_EQ(term.mem.bell_count(), 1);
+    EXPECT_EQ(term.mem.attr_at(0, 0), 0x07);
+}
+
 }  // namespace
 }  // namespace knjiga
