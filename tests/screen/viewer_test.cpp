@@ -88,16 +88,24 @@ TEST_F(ViewerTest, WideLinesScrollSideways) {
 }
 
 TEST_F(ViewerTest, PicksALineWithEnterWhenAskedTo) {
-    // Down twice, PgDn (23 on: line 25, the view following), Up, Enter.
-    term.type("<Down><Down><PgDn><Up><Enter>");
+    // At the start the first line is picked.
+    term.type("<Enter>");
     int chosen = -2;
+    view_text(term, lines, "x", ViewerStyle{}, &chosen);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(term.mem.attr_at(0, 0), 0x70);
+    EXPECT_EQ(term.mem.attr_at(1, 0), 0x07);
+    // Down twice, PgDn (23 on: line 25 from 0, the view following it to
+    // start at line 3), Up, Enter.
+    term.seen.clear();
+    term.type("<Down><Down><PgDn><Up><Enter>");
     view_text(term, lines, "x", ViewerStyle{}, &chosen);
     EXPECT_EQ(chosen, 24);
     ASSERT_EQ(term.seen.size(), 5u);
-    EXPECT_EQ(term.mem.attr_at(0, 0), 0x70) << "the first line is picked at the start";
-    EXPECT_EQ(top_row(3), "Red 03 │") << "the view follows the line picked";
-    EXPECT_EQ(term.mem.attr_at(21, 0), 0x70);  // line 24, 22nd of the view
-    EXPECT_EQ(term.mem.attr_at(22, 0), 0x07);
+    EXPECT_EQ(top_row(2), "Red 01 │");
+    EXPECT_EQ(top_row(3), "Red 04 │") << "the view follows the line picked";
+    EXPECT_EQ(term.mem.attr_at(21, 0), 0x70);  // line 24, the 22nd of the view
+    EXPECT_EQ(term.mem.attr_at(0, 0), 0x07);
     // The space bar picks nothing; without `chosen`, Enter beeps.
     term.type("<Down> ");
     view_text(term, lines, "x", ViewerStyle{}, &chosen);
