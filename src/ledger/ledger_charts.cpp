@@ -26,7 +26,6 @@ bool begins_with(std::string_view text, const std::string& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-double cents(double v) { return static_cast<double>(std::lround(v * 100)) / 100; }
 
 }  // namespace
 
@@ -65,8 +64,8 @@ BarChart LedgerCharts::revenue_expense(const std::string& revenue, const std::st
         const double d = round_cents(number_of(p, pf.dug)), k = round_cents(number_of(p, pf.pot));
         double& rev = c.series[0].values[static_cast<std::size_t>(month - 1)];
         double& exp = c.series[1].values[static_cast<std::size_t>(month - 1)];
-        if (begins_with(konto, revenue)) rev = cents(rev + k - d);
-        if (begins_with(konto, expense)) exp = cents(exp + d - k);
+        if (begins_with(konto, revenue)) rev = round_cents(rev + k - d);
+        if (begins_with(konto, expense)) exp = round_cents(exp + d - k);
     }
     return c;
 }
@@ -105,7 +104,7 @@ int LedgerCharts::graf_starosti() {
         c.axis.push_back(b == 0 ? "ned" : b < 4 ? "-" + std::to_string(bands.limits[static_cast<std::size_t>(b - 1)])
                                                 : std::to_string(bands.limits[2]) + "+");
         for (const PartnerOpenItems& po : all)
-            s.values[static_cast<std::size_t>(b)] = cents(s.values[static_cast<std::size_t>(b)] + po.bands[static_cast<std::size_t>(b)]);
+            s.values[static_cast<std::size_t>(b)] = round_cents(s.values[static_cast<std::size_t>(b)] + po.bands[static_cast<std::size_t>(b)]);
     }
     c.series.push_back(std::move(s));
     if (!open_chart("STAROST STAVAKA\n\n",

@@ -38,7 +38,6 @@ long civil_days(int y, int m, int d) {
     return era * 146097 + doe + 1;
 }
 
-double cents(double v) { return std::round(v * 100) / 100; }
 
 }  // namespace
 
@@ -335,8 +334,8 @@ int OpenItems::izvj_otvorene_stavke(const std::string* chosen_partner) {
         char label[32];
         std::snprintf(label, sizeof label, " Ukupno%14.2lf", po.total);
         band_row(label, po.bands);
-        for (std::size_t b = 0; b < grand.size(); ++b) grand[b] = cents(grand[b] + po.bands[b]);
-        grand_total = cents(grand_total + po.total);
+        for (std::size_t b = 0; b < grand.size(); ++b) grand[b] = round_cents(grand[b] + po.bands[b]);
+        grand_total = round_cents(grand_total + po.total);
     }
     r.print_frame_line("MID", ascii, 80);
     char label[32];

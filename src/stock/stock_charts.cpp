@@ -9,6 +9,7 @@
 #include "app/context.h"
 #include "app/messages.h"
 #include "app/record_buffer.h"
+#include "report/number_text.h"
 #include "report/report.h"
 #include "screen/date_text.h"
 #include "screen/screen.h"
@@ -35,7 +36,6 @@ bool year_month(const std::string& date, int& year, int& month) {
     return true;
 }
 
-double cents(double v) { return std::round(v * 100) / 100; }
 
 bool of_type(const std::string& tip, const std::string& wanted, char cls) {
     if (!wanted.empty()) return !tip.empty() && tip[0] == wanted[0];
@@ -56,14 +56,14 @@ std::array<BarChart, 2> turnover_charts(const std::vector<ChartLine>& lines, int
         int y = 0, m = 0;
         if (!year_month(l.date, y, m) || (y != year && y != year - 1)) continue;
         const std::size_t s = y == year ? 0 : 1;
-        const double v = std::round(l.kol * 1000) / 1000 * cents(l.cijena);
+        const double v = round3(l.kol) * round2(l.cijena);
         if (of_type(l.tip, i_tip, kClassOutput)) {
             double& cell = out[0].series[s].values[static_cast<std::size_t>(m - 1)];
-            cell = cents(cell + v);
+            cell = round2(cell + v);
         }
         if (of_type(l.tip, u_tip, kClassInput)) {
             double& cell = out[1].series[s].values[static_cast<std::size_t>(m - 1)];
-            cell = cents(cell + v);
+            cell = round2(cell + v);
         }
     }
     return out;
@@ -80,7 +80,7 @@ BarChart stock_value_chart(const std::vector<ChartCard>& cards, const std::vecto
     for (const ChartLine& l : lines) {
         int y = 0, m = 0;
         if (!year_month(l.date, y, m) || y < year) continue;
-        const double q = stock_direction(l.tip) * std::round(l.kol * 1000) / 1000;
+        const double q = stock_direction(l.tip) * round3(l.kol);
         if (q == 0) continue;
         moved[l.artikl][y == year ? static_cast<std::size_t>(m - 1) : 12] += q;
     }
@@ -91,7 +91,7 @@ BarChart stock_value_chart(const std::vector<ChartCard>& cards, const std::vecto
         for (int m = 12; m >= 1; --m) {
             if (m <= last_month) {
                 double& cell = c.series[0].values[static_cast<std::size_t>(m - 1)];
-                cell = cents(cell + (card.kol - after) * card.cijena);
+                cell = round2(cell + (card.kol - after) * card.cijena);
             }
             if (it != moved.end()) after += it->second[static_cast<std::size_t>(m - 1)];
         }
