@@ -127,8 +127,8 @@ struct PdfPages::Impl {
         cairo_show_text(cr, utf8.c_str());
     }
 
-    // A bar chart in the box from (x0, y0), w by h points: the title and
-    // legend at the top, the scale at the left, the labels under the axis,
+    // A bar chart in the box from (x0, y0), w by h points: the title at the
+    // top, the legend at its right, the scale at the left, the labels under the axis,
     // each bar's figure above it (upright, small).
     void draw_chart(const BarChart& c, double x0, double y0, double w, double h) {
         const double left = x0 + 62, right = x0 + w - 8;
@@ -141,7 +141,7 @@ struct PdfPages::Impl {
         cairo_set_source_rgb(cr, 0, 0, 0);
         show_text(to_utf8(c.title), x0, y0 + 10, 10);
         // The legend.
-        double lx = x0;
+        double lx = x0 + w - 80.0 * static_cast<double>(c.series.size());
         for (std::size_t s = 0; s < c.series.size(); ++s) {
             const double grey = s == 0 ? 0.25 : 0.65;
             cairo_set_source_rgb(cr, grey, grey, grey);
