@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/account_fields.h"
 #include "app/context.h"
 #include "app/lookups.h"
 #include "app/messages.h"
@@ -69,7 +70,7 @@ void PaymentOrders::from_partner() {
     s.sm_field_put("v_korist1", card.text("k_kupdob"));
     s.sm_field_put("v_korist2", card.text("k_adr1"));
     s.sm_field_put("v_korist3", card.text("k_adr2"));
-    s.sm_field_put("v_ziro2", card.text("k_racun"));
+    s.sm_field_put("v_ziro2", account_shown(card.text("k_racun")));
 }
 
 void PaymentOrders::from_invoice() {
@@ -81,7 +82,7 @@ void PaymentOrders::from_invoice() {
     s.sm_field_put("v_korist1", header.text("f_firma"));
     s.sm_field_put("v_korist2", header.text("f_adr1"));
     s.sm_field_put("v_korist3", header.text("f_adr2"));
-    s.sm_field_put("v_ziro2", header.text("f_ziro"));
+    s.sm_field_put("v_ziro2", account_shown(header.text("f_ziro")));
     const double total = round2(invoices->doc_total(header.text("f_tip"), header.text("f_br")));
     s.sm_field_put_double("v_money", 0, total);
 }

@@ -24,7 +24,9 @@ public:
     // Sets an item (ignored for a name the record does not hold).
     void set(std::string_view field, std::string value);
 
-    // The record from / into the current form, field by field.
+    // The record from / into the current form, field by field. The two
+    // accounts are kept as stored (an IBAN without blanks) and shown in
+    // groups of four (app/account_fields.h).
     void from_form(Screen& screen);
     void to_form(Screen& screen) const;
 

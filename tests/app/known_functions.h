@@ -1,21 +1,21 @@
 #pragma once
-// Every function the finished program registers, by kind: 22 field
-// functions, 88 control functions and 14 screen functions.
+// Every function the finished program registers, by kind: 24 field
+// functions, 89 control functions and 14 screen functions.
 #include <array>
 #include <string_view>
 
 namespace knjiga::test {
 
-inline constexpr std::array<std::string_view, 22> kFieldFunctions = {
+inline constexpr std::array<std::string_view, 24> kFieldFunctions = {
     "update_sklad", "calc_faktur_fore", "calc_faktur_rew", "update_sklad_cijena",
     "update_fak_num", "copy_ss_full", "calc_faktur", "copy_racun_porez",
     "copy_sf_full", "copy_full_naziv", "attach_n_kupdob_cd", "attach_n_fsklad",
     "get_last_nalog", "copy_nalog_opis", "update_kupdob", "update_kupdob_cd",
     "update_korist", "attach_o_kol", "attach_o_saldo", "attach_k_kupdob",
-    "attach_k_br", "attach_k_fbr",
+    "attach_k_br", "attach_k_fbr", "check_account", "check_oib",
 };
 
-inline constexpr std::array<std::string_view, 88> kControlFunctions = {
+inline constexpr std::array<std::string_view, 89> kControlFunctions = {
     "add_sklad", "edit_sklad", "delete_sklad", "prev_sklad", "next_sklad", "find_sklad",
     "toggle_sklad", "show_F1", "sklad_new_year", "calc_prmj", "add_faktur", "edit_faktur",
     "delete_faktur", "prev_faktur", "next_faktur", "find_faktur", "copy_faktur",
@@ -31,7 +31,7 @@ inline constexpr std::array<std::string_view, 88> kControlFunctions = {
     "prev_osred", "next_osred", "find_osred", "print_osred", "izv_osred", "set_kamtbl",
     "add_kamate", "edit_kamate", "delete_kamate", "prev_kamate", "next_kamate",
     "find_kamate", "print_kamate", "dsc_vir", "dsc_got", "dsc_bar", "dsc_opc", "dsc_adr",
-    "set_config", "menu_tgg",
+    "set_config", "menu_tgg", "giro_iban",
 };
 
 inline constexpr std::array<std::string_view, 14> kScreenFunctions = {

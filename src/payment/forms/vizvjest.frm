@@ -40,7 +40,7 @@ v_teret2   clear
 v_teret3   clear
 -          menu init="a) Ispis naloga" ctrl="^dsc_vir"
 -          menu init="" ctrl="^dsc_got"
-v_ziro1    clear len=30
+v_ziro1    clear len=30 exit=check_account
 -          menu init="" ctrl="^dsc_bar"
 -          menu init="" ctrl="^dsc_opc"
 v_svrha1   clear len=30
@@ -51,7 +51,7 @@ v_svrha3   clear
 v_korist1  clear len=30 exit=update_korist
 v_korist2  clear
 v_korist3  clear
-v_ziro2    clear len=30
+v_ziro2    clear len=30 exit=check_account
 v_dvo      clear edit=digits date="ddmmyy" next=v_money
 v_money    clear edit=numeric right currency="n ry2ny" init="0.00" next=v_mjesto
 file_name  clear next=v_teret1 status="Prazno - na stampac, 'E' - na ekran, <ime datoteke> - na disk"
