@@ -1,15 +1,21 @@
 #include "payment/payment_orders.h"
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "app/account_fields.h"
 #include "app/context.h"
+#include "app/identifiers.h"
 #include "app/lookups.h"
 #include "app/messages.h"
 #include "app/register.h"
 #include "app/text.h"
+#include "payment/hub3_slip.h"
+#include "payment/pdf417.h"
+#include "payment/sepa_batch.h"
 #include "payment/virman_template.h"
+#include "report/print_settings.h"
 #include "report/number_text.h"
 #include "report/report.h"
 #include "screen/keys.h"
@@ -85,6 +91,10 @@ void PaymentOrders::from_invoice() {
     s.sm_field_put("v_ziro2", account_shown(header.text("f_ziro")));
     const double total = round2(invoices->doc_total(header.text("f_tip"), header.text("f_br")));
     s.sm_field_put_double("v_money", 0, total);
+    if (const auto reference = hr01_reference(header.text("f_br"))) {
+        s.sm_field_put("v_model", "HR01");
+        s.sm_field_put("v_razno", *reference);
+    }
 }
 
 int PaymentOrders::dsc_vir() {
@@ -107,6 +117,109 @@ int PaymentOrders::dsc_vir() {
     in.reset();
     r.report_close_nofeed();
     if (!message.empty()) s.sm_message(message);
+    return 0;
+}
+
+}  // namespace knjiga
+
+namespace knjiga {
+
+int PaymentOrders::hub3_slip() {
+    Screen& s = ctx_.screen;
+    virman_.from_form(s);
+    const Hub3Order data = hub3_order(virman_, s.sm_field_double("v_money", 0));
+    if (const char* refusal = hub3_refusal(data)) {
+        s.sm_message(refusal);
+        return 1;
+    }
+    // Only a drawn PDF carries the slip: the destination is looked at
+    // before anything is opened, so no other file is made or emptied.
+    std::string dest;
+    s.sm_field_get(dest, "file_name");
+    dest = trimmed(dest);
+    const bool pdf = dest.empty() ? read_print_settings(ctx_.directory).pdf
+                                  : dest[0] != 'E' && dest[0] != 'e' && file_format(dest) == ReportFormat::Pdf;
+    if (!pdf) {
+        s.sm_message(kMsgSlipNeedsPdf);
+        return 1;
+    }
+    std::string error;
+    const auto symbol = pdf417_symbol(hub3_record(data), &error);
+    if (!symbol) {
+        s.sm_message("Ne mogu napraviti barkod: " + error);
+        return 1;
+    }
+    Report& r = ctx_.report;
+    if (!open_report(r, s)) return 1;
+    const bool drawn = r.report_drawing(knjiga::hub3_slip(data, virman_, *symbol));
+    r.report_close_nofeed();
+    return drawn ? 0 : 1;
+}
+
+}  // namespace knjiga
+
+namespace knjiga {
+
+namespace {
+
+// "ddmmyy" as "YYYY-MM-DD" (two-digit years 80-99 as 19yy, else 20yy).
+std::string iso_date(const std::string& ddmmyy) {
+    if (ddmmyy.size() != 6) return {};
+    const int yy = std::atoi(ddmmyy.substr(4, 2).c_str());
+    return std::to_string(yy >= 80 ? 1900 + yy : 2000 + yy) + "-" + ddmmyy.substr(2, 2) + "-" + ddmmyy.substr(0, 2);
+}
+
+}  // namespace
+
+int PaymentOrders::sepa_batch() {
+    Screen& s = ctx_.screen;
+    virman_.from_form(s);
+    const Hub3Order o = hub3_order(virman_, s.sm_field_double("v_money", 0));
+    SepaBatch one;
+    one.debtor_name = o.payer_name;
+    one.debtor_iban = iban_compact(virman_.get("v_ziro1"));
+    one.transfers.push_back({o.cents, o.beneficiary_name, o.iban, o.model, o.reference, o.description, o.purpose});
+    if (const char* refusal = sepa_refusal(one)) {
+        s.sm_message(refusal);
+        return 1;
+    }
+    if (!batch_.transfers.empty() && batch_.debtor_iban != one.debtor_iban) {
+        s.sm_message(kMsgOtherDebtor);
+        return 1;
+    }
+    if (batch_.transfers.empty()) {
+        batch_.debtor_name = one.debtor_name;
+        batch_.debtor_iban = one.debtor_iban;
+        std::string date = iso_date(trimmed(virman_.get("v_dvo")));
+        batch_.execution_date = date.empty() ? iso_date(s.sm_date_today("ddmmyy")) : date;
+    }
+    batch_.transfers.push_back(one.transfers.front());
+
+    const std::string total = money_text(static_cast<double>(sepa_control_sum(batch_)) / 100.0);
+    if (s.sm_query(format_bounded(80, kAskWriteBatch, batch_.transfers.size(), total.c_str())) != key::YES) return 0;
+    std::string dest;
+    s.sm_field_get(dest, "file_name");
+    dest = trimmed(dest);
+    if (dest.size() < 5 || dest.compare(dest.size() - 4, 4, ".xml") != 0 || is_data_file_name(dest)) {
+        s.sm_message(kMsgBatchNeedsXml);
+        return 0;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    char stamp[32], created[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &t);
+    std::strftime(created, sizeof created, "%Y-%m-%dT%H:%M:%S", &t);
+    batch_.message_id = std::string("KNJIGA-") + stamp;
+    batch_.created = created;
+    std::string error;
+    const std::string path = dest[0] == '/' ? dest : ctx_.directory + "/" + dest;
+    if (write_pain001(batch_, path, &error) != 0) {
+        s.sm_message(format_bounded(80, "Ne mogu zapisati paket %s (%s).", dest.c_str(), error.c_str()));
+        return 0;
+    }
+    s.sm_message(format_bounded(80, "Paket je zapisan u %s: naloga %zu.", dest.c_str(), batch_.transfers.size()));
+    batch_ = SepaBatch{};
     return 0;
 }
 

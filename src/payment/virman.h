@@ -14,9 +14,9 @@ class Screen;
 class Virman {
 public:
     // The form fields the record holds, in form order.
-    static constexpr std::array<std::string_view, 15> kFields = {
-        "v_teret1", "v_teret2", "v_teret3", "v_ziro1", "v_svrha1", "v_svrha2", "v_svrha3", "v_korist1",
-        "v_korist2", "v_korist3", "v_ziro2", "v_dvo", "v_money", "v_mjesto", "v_razno",
+    static constexpr std::array<std::string_view, 17> kFields = {
+        "v_teret1", "v_teret2", "v_teret3", "v_ziro1",   "v_svrha1",  "v_svrha2", "v_svrha3", "v_korist1", "v_korist2",
+        "v_korist3", "v_ziro2", "v_dvo",    "v_model", "v_namjena", "v_money",  "v_mjesto", "v_razno",
     };
 
     // The item's text; "" for a name the record does not hold.

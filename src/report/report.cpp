@@ -234,6 +234,12 @@ bool Report::end_pages() {
     return ok;
 }
 
+bool Report::report_drawing(const Drawing& drawing) {
+    if (pdf_ == nullptr) return false;
+    pdf_->drawing(drawing);
+    return true;
+}
+
 void Report::report_write(std::string_view bytes) {
     if (bytes.empty()) return;
     if (pages_) {
