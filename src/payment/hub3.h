@@ -12,19 +12,13 @@
 // (screen/croatian.h) become their ISO 8859-2 bytes, ASCII stays, any
 // other character becomes "?". An empty item leaves its field empty.
 //
-// References: at most 22 characters, at most three parts of digits joined
-// by "-". The model says how it is checked:
-//   HR00  no check digit
-//   HR01  the last digit is the MOD 11 INI check digit of all the digits
-//         before it (weights 2, 3, 4, ... from the right; 11 less the sum's
-//         remainder of 11, and 0 for a remainder of 0 or 1)
-//   HR02 to HR99: digits and parts as above, the check digits left to the
-//         bank
-// An empty reference goes with any model (or none).
+// References and their models: app/payment_reference.h.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "app/payment_reference.h"
 
 namespace knjiga {
 
@@ -38,10 +32,6 @@ struct Hub3Order {
 
 inline constexpr const char* kMsgAmountRange = "Iznos mora biti izmedju 0,01 i 9.999.999.999.999,99 EUR.";
 inline constexpr const char* kMsgNoIban = "IBAN primatelja nije ispravan.";
-inline constexpr const char* kMsgModel = "Model mora biti HR i dvije znamenke (npr. HR01).";
-inline constexpr const char* kMsgReference =
-    "Poziv na broj: najvise 22 znaka, do tri dijela od znamenki odvojena crticom.";
-inline constexpr const char* kMsgReferenceCheck = "Kontrolni broj poziva na broj (MOD 11 INI) nije ispravan.";
 inline constexpr const char* kMsgPurpose = "Sifra namjene ima cetiri velika slova (npr. OTHR).";
 
 // The record's bytes.
@@ -50,17 +40,6 @@ std::string hub3_record(const Hub3Order& order);
 // The message refusing the order's items, or nullptr when it can be
 // printed (amount, beneficiary's IBAN, model, reference, purpose code).
 const char* hub3_refusal(const Hub3Order& order);
-
-// The message refusing a reference under its model; nullptr when good.
-const char* reference_refusal(std::string_view model, std::string_view reference);
-
-// The MOD 11 INI check digit of the digits; nullopt for anything but digits.
-std::optional<char> mod11_ini_check_digit(std::string_view digits);
-
-// An invoice's reference under HR01: the digits of its number (leading
-// zeros and blanks dropped) and their check digit; nullopt when the
-// number has no digit or anything else.
-std::optional<std::string> hr01_reference(std::string_view invoice_number);
 
 // A stored text (code page 437 and the Croatian letter codes) as ISO
 // 8859-2 bytes.

@@ -135,6 +135,12 @@ std::vector<FileDef> make_file_defs() {
         {kUnique, {{"ka_br"}, {"t_rbr"}}},
         {kUnique, {{"ka_tip"}, {"t_fbr"}, {"ka_br"}, {"t_rbr"}}},
     }));
+    defs.push_back(make_def("bankizv", "bankizv", {
+        {kUnique, {{"b_ref"}}},
+    }));
+    defs.push_back(make_def("euro", "euro", {
+        {kUnique, {{"e_year"}}},
+    }));
     return defs;
 }
 

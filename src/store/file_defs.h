@@ -1,5 +1,7 @@
 #pragma once
-// The eleven data files of the system and the choice of a search key.
+// The data files of the system and the choice of a search key: the eleven
+// of the old program, then the files of our own (data the old files never
+// held, in the same store, keyed to the old records).
 //
 // make_file_defs() builds the file definitions from the record descriptor
 // tables (records.h): record lengths and every key segment are taken from
@@ -23,6 +25,8 @@
 //   8  otrans    100   1 os_osred_cd t_rbr
 //   9  kamate    197   1 ka_firma U (dup) | 2 ka_br
 //  10  ktrans    132   1 ka_br t_rbr | 2 ka_tip t_fbr ka_br t_rbr
+//  11  bankizv    53   1 b_ref (bank statement entries already read)
+//  12  euro       24   1 e_year (years converted from kuna to euro)
 //
 // A text field of n characters gives a segment of its n characters (the
 // NUL is left out); a date gives three 2-byte segments, year, month and
@@ -48,14 +52,17 @@ enum FilePos : int {
     kOtrans,
     kKamate,
     kKtrans,
-    kFileCount,  // 11
+    kOldFileCount,  // 11: the old program's files
+    kBankizv = kOldFileCount,
+    kEuro,
+    kFileCount,  // 13
 };
 
 // The ISAM layer is initialised for exactly this many file numbers: the
-// eleven data files and their 29 keys.
-inline constexpr int kIsamFileNumbers = 40;
+// thirteen data files and their 31 keys.
+inline constexpr int kIsamFileNumbers = 44;
 
-// The eleven definitions in FilePos order, not opened (file_no -1).
+// The definitions in FilePos order, not opened (file_no -1).
 std::vector<FileDef> make_file_defs();
 
 // pick_search_key's result when a key value could not be built; the caller

@@ -189,6 +189,25 @@ constexpr std::array kKtrans{
     unused(108, 24),
 };
 
+// Files of our own, beside the eleven of the old program (data they never
+// held, keyed to their records):
+
+// bankizv: a bank statement entry read into a journal voucher, 53 bytes.
+//     0 b_ref 36 (the entry's account servicer reference, key 1)
+//    36 b_ntip 2 | 38 b_nalog 8 (the voucher it went into) | 46 b_date 7
+//   (the entry's booking date)
+constexpr std::array kBankizv{
+    text("b_ref", 0, 36),        text("b_ntip", 36, 2),        text("b_nalog", 38, 8),
+    date("b_date", 46),
+};
+
+// euro: a year of the books converted from kuna to euro, 24 bytes.
+//     0 e_year 5 ("2022", key 1) | 5 e_date 7 (the day of the run)
+//    12 e_rate 12 (the rate used, "7.53450")
+constexpr std::array kEuro{
+    text("e_year", 0, 5),        date("e_date", 5),            text("e_rate", 12, 12),
+};
+
 // True when the table covers [0, length) in order without gaps or
 // overlaps, numbers sit at even offsets, dates take 7 bytes, array fields
 // split evenly, and named fields have names.
@@ -223,6 +242,8 @@ static_assert(well_formed(kOsred, 120));
 static_assert(well_formed(kOtrans, 100));
 static_assert(well_formed(kKamate, 197));
 static_assert(well_formed(kKtrans, 132));
+static_assert(well_formed(kBankizv, 53));
+static_assert(well_formed(kEuro, 24));
 
 template <std::size_t N>
 constexpr RecordDesc record(std::string_view name, std::uint16_t length,
@@ -236,7 +257,8 @@ constexpr RecordDesc kRecords[] = {
     record("nalog", 57, kNalog),    record("ftrans", 106, kFtrans),
     record("kupdob", 401, kKupdob), record("osred", 120, kOsred),
     record("otrans", 100, kOtrans), record("kamate", 197, kKamate),
-    record("ktrans", 132, kKtrans),
+    record("ktrans", 132, kKtrans), record("bankizv", 53, kBankizv),
+    record("euro", 24, kEuro),
 };
 constexpr std::size_t kRecordCount = sizeof kRecords / sizeof kRecords[0];
 

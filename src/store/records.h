@@ -49,8 +49,9 @@ struct RecordDesc {
 // Record names are the file names except fkupdob, whose record is "kupdob".
 const RecordDesc* find_record(std::string_view record_name);
 
-// All eleven records, in file definition order (sklad, faktur, trans, fsklad,
-// nalog, ftrans, kupdob, osred, otrans, kamate, ktrans).
+// All records, in file definition order (sklad, faktur, trans, fsklad,
+// nalog, ftrans, kupdob, osred, otrans, kamate, ktrans, and the files of
+// our own bankizv and euro).
 const RecordDesc* const* all_records(std::size_t* count);
 
 }  // namespace knjiga

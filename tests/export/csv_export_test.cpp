@@ -96,6 +96,9 @@ protected:
         add(kKtrans, Rec("ktrans").text("ka_br", "0000001").text("ka_tip", "K").text("t_fbr", "     12")
                          .byte("t_rbr", 1).text("t_dvo", "010100").text("t_dospjece", "")
                          .number("t_br_dana", 31).number("t_osnovica", 1e9).number("t_iznos", 12.345));
+        add(kBankizv, Rec("bankizv").text("b_ref", "ZABA-20240306-000101").text("b_ntip", "N")
+                          .text("b_nalog", "0000003").text("b_date", "060324"));
+        add(kEuro, Rec("euro").text("e_year", "2022").text("e_date", "020127").text("e_rate", "7.53450"));
         ASSERT_EQ(isam->isam_close_all(), 0);
         isam.reset();
     }

@@ -1,31 +1,17 @@
 #pragma once
-// XML files of the tests checked from outside the program: validated
-// against the ISO 20022 schemas beside the project (../shared/iso20022,
-// through xmllint of libxml2-utils) and read back with XPath.
+// XML files of the tests read back with XPath (libxml2), and validated
+// against the ISO 20022 schemas (common/schema_check.h).
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/schema_check.h"
+
 namespace knjiga::test {
-
-// The schema of that name; the test fails (never skips) when it is not there.
-inline std::string iso20022_schema(const std::string& name) {
-    const std::string path = std::string(KNJIGA_SOURCE_DIR) + "/../shared/iso20022/" + name;
-    EXPECT_TRUE(std::filesystem::exists(path)) << "missing schema " << path;
-    return path;
-}
-
-// xmllint's verdict on the file against the schema: true when it validates.
-inline bool validates(const std::string& file, const std::string& schema) {
-    const std::string cmd = "xmllint --noout --nonet --schema '" + schema + "' '" + file + "' 2>" + file + ".lint";
-    return std::system(cmd.c_str()) == 0;
-}
 
 // The texts of the nodes an XPath expression selects, the document's
 // namespace bound to the prefix "d".

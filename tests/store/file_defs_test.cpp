@@ -67,6 +67,8 @@ const std::vector<ExpectedKey> kKeys = {
     {kKamate, 2, {{33, 7, N}}, 7, false},
     {kKtrans, 1, {{0, 7, N}, {25, 1, N}}, 8, false},
     {kKtrans, 2, {{8, 1, N}, {17, 7, N}, {0, 7, N}, {25, 1, N}}, 16, false},
+    {kBankizv, 1, {{0, 35, N}}, 35, false},
+    {kEuro, 1, {{0, 4, N}}, 4, false},
 };
 
 struct ExpectedFile {
@@ -81,9 +83,11 @@ constexpr ExpectedFile kFiles[] = {
     {"fsklad", "fsklad", 140, 2},  {"nalog", "nalog", 57, 3},    {"ftrans", "ftrans", 106, 4},
     {"fkupdob", "kupdob", 401, 4}, {"osred", "osred", 120, 3},   {"otrans", "otrans", 100, 1},
     {"kamate", "kamate", 197, 2},  {"ktrans", "ktrans", 132, 2},
+    // The files of our own.
+    {"bankizv", "bankizv", 53, 1}, {"euro", "euro", 24, 1},
 };
 
-TEST(FileDefs, ElevenFilesInOrderWithTheirRecords) {
+TEST(FileDefs, EveryFileInOrderWithItsRecord) {
     const std::vector<FileDef> defs = make_file_defs();
     ASSERT_EQ(defs.size(), std::size(kFiles));
     ASSERT_EQ(defs.size(), static_cast<std::size_t>(kFileCount));
@@ -99,15 +103,16 @@ TEST(FileDefs, ElevenFilesInOrderWithTheirRecords) {
         EXPECT_EQ(defs[i].file_no, -1);
         keys += static_cast<int>(defs[i].keys.size());
     }
-    EXPECT_EQ(keys, 29);
+    EXPECT_EQ(keys, 31);
     EXPECT_EQ(kFileCount + keys, kIsamFileNumbers);
+    EXPECT_EQ(kOldFileCount, 11);
     EXPECT_EQ(defs[kFkupdob].name, "fkupdob");
     EXPECT_EQ(defs[kKtrans].name, "ktrans");
 }
 
 TEST(FileDefs, KeysMatchTheKeyTable) {
     const std::vector<FileDef> defs = make_file_defs();
-    ASSERT_EQ(kKeys.size(), 29u);
+    ASSERT_EQ(kKeys.size(), 31u);
     for (const ExpectedKey& e : kKeys) {
         SCOPED_TRACE(defs[e.pos].name + " key " + std::to_string(e.k));
         ASSERT_LE(static_cast<std::size_t>(e.k), defs[e.pos].keys.size());

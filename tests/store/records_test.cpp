@@ -22,6 +22,8 @@ constexpr ExpectedRecord kLengths[] = {
     {"sklad", 238}, {"faktur", 244}, {"trans", 176},  {"fsklad", 140},
     {"nalog", 57},  {"ftrans", 106}, {"kupdob", 401}, {"osred", 120},
     {"otrans", 100}, {"kamate", 197}, {"ktrans", 132},
+    // The files of our own.
+    {"bankizv", 53}, {"euro", 24},
 };
 
 struct ExpectedField {
@@ -168,9 +170,16 @@ constexpr ExpectedField kFields[] = {
     {"ktrans", "t_br_dana", 84, 8, F::Double},
     {"ktrans", "t_osnovica", 92, 8, F::Double},
     {"ktrans", "t_iznos", 100, 8, F::Double},
+    {"bankizv", "b_ref", 0, 36, F::Text},
+    {"bankizv", "b_ntip", 36, 2, F::Text},
+    {"bankizv", "b_nalog", 38, 8, F::Text},
+    {"bankizv", "b_date", 46, 7, F::Date},
+    {"euro", "e_year", 0, 5, F::Text},
+    {"euro", "e_date", 5, 7, F::Date},
+    {"euro", "e_rate", 12, 12, F::Text},
 };
 
-TEST(Records, ElevenRecordsInFileOrderWithTheirLengths) {
+TEST(Records, EveryRecordInFileOrderWithItsLength) {
     std::size_t count = 0;
     const RecordDesc* const* all = all_records(&count);
     ASSERT_EQ(count, std::size(kLengths));
@@ -266,7 +275,7 @@ TEST(Records, UnknownNamesFindNothing) {
     std::size_t count = 0;
     EXPECT_NE(all_records(nullptr), nullptr);
     all_records(&count);
-    EXPECT_EQ(count, 11u);
+    EXPECT_EQ(count, 13u);
 }
 
 }  // namespace
