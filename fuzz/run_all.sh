@@ -21,6 +21,7 @@ for src in "$here"/fuzz_*.cpp; do
     corpus="$work/$name"
     mkdir -p "$corpus" "$work/artifacts-$name"
     if [ -d "$seeds/$name" ]; then cp "$seeds/$name"/* "$corpus"/ 2>/dev/null || true; fi
+    if [ -f "$here/$name.seeds" ]; then cp "$here/../$(cat "$here/$name.seeds")"/* "$corpus"/ 2>/dev/null || true; fi
     echo "== $name for ${seconds}s"
     if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
          "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -5,6 +5,10 @@
 // Registered functions:
 //   control  set_config  the settings window "config" (End saves, Esc leaves)
 //            menu_tgg    a report form's menu <-> parameter fields (F5)
+//            euro_run    the ledger menu's "e) Prelazak na euro": the window
+//                        euro_god asks the year, a question, the destination
+//                        window; the year's kuna amounts become euros
+//                        (app/euro_conversion.h) and what changed is printed
 //            giro_iban   the address book menu's "c) Ziro racuni u IBAN":
 //                        after a question and the destination window, the
 //                        old giro numbers become IBANs (app/giro_conversion.h)
@@ -42,6 +46,13 @@ public:
     static constexpr const char* kAskGiroIban =
         "Pretvoriti stare ziro racune u IBAN u svim datotekama (da/ne)?";
 
+    static constexpr const char* kAskEuro =
+        "Preracunati sve iznose godine %s iz kuna u eure po tecaju 7,53450 (da/ne)?";
+    static constexpr int kEuroLine = 8, kEuroCol = 12;
+
+    // The changeover run. 0 when it ran, 1 when the user gave up, the
+    // year was refused or converted before, or the run failed.
+    int euro_run();
     // The conversion run of the old giro numbers. 0 when it ran, 1 when
     // the user gave up or it failed (nothing changed).
     int giro_iban();
