@@ -15,6 +15,12 @@ knjiga_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-KNJIGA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core)
+# libzint-dev: the PDF417 barcode of the HUB-3A slip; libxml2-dev: SEPA
+# batches written and bank statements read.
+KNJIGA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
+                       libzint-dev libxml2-dev)
 # locales: localedef, with which ./test makes its comma-decimal locale.
-KNJIGA_TEST_PACKAGES=(libgtest-dev clang libclang-rt-dev libsqlite3-dev tmux poppler-utils sqlite3 locales)
+# libzxing-dev: the tests read the slip's barcode back; libxml2-utils:
+# xmllint validates the batches and statements against the ISO 20022 schemas.
+KNJIGA_TEST_PACKAGES=(libgtest-dev clang libclang-rt-dev libsqlite3-dev tmux poppler-utils sqlite3 locales
+                      libzxing-dev libxml2-utils)
