@@ -8,13 +8,6 @@ namespace knjiga {
 
 namespace {
 
-bool digits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // An IBAN shape whose check digits are the only fault: some pair of check
@@ -40,7 +33,7 @@ std::optional<GiroParts> old_giro_parts(std::string_view text) {
     if (dash == std::string_view::npos) return std::nullopt;
     const std::string bank = trimmed(std::string_view(t).substr(0, dash));
     const std::string account = trimmed(std::string_view(t).substr(dash + 1));
-    if (bank.size() != 7 || account.size() != 10 || !digits(bank) || !digits(account)) return std::nullopt;
+    if (bank.size() != 7 || account.size() != 10 || !all_decimal_digits(bank) || !all_decimal_digits(account)) return std::nullopt;
     return GiroParts{bank, account};
 }
 
@@ -80,7 +73,7 @@ std::string account_stored(std::string_view typed) {
 const char* oib_refusal(std::string_view text) {
     const std::string t = trimmed(text);
     if (t.empty()) return nullptr;
-    if (t.size() != 11 || !digits(t)) return kMsgOibLength;
+    if (t.size() != 11 || !all_decimal_digits(t)) return kMsgOibLength;
     return oib_valid(t) ? nullptr : kMsgOibCheck;
 }
 

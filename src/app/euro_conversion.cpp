@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/file_walk.h"
 #include "app/messages.h"
 #include "app/record_buffer.h"
 #include "app/start_position.h"
@@ -70,23 +71,19 @@ public:
         const FileDef* def = find_file_def(defs_, c.file);
         if (def == nullptr || def->file_no < 0) return 0;
         RecordBuffer r(find_record(c.record));
-        for (int rc = isam_.isam_first(def->file_no, r.data(), r.size()); rc != kIsamEnd;
-             rc = isam_.isam_next(def->file_no, r.data(), r.size())) {
-            if (rc != kIsamOk) return rc;
-            if (c.date != nullptr && year_of(r.text(c.date)) != year) continue;
+        return each_stored(isam_, *def, r, [&](RecordBuffer& rec) {
+            if (c.date != nullptr && year_of(rec.text(c.date)) != year) return 0;
             bool changed = false;
             for (const char* field : c.amounts) {
-                const double before = r.number(field);
+                const double before = rec.number(field);
                 const double after = kuna_to_euro(before);
                 if (before == 0 && after == 0) continue;
-                r.set_number(field, after);
-                out_.changes.push_back({c.file, record_name(r, c), field, before, after});
+                rec.set_number(field, after);
+                out_.changes.push_back({c.file, record_name(rec, c), field, before, after});
                 changed = true;
             }
-            if (changed)
-                if (const int w = isam_.isam_rewrite(def->file_no, r.data(), r.size()); w != kIsamOk) return w;
-        }
-        return 0;
+            return changed ? isam_.isam_rewrite(def->file_no, rec.data(), rec.size()) : 0;
+        });
     }
 
     // Sums of `amounts` of the line file per value of `link`.
@@ -95,14 +92,12 @@ public:
         const FileDef* def = find_file_def(defs_, file);
         if (def == nullptr || def->file_no < 0) return 0;
         RecordBuffer r(find_record(record));
-        for (int rc = isam_.isam_first(def->file_no, r.data(), r.size()); rc != kIsamEnd;
-             rc = isam_.isam_next(def->file_no, r.data(), r.size())) {
-            if (rc != kIsamOk) return rc;
-            auto& s = (*out)[r.text(link)];
-            s.first += r.number(debit);
-            s.second += r.number(credit);
-        }
-        return 0;
+        return each_stored(isam_, *def, r, [&](RecordBuffer& rec) {
+            auto& s = (*out)[rec.text(link)];
+            s.first += rec.number(debit);
+            s.second += rec.number(credit);
+            return 0;
+        });
     }
 
     // Every A and P account's totals from its postings.
@@ -137,17 +132,14 @@ private:
         const FileDef* def = find_file_def(defs_, file);
         if (def == nullptr || def->file_no < 0) return 0;
         RecordBuffer r(find_record(record));
-        for (int rc = isam_.isam_first(def->file_no, r.data(), r.size()); rc != kIsamEnd;
-             rc = isam_.isam_next(def->file_no, r.data(), r.size())) {
-            if (rc != kIsamOk) return rc;
-            const auto it = sums.find(r.text(link));
+        return each_stored(isam_, *def, r, [&](RecordBuffer& rec) {
+            const auto it = sums.find(rec.text(link));
             const double d = it == sums.end() ? 0 : it->second.first;
             const double p = it == sums.end() ? 0 : it->second.second;
-            if (!set(r, d, p)) continue;
-            if (const int w = isam_.isam_rewrite(def->file_no, r.data(), r.size()); w != kIsamOk) return w;
+            if (!set(rec, d, p)) return 0;
             ++out_.totals;
-        }
-        return 0;
+            return isam_.isam_rewrite(def->file_no, rec.data(), rec.size());
+        });
     }
 
     Isam& isam_;

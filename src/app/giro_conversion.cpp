@@ -1,6 +1,7 @@
 #include "app/giro_conversion.h"
 
 #include "app/account_fields.h"
+#include "app/file_walk.h"
 #include "app/identifiers.h"
 #include "app/record_buffer.h"
 #include "app/start_position.h"
@@ -40,32 +41,29 @@ std::string record_name(const RecordBuffer& r, const AccountPlace& place) {
 // One file's accounts; 0 or the store's code.
 int convert_file(Isam& isam, const FileDef& def, const AccountPlace& place, GiroConversion& run) {
     RecordBuffer r(find_record(place.record));
-    for (int rc = isam.isam_first(def.file_no, r.data(), r.size()); rc != kIsamEnd;
-         rc = isam.isam_next(def.file_no, r.data(), r.size())) {
-        if (rc != 0) return rc;
-        const std::string stored = r.text(place.field);
-        GiroItem item{place.file, record_name(r, place), stored, {}};
+    return each_stored(isam, def, r, [&](RecordBuffer& rec) {
+        const std::string stored = rec.text(place.field);
+        GiroItem item{place.file, record_name(rec, place), stored, {}};
         switch (account_kind(stored)) {
         case AccountKind::Empty:
         case AccountKind::Iban:
-            break;
+            return 0;
         case AccountKind::OldGiro: {
             const auto parts = old_giro_parts(stored);
             item.after = *iban_from_croatian_account(parts->bank_code, parts->account);
-            r.set_text(place.field, item.after);
-            if (const int w = isam.isam_rewrite(def.file_no, r.data(), r.size()); w != 0) return w;
+            rec.set_text(place.field, item.after);
+            if (const int w = isam.isam_rewrite(def.file_no, rec.data(), rec.size()); w != 0) return w;
             run.changed.push_back(std::move(item));
-            break;
+            return 0;
         }
         case AccountKind::GiroCheck:
             run.bad_check.push_back(std::move(item));
-            break;
+            return 0;
         default:
             run.unreadable.push_back(std::move(item));
-            break;
+            return 0;
         }
-    }
-    return 0;
+    });
 }
 
 void print_items(Report& report, const char* title, const std::vector<GiroItem>& items, bool with_after) {

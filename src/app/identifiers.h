@@ -9,6 +9,9 @@
 
 namespace knjiga {
 
+// True when the text is one or more decimal digits and nothing else.
+bool all_decimal_digits(std::string_view text);
+
 // True when `digits` is all decimal digits (at least two) and its last digit
 // is the ISO 7064 MOD 11,10 check digit of the ones before it.
 bool mod11_10_valid(std::string_view digits);

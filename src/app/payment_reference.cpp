@@ -1,32 +1,29 @@
 #include "app/payment_reference.h"
 
+#include "app/identifiers.h"
+
 namespace knjiga {
 
-namespace {
-
-bool all_digits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-}  // namespace
-
 std::optional<char> mod11_ini_check_digit(std::string_view digits) {
-    if (!all_digits(digits)) return std::nullopt;
+    if (!all_decimal_digits(digits)) return std::nullopt;
     int sum = 0, weight = 2;
     for (std::size_t i = digits.size(); i-- > 0; ++weight) sum += (digits[i] - '0') * weight;
     const int rest = sum % 11;
     return static_cast<char>(rest <= 1 ? '0' : '0' + (11 - rest));
 }
 
+namespace {
+
+// "HR" and two digits.
+bool model_shape(std::string_view model) {
+    return model.size() == 4 && model.substr(0, 2) == "HR" && all_decimal_digits(model.substr(2));
+}
+
+}  // namespace
+
 const char* reference_refusal(std::string_view model, std::string_view reference) {
-    if (reference.empty()) return model.empty() || (model.size() == 4 && model.substr(0, 2) == "HR" &&
-                                                    all_digits(model.substr(2)))
-                                      ? nullptr
-                                      : kMsgModel;
-    if (model.size() != 4 || model.substr(0, 2) != "HR" || !all_digits(model.substr(2))) return kMsgModel;
+    if (reference.empty()) return model.empty() || model_shape(model) ? nullptr : kMsgModel;
+    if (!model_shape(model)) return kMsgModel;
     if (reference.size() > 22) return kMsgReference;
     std::string digits;
     int parts = 0;
@@ -35,7 +32,7 @@ const char* reference_refusal(std::string_view model, std::string_view reference
         const std::size_t dash = reference.find('-', start);
         const std::string_view part =
             reference.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start);
-        if (!all_digits(part) || ++parts > 3) return kMsgReference;
+        if (!all_decimal_digits(part) || ++parts > 3) return kMsgReference;
         digits += part;
         if (dash == std::string_view::npos) break;
         start = dash + 1;

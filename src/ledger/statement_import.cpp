@@ -6,6 +6,7 @@
 
 #include "app/account_fields.h"
 #include "app/context.h"
+#include "app/file_walk.h"
 #include "app/identifiers.h"
 #include "app/messages.h"
 #include "app/payment_reference.h"
@@ -29,12 +30,11 @@ constexpr std::size_t kOpisChars = 50;
 // Every record of a file in physical order: f(record).
 template <class F>
 void each_record(AppContext& ctx, int pos, const char* record_name, F&& f) {
-    const FileDef& def = ctx.file_defs[static_cast<std::size_t>(pos)];
-    if (def.file_no < 0) return;
     RecordBuffer r(find_record(record_name));
-    for (int rc = ctx.isam.isam_first(def.file_no, r.data(), r.size()); rc == kIsamOk;
-         rc = ctx.isam.isam_next(def.file_no, r.data(), r.size()))
-        f(r);
+    each_stored(ctx.isam, ctx.file_defs[static_cast<std::size_t>(pos)], r, [&](const RecordBuffer& rec) {
+        f(rec);
+        return 0;
+    });
 }
 
 // A stored account as an IBAN: itself, or the IBAN of an old giro number
