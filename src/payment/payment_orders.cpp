@@ -6,7 +6,9 @@
 
 #include "app/account_fields.h"
 #include "app/context.h"
+#include "app/file_walk.h"
 #include "app/identifiers.h"
+#include "app/start_position.h"
 #include "app/lookups.h"
 #include "app/messages.h"
 #include "app/register.h"
@@ -171,38 +173,47 @@ std::string iso_date(const std::string& ddmmyy) {
 
 }  // namespace
 
+const char* PaymentOrders::add_to_batch(const std::string& debtor_name, const std::string& debtor_iban,
+                                        const std::vector<SepaTransfer>& transfers) {
+    SepaBatch probe;
+    probe.debtor_name = debtor_name;
+    probe.debtor_iban = debtor_iban;
+    probe.transfers = transfers;
+    if (const char* refusal = sepa_refusal(probe)) return refusal;
+    if (!batch_.transfers.empty() && batch_.debtor_iban != debtor_iban) return kMsgOtherDebtor;
+    if (batch_.transfers.empty()) {
+        batch_.debtor_name = debtor_name;
+        batch_.debtor_iban = debtor_iban;
+        const std::string date = iso_date(trimmed(virman_.get("v_dvo")));
+        batch_.execution_date = date.empty() ? iso_date(ctx_.screen.sm_date_today("ddmmyy")) : date;
+    }
+    batch_.transfers.insert(batch_.transfers.end(), transfers.begin(), transfers.end());
+    return nullptr;
+}
+
 int PaymentOrders::sepa_batch() {
     Screen& s = ctx_.screen;
     virman_.from_form(s);
     const Hub3Order o = hub3_order(virman_, s.sm_field_double("v_money", 0));
-    SepaBatch one;
-    one.debtor_name = o.payer_name;
-    one.debtor_iban = iban_compact(virman_.get("v_ziro1"));
-    one.transfers.push_back({o.cents, o.beneficiary_name, o.iban, o.model, o.reference, o.description, o.purpose});
-    if (const char* refusal = sepa_refusal(one)) {
+    const SepaTransfer t{o.cents, o.beneficiary_name, o.iban, o.model, o.reference, o.description, o.purpose};
+    if (const char* refusal = add_to_batch(o.payer_name, iban_compact(virman_.get("v_ziro1")), {t})) {
         s.sm_message(refusal);
         return 1;
     }
-    if (!batch_.transfers.empty() && batch_.debtor_iban != one.debtor_iban) {
-        s.sm_message(kMsgOtherDebtor);
-        return 1;
-    }
-    if (batch_.transfers.empty()) {
-        batch_.debtor_name = one.debtor_name;
-        batch_.debtor_iban = one.debtor_iban;
-        std::string date = iso_date(trimmed(virman_.get("v_dvo")));
-        batch_.execution_date = date.empty() ? iso_date(s.sm_date_today("ddmmyy")) : date;
-    }
-    batch_.transfers.push_back(one.transfers.front());
+    offer_batch_write();
+    return 0;
+}
 
+void PaymentOrders::offer_batch_write() {
+    Screen& s = ctx_.screen;
     const std::string total = money_text(static_cast<double>(sepa_control_sum(batch_)) / 100.0);
-    if (s.sm_query(format_bounded(80, kAskWriteBatch, batch_.transfers.size(), total.c_str())) != key::YES) return 0;
+    if (s.sm_query(format_bounded(80, kAskWriteBatch, batch_.transfers.size(), total.c_str())) != key::YES) return;
     std::string dest;
     s.sm_field_get(dest, "file_name");
     dest = trimmed(dest);
     if (dest.size() < 5 || dest.compare(dest.size() - 4, 4, ".xml") != 0 || is_data_file_name(dest)) {
         s.sm_message(kMsgBatchNeedsXml);
-        return 0;
+        return;
     }
     const std::time_t now = std::time(nullptr);
     std::tm t{};
@@ -216,10 +227,74 @@ int PaymentOrders::sepa_batch() {
     const std::string path = dest[0] == '/' ? dest : ctx_.directory + "/" + dest;
     if (write_pain001(batch_, path, &error) != 0) {
         s.sm_message(format_bounded(80, "Ne mogu zapisati paket %s (%s).", dest.c_str(), error.c_str()));
-        return 0;
+        return;
     }
     s.sm_message(format_bounded(80, "Paket je zapisan u %s: naloga %zu.", dest.c_str(), batch_.transfers.size()));
     batch_ = SepaBatch{};
+}
+
+int PaymentOrders::sepa_racuni() {
+    Screen& s = ctx_.screen;
+    virman_.from_form(s);
+    InvoiceLookup* invoices = ctx_.lookups != nullptr ? ctx_.lookups->invoice : nullptr;
+    struct Open {
+        std::string firma, br, due, ziro, code;
+        double total = 0;
+    };
+    std::vector<Open> open;
+    const FileDef* def = find_file_def(ctx_.file_defs, "faktur");
+    RecordBuffer r(find_record("faktur"));
+    if (def != nullptr)
+        each_stored(ctx_.isam, *def, r, [&](const RecordBuffer& h) {
+            const std::string tip = h.text("f_tip");
+            if (tip.size() != 1 || std::string_view("STUVZ").find(tip[0]) == std::string_view::npos) return 0;
+            if (!blank(h.text("f_date3"))) return 0;
+            const double total = invoices != nullptr ? round2(invoices->doc_total(tip, h.text("f_br"))) : 0;
+            open.push_back({h.text("f_firma"), h.text("f_br"), h.text("f_date2"), h.text("f_ziro"),
+                            h.text("f_dokum_cd"), total});
+            return open.size() >= static_cast<std::size_t>(kMaxOpenInvoices) ? 1 : 0;
+        });
+    if (open.empty()) {
+        s.sm_message(kMsgNoOpenInvoices);
+        return 1;
+    }
+    if (s.sm_window_open(kInvoiceWindow, kInvoiceLine, kInvoiceCol) != 0) return 1;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        const int occ = static_cast<int>(i) + 1;
+        s.sm_field_put_occ("sr_firma", occ, open[i].firma);
+        s.sm_field_put_occ("sr_br", occ, trimmed(open[i].br));
+        s.sm_field_put_occ("sr_due", occ, open[i].due);
+        s.sm_field_put_double("sr_iznos", occ, open[i].total);
+    }
+    s.load_keyset(keyset_entry());
+    const int key = s.sm_form_input();
+    std::vector<bool> marked(open.size());
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        std::string x;
+        s.sm_field_get_occ(x, "sr_x", static_cast<int>(i) + 1);
+        marked[i] = trimmed(x) == "X";
+    }
+    s.sm_window_close();
+    s.load_keyset(keyset_normal());
+    if (key != key::XMIT) return 1;
+    std::vector<SepaTransfer> transfers;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        if (!marked[i]) continue;
+        const Open& o = open[i];
+        if (!iban_valid(o.ziro)) {
+            s.sm_message(format_bounded(120, kMsgInvoiceIban, trimmed(o.br).c_str(), trimmed(o.firma).c_str()));
+            return 1;
+        }
+        const std::string text = trimmed(o.code).empty() ? "Racun " + trimmed(o.br) : "Racun " + trimmed(o.code);
+        transfers.push_back({amount_cents(o.total).value_or(0), trimmed(o.firma), iban_compact(o.ziro), "", "", text, ""});
+    }
+    if (transfers.empty()) return 1;
+    if (const char* refusal = add_to_batch(trimmed(virman_.get("v_teret1")), iban_compact(virman_.get("v_ziro1")),
+                                           transfers)) {
+        s.sm_message(refusal);
+        return 1;
+    }
+    offer_batch_write();
     return 0;
 }
 

@@ -26,12 +26,20 @@
 //                  with a message. Then asks whether the batch is written:
 //                  on "d" it goes to the ".xml" file named in file_name
 //                  and a new batch starts; on "n" it keeps growing.
+//   sepa_racuni    the window sepa_rn lists the open supplier invoices
+//                  (input documents S T U V Z without a payment date, at
+//                  most 100): supplier, number, due date and total; the
+//                  ones marked "X" go into the batch (the supplier's
+//                  account, an IBAN, as the creditor's; the document's
+//                  code as the remittance text), with the payer of the
+//                  form as the debtor; then the same question.
 //
 // The amount taken from an invoice is the invoice's total as its lines are
 // priced (InvoiceLookup::doc_total, rounded to two decimals), so that the
 // order pays what the invoice asks for; its reference is the invoice's
 // number under model HR01 with its check digit.
 #include <string>
+#include <vector>
 
 #include "payment/sepa_batch.h"
 #include "payment/virman.h"
@@ -58,6 +66,8 @@ public:
     // when it was refused.
     int sepa_batch();
     const SepaBatch& batch() const { return batch_; }
+    // 0 when invoices were added, 1 when none was or they were refused.
+    int sepa_racuni();
 
     static constexpr const char* kMsgOtherDebtor =
         "Paket vec ima drugog platitelja: zapisite ga prije naloga s drugog racuna.";
@@ -69,7 +79,18 @@ public:
 
     const Virman& virman() const { return virman_; }
 
+    static constexpr const char* kInvoiceWindow = "sepa_rn";
+    static constexpr int kInvoiceLine = 3, kInvoiceCol = 4;
+    static constexpr int kMaxOpenInvoices = 100;
+    static constexpr const char* kMsgNoOpenInvoices = "Nema otvorenih racuna dobavljaca.";
+    static constexpr const char* kMsgInvoiceIban = "Racun %s dobavljaca %s nema IBAN: nije dodan u paket.";
+
 private:
+    // Adds the transfers to the batch of the debtor; the refusal or null.
+    const char* add_to_batch(const std::string& debtor_name, const std::string& debtor_iban,
+                             const std::vector<SepaTransfer>& transfers);
+    // The question whether to write the batch, and the writing.
+    void offer_batch_write();
     void from_partner();
     void from_invoice();
     AppContext& ctx_;

@@ -44,7 +44,7 @@ TEST_F(PaymentOrdersTest, FormHasItsFieldsMenuAndSourceWindow) {
     for (const FieldDef* m : menu_items(*f)) menu.emplace_back(m->init, m->control);
     const std::vector<std::pair<std::string, std::string>> want = {
         {"a) Ispis naloga", "^dsc_vir"}, {"b) HUB-3A nalog", "^hub3_slip"}, {"c) SEPA paket", "^sepa_batch"},
-        {"", "^dsc_opc"},                {"", ""},         {"x) Izlaz", "^sm_exit"}};
+        {"d) Racuni dobavlj.", "^sepa_racuni"}, {"", ""}, {"x) Izlaz", "^sm_exit"}};
     EXPECT_EQ(menu, want);
     const FieldDef* m = menu_items(*f)[0];
     EXPECT_EQ(m->line, 4);

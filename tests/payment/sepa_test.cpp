@@ -194,5 +194,72 @@ TEST_F(SepaFormTest, RefusedOrdersStayOutOfTheBatch) {
     EXPECT_EQ(orders().batch().transfers.size(), 2u);
 }
 
+class SepaInvoicesTest : public SepaFormTest {
+protected:
+    void add_invoice(const char* tip, const char* br, const char* firma, const char* ziro, const char* paid,
+                     const char* code = "") {
+        RecordBuffer h(find_record("faktur"));
+        h.set_text("f_tip", tip);
+        h.set_text("f_br", br);
+        h.set_text("f_firma", firma);
+        h.set_text("f_ziro", ziro);
+        h.set_text("f_date2", "300324");
+        h.set_text("f_date3", paid);
+        h.set_text("f_dokum_cd", code);
+        ASSERT_EQ(isam.isam_add(defs[kFaktur].file_no, h.data()), 0);
+    }
+    void payer() {
+        screen.sm_field_put("v_teret1", "ALFA d.o.o.");
+        screen.sm_field_put("v_ziro1", "HR6023600001101234567");
+        screen.sm_field_put("v_dvo", "060324");
+        screen.sm_field_put("file_name", "dobavlj.xml");
+    }
+};
+
+TEST_F(SepaInvoicesTest, MarkedOpenSupplierInvoicesGoIntoTheBatch) {
+    add_invoice("U", "      1", "DOBAVLJAC JEDAN", "HR1210010051863000160", "", "R-77/24");
+    add_invoice("U", "      2", "DOBAVLJAC DVA", "DE89370400440532013000", "");
+    add_invoice("U", "      3", "PLACENI", "HR1210010051863000160", "010324");  // paid
+    add_invoice("I", "      4", "KUPAC", "HR1210010051863000160", "");           // an output document
+    open_form();
+    payer();
+    // The window lists the two open ones; both marked, End, then write.
+    term.type("X<Down>X<End>d ");
+    EXPECT_EQ(orders().sepa_racuni(), 0);
+    EXPECT_TRUE(term.ever_showed("OTVORENI RACUNI DOBAVLJACA"));
+    EXPECT_TRUE(term.ever_showed("DOBAVLJAC JEDAN"));
+    EXPECT_FALSE(term.ever_showed("PLACENI"));
+    EXPECT_FALSE(term.ever_showed("KUPAC"));
+    ASSERT_TRUE(dir.exists("dobavlj.xml"));
+    EXPECT_TRUE(validates(dir.file("dobavlj.xml"), iso20022_schema("pain.001.001.09.xsd")))
+        << dir.read("dobavlj.xml.lint");
+    XmlDoc x(dir.read("dobavlj.xml"), kPainNs);
+    EXPECT_EQ(x.one("//d:GrpHdr/d:NbOfTxs"), "2");
+    // Each invoice's total as its lines are priced (the look-up's 1234.565).
+    EXPECT_EQ(x.all("//d:InstdAmt"), (std::vector<std::string>{"1234.57", "1234.57"}));
+    EXPECT_EQ(x.one("//d:GrpHdr/d:CtrlSum"), "2469.14");
+    EXPECT_EQ(x.all("//d:Cdtr/d:Nm"), (std::vector<std::string>{"DOBAVLJAC JEDAN", "DOBAVLJAC DVA"}));
+    EXPECT_EQ(x.all("//d:RmtInf/d:Ustrd"), (std::vector<std::string>{"Racun R-77/24", "Racun 2"}));
+    EXPECT_EQ(x.one("//d:DbtrAcct/d:Id/d:IBAN"), "HR6023600001101234567");
+}
+
+TEST_F(SepaInvoicesTest, AnInvoiceWithoutAnIbanOrNoneOpenAddsNothing) {
+    open_form();
+    payer();
+    term.type(" ");
+    EXPECT_EQ(orders().sepa_racuni(), 1);
+    EXPECT_TRUE(term.ever_showed(PaymentOrders::kMsgNoOpenInvoices));
+
+    add_invoice("U", "      1", "STARI DOBAVLJAC", "2360000-1101234565", "");
+    term.type("X<End> ");
+    EXPECT_EQ(orders().sepa_racuni(), 1);
+    EXPECT_TRUE(term.ever_showed("Racun 1 dobavljaca STARI DOBAVLJAC nema IBAN"));
+    EXPECT_TRUE(orders().batch().transfers.empty());
+    // Esc leaves the batch as it was.
+    term.type("X<Esc>");
+    EXPECT_EQ(orders().sepa_racuni(), 1);
+    EXPECT_TRUE(orders().batch().transfers.empty());
+}
+
 }  // namespace
 }  // namespace knjiga::test

@@ -42,7 +42,7 @@ v_teret3   clear
 -          menu init="b) HUB-3A nalog" ctrl="^hub3_slip"
 v_ziro1    clear len=30 exit=check_account
 -          menu init="c) SEPA paket" ctrl="^sepa_batch"
--          menu init="" ctrl="^dsc_opc"
+-          menu init="d) Racuni dobavlj." ctrl="^sepa_racuni"
 v_svrha1   clear len=30
 -          menu init=""
 v_svrha2   clear
