@@ -7,6 +7,10 @@ help hmmenu.hlp
 entry init_nalog
 key PF4 ^renum_nalog
 key PF6 ^take_izvod
+keyhelp PF4 "prenumeriranje naloga"
+keyhelp PF5 "sljedeci broj naloga tog tipa"
+keyhelp PF6 "bankovni izvod (camt.053) u novi nalog"
+keyhelp NL "konto kojeg nema u kontnom planu otvara trazenje"
 attr 0 31 18 title
 screen
 |                               NALOG ZA KNJIZENJE
