@@ -92,6 +92,8 @@ StatementVoucher StatementImport::prepare(const StatementRead& read, const std::
             seen = ctx_.isam.isam_make_key(seen_def.file_no + 1, probe.data(), key) > 0 &&
                    ctx_.isam.isam_get_eq(seen_def.file_no + 1, key, found.data(), found.size()) == kIsamOk;
         }
+        // An entry the statement repeats counts once.
+        for (const StatementEntry& taken : v.entries) seen = seen || taken.servicer_ref == e.servicer_ref;
         if (seen)
             ++v.already_read;
         else

@@ -22,8 +22,8 @@
 //
 // Every entry is keyed by its account servicer reference in the file of
 // our own bankizv, written inside the voucher's save: a statement read
-// again adds only its new entries, and one whose entries are all read
-// adds nothing. A file that is not a camt.053 statement, a statement of
+// again adds only its new entries, one whose entries are all read adds
+// nothing, and an entry a statement repeats is taken once. A file that is not a camt.053 statement, a statement of
 // another account, an entry that does not parse, or more rows than a
 // voucher holds: a message, and no voucher is started.
 #include <string>

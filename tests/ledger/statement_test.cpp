@@ -312,6 +312,12 @@ TEST_F(StatementImportTest, SavedOnceThenReadingAgainAddsNothing) {
     EXPECT_EQ(v.already_read, 1);
     ASSERT_EQ(v.entries.size(), 1u);
     EXPECT_EQ(v.entries[0].servicer_ref, "R-3");
+    // An entry a statement repeats is offered once.
+    dir.write("twice.xml", statement({{"R-4", "1.00", "CRDT", "BETA d.d.", "HR1210010051863000160"},
+                                      {"R-4", "1.00", "CRDT", "BETA d.d.", "HR1210010051863000160"}}));
+    v = import().prepare(read_camt053(dir.read("twice.xml")), kFirmIban, "1000");
+    EXPECT_EQ(v.entries.size(), 1u);
+    EXPECT_EQ(v.already_read, 1);
 }
 
 TEST_F(StatementImportTest, LeavingTheVoucherRecordsNothing) {
