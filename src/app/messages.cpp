@@ -100,7 +100,7 @@ bool open_report(Report& report, Screen& screen) {
     screen.sm_field_get(dest, "file_name");
     dest = trimmed(dest);
     if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
-        screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], dest.c_str()));
+        screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], stored_text(dest).c_str()));
     return false;
 }
 

@@ -40,6 +40,7 @@ public:
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
     std::vector<std::string> owned_files() const override { return {"kamate"}; }
+    void offer_lookups(Lookups& lookups) override;
     void on_files_opened() override;
 
     RateTableForm& rate_table_form() { return rate_form_; }
