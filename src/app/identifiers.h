@@ -37,7 +37,7 @@ bool iban_valid(std::string_view text);
 std::string iban_grouped(std::string_view text);
 
 // The Croatian IBAN of a 7-digit bank code and a 10-digit account
-// ("2360000", "1101234567" -> "HR1723600001101234567"); nullopt when either
+// ("2360000", "1101234567" -> "HR6023600001101234567"); nullopt when either
 // part has the wrong length or is not all digits. The parts' own check
 // digits are not looked at here (see mod11_10_valid).
 std::optional<std::string> iban_from_croatian_account(std::string_view bank_code,
