@@ -32,7 +32,7 @@ std::string iban_compact(std::string_view text);
 // is 1. A Croatian IBAN (HR) must be 21 characters with a numeric BBAN.
 bool iban_valid(std::string_view text);
 
-// The compact IBAN in groups of four ("HR17 2360 0001 1012 3456 7"), for
+// The compact IBAN in groups of four ("HR60 2360 0001 1012 3456 7"), for
 // showing; `text` is returned as it stands when it is not a valid IBAN.
 std::string iban_grouped(std::string_view text);
 
