@@ -61,7 +61,7 @@ protected:
         auto accounts = all_records("fsklad", defs[kFsklad].file_no + 1);
         return accounts.empty() ? -1 : accounts[0].number("s_dug");
     }
-    // Whether the store undoes a rolled-back change (the journal).
+    // Whether the store undoes a rolled-back change.
     bool store_rolls_back() {
         RecordBuffer probe(find_record("nalog"));
         probe.set_text("n_tip", "ZZ");
