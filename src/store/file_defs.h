@@ -25,6 +25,13 @@
 //   8  otrans    100   1 os_osred_cd t_rbr
 //   9  kamate    197   1 ka_firma U (dup) | 2 ka_br
 //  10  ktrans    132   1 ka_br t_rbr | 2 ka_tip t_fbr ka_br t_rbr
+// The program's own files beside them (e-invoice data, keyed to the old
+// records):
+//  11  efirma    395   1 ef_id
+//  12  epartner  144   1 ep_kupdob_cd | 2 ep_oib (dup)
+//  13  eartikl    24   1 ea_artikl_cdl | 2 ea_kpd (dup)
+//  14  edokum    160   1 ed_tip ed_br | 2 ed_oib ed_broj (dup)
+//  15  etarifa   143   1 et_tbr
 //  11  bankizv    53   1 b_ref (bank statement entries already read)
 //  12  euro       24   1 e_year (years converted from kuna to euro)
 //
@@ -52,15 +59,22 @@ enum FilePos : int {
     kOtrans,
     kKamate,
     kKtrans,
-    kOldFileCount,  // 11: the old program's files
-    kBankizv = kOldFileCount,
+    kEfirma,
+    kEpartner,
+    kEartikl,
+    kEdokum,
+    kEtarifa,
+    kBankizv,
     kEuro,
-    kFileCount,  // 13
+    kFileCount,  // 18
 };
 
+// The files of the old program come first; their byte layout is theirs.
+inline constexpr int kOldFileCount = kEfirma;  // 11
+
 // The ISAM layer is initialised for exactly this many file numbers: the
-// thirteen data files and their 31 keys.
-inline constexpr int kIsamFileNumbers = 44;
+// eighteen data files and their 39 keys.
+inline constexpr int kIsamFileNumbers = 57;
 
 // The definitions in FilePos order, not opened (file_no -1).
 std::vector<FileDef> make_file_defs();

@@ -1,6 +1,6 @@
 #pragma once
 // Every function the finished program registers, by kind: 24 field
-// functions, 94 control functions and 14 screen functions.
+// functions, 102 control functions and 14 screen functions.
 #include <array>
 #include <string_view>
 
@@ -15,7 +15,7 @@ inline constexpr std::array<std::string_view, 24> kFieldFunctions = {
     "attach_k_br", "attach_k_fbr", "check_account", "check_oib",
 };
 
-inline constexpr std::array<std::string_view, 94> kControlFunctions = {
+inline constexpr std::array<std::string_view, 102> kControlFunctions = {
     "add_sklad", "edit_sklad", "delete_sklad", "prev_sklad", "next_sklad", "find_sklad",
     "toggle_sklad", "show_F1", "sklad_new_year", "calc_prmj", "add_faktur", "edit_faktur",
     "delete_faktur", "prev_faktur", "next_faktur", "find_faktur", "copy_faktur",
@@ -31,7 +31,9 @@ inline constexpr std::array<std::string_view, 94> kControlFunctions = {
     "prev_osred", "next_osred", "find_osred", "print_osred", "izv_osred", "set_kamtbl",
     "add_kamate", "edit_kamate", "delete_kamate", "prev_kamate", "next_kamate",
     "find_kamate", "print_kamate", "dsc_vir", "dsc_got", "dsc_bar", "dsc_opc", "dsc_adr",
-    "set_config", "menu_tgg", "giro_iban", "hub3_slip", "sepa_batch", "take_izvod", "euro_run", "sepa_racuni",
+    "set_config", "menu_tgg", "eracun_firma", "eracun_tarife", "eracun_partner",
+    "eracun_artikl", "eracun_dokument", "eracun_izlaz", "eracun_ulaz",
+    "giro_iban", "hub3_slip", "sepa_batch", "take_izvod", "euro_run", "sepa_racuni",
 };
 
 inline constexpr std::array<std::string_view, 14> kScreenFunctions = {
