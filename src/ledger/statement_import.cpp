@@ -60,6 +60,24 @@ bool read_file(const std::string& path, std::string* bytes) {
     return true;
 }
 
+// The OIBs in a text: runs of exactly eleven digits that pass the check.
+std::vector<std::string> oibs_in(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] < '0' || text[i] > '9') {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+        const std::string run = text.substr(i, j - i);
+        if (oib_valid(run)) out.push_back(run);
+        i = j;
+    }
+    return out;
+}
+
 std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
 }  // namespace
@@ -115,6 +133,12 @@ StatementVoucher StatementImport::prepare(const StatementRead& read, const std::
         const std::string iban = as_iban(r.text("k_racun"));
         if (!iban.empty()) partner_of_iban.emplace(iban, r.text("k_kupdob_cd"));
     });
+    // Partners by the OIB of their e-invoice data.
+    std::map<std::string, std::string> partner_of_oib;
+    each_record(ctx_, kEpartner, "epartner", [&](const RecordBuffer& r) {
+        const std::string oib = trimmed(r.text("ep_oib"));
+        if (oib_valid(oib)) partner_of_oib.emplace(oib, r.text("ep_kupdob_cd"));
+    });
     std::map<std::string, std::string> last_konto;
     each_record(ctx_, kFtrans, "ftrans", [&](const RecordBuffer& r) {
         const std::string code = trimmed(r.text("t_kupdob_cd"));
@@ -130,9 +154,16 @@ StatementVoucher StatementImport::prepare(const StatementRead& read, const std::
     for (const StatementEntry& e : v.entries) {
         VoucherRow row;
         auto p = partner_of_iban.find(e.counterparty_iban);
-        if (!e.counterparty_iban.empty() && p != partner_of_iban.end()) {
-            row.partner = p->second;
-            auto k = last_konto.find(trimmed(p->second));
+        if (!e.counterparty_iban.empty() && p != partner_of_iban.end()) row.partner = p->second;
+        if (row.partner.empty())
+            for (const std::string& oib : oibs_in(e.unstructured + " " + e.reference)) {
+                auto o = partner_of_oib.find(oib);
+                if (o == partner_of_oib.end()) continue;
+                row.partner = o->second;
+                break;
+            }
+        if (!row.partner.empty()) {
+            auto k = last_konto.find(trimmed(row.partner));
             if (k != last_konto.end()) row.konto = k->second;
         }
         auto d = due_of_reference.find(e.reference);
@@ -171,6 +202,16 @@ int StatementImport::record_entries(const std::vector<StatementEntry>& entries, 
 int StatementImport::take_izvod() {
     Screen& s = ctx_.screen;
     if (s.sm_window_open(kWindow, kWindowLine, kWindowCol) != 0) return 1;
+    // The firm's IBAN of its e-invoice data, until another is typed.
+    std::string shown;
+    s.sm_field_get(shown, "iz_iban");
+    if (blank(shown)) {
+        RecordBuffer firm(find_record("efirma"));
+        const FileDef& fd = ctx_.file_defs[kEfirma];
+        if (fd.file_no >= 0 && ctx_.isam.isam_first(fd.file_no, firm.data(), firm.size()) == kIsamOk &&
+            iban_valid(firm.text("ef_iban")))
+            s.sm_field_put("iz_iban", iban_grouped(firm.text("ef_iban")));
+    }
     s.load_keyset(keyset_entry());
     const int key = s.sm_form_input();
     std::string file, iban, konto;

@@ -1,8 +1,9 @@
 #pragma once
 // A bank statement (camt.053, ledger/bank_statement.h) read into a new
 // journal voucher, F6 on the voucher form: the window "izvod" asks for the
-// statement's file, the firm's IBAN of that account and its account in
-// the chart; the voucher form then shows the new voucher, and the user
+// statement's file, the firm's IBAN of that account (at first the IBAN of
+// the firm's e-invoice data, efirma) and its account in the chart; the
+// voucher form then shows the new voucher, and the user
 // checks it and saves it as any voucher (one transaction).
 //
 // The rows: one per entry not read before, on the side opposite the bank
@@ -11,7 +12,9 @@
 // "Storno " before a reversal), with
 //   the partner   the address-book card whose account (k_racun, an IBAN
 //                 or an old giro number that converts to one) is the
-//                 counterparty's IBAN; else none
+//                 counterparty's IBAN; else the partner whose OIB (of its
+//                 e-invoice data, epartner) stands in the remittance
+//                 information; else none
 //   the account   the account of the partner's last posting; else empty,
 //                 for the user to fill in
 //   the due date  where the reference is HR01 and the number of an

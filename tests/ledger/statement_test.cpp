@@ -267,6 +267,36 @@ TEST_F(StatementImportTest, TheVoucherOfAStatement) {
     EXPECT_NEAR(debit, credit, 1e-9);
 }
 
+TEST_F(StatementImportTest, APartnerFoundByTheOibInTheRemittanceText) {
+    // GAMA has no account on its card, but its e-invoice data name its OIB.
+    add_partner("000004", "GAMA TRGOVINA", "");
+    RecordBuffer e(find_record("epartner"));
+    e.set_text("ep_kupdob_cd", "000004");
+    e.set_text("ep_oib", "69829966208");
+    ASSERT_EQ(isam.isam_add(file(kEpartner), e.data()), 0);
+    const std::string text = replaced(valid_08(), "<Ustrd>Roba po ponudi 5</Ustrd>",
+                                      "<Ustrd>Roba po ponudi 5, OIB 69829966208</Ustrd>");
+    // A number of eleven digits that fails the OIB check names nobody.
+    const std::string other = replaced(text, "69829966208", "69829966209");
+    const StatementVoucher v = import().prepare(read_camt053(text), kFirmIban, "1000");
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.rows[2].partner, "000004");
+    EXPECT_EQ(import().prepare(read_camt053(other), kFirmIban, "1000").rows[2].partner, "");
+    // The IBAN comes first: BETA's row stays BETA's.
+    EXPECT_EQ(v.rows[0].partner, "000001");
+}
+
+TEST_F(StatementImportTest, TheWindowStartsWithTheFirmsIban) {
+    RecordBuffer firm(find_record("efirma"));
+    firm.set_text("ef_id", "1");
+    firm.set_text("ef_iban", kFirmIban);
+    ASSERT_EQ(isam.isam_add(file(kEfirma), firm.data()), 0);
+    ASSERT_EQ(screen.sm_form_display("nalog"), 0);
+    term.type("<Esc>");
+    EXPECT_EQ(import().take_izvod(), 1);
+    EXPECT_TRUE(term.ever_showed("HR60 2360 0001 1012 3456 7"));
+}
+
 TEST_F(StatementImportTest, AStatementOfAnotherAccountOffersNothing) {
     const StatementVoucher v = import().prepare(read_camt053(valid_08()), "HR1210010051863000160", "1000");
     EXPECT_EQ(v.error, "Izvod je za racun HR60 2360 0001 1012 3456 7, a ne za racun HR12 1001 0051 8630 0016 0.");
