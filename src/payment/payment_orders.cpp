@@ -23,6 +23,10 @@
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
+#include "store/file_defs.h"
+#include "store/isam.h"
+#include "store/isam_codes.h"
+#include "store/key_value.h"
 #include "store/records.h"
 
 namespace knjiga {
@@ -93,7 +97,20 @@ void PaymentOrders::from_invoice() {
     s.sm_field_put("v_ziro2", account_shown(header.text("f_ziro")));
     const double total = round2(invoices->doc_total(header.text("f_tip"), header.text("f_br")));
     s.sm_field_put_double("v_money", 0, total);
-    if (const auto reference = hr01_reference(header.text("f_br"))) {
+    // The reference the document's e-invoice data name, else its number
+    // under HR01.
+    RecordBuffer edata(find_record("edokum")), probe(find_record("edokum"));
+    probe.set_text("ed_tip", header.text("f_tip"));
+    probe.set_text("ed_br", header.text("f_br"));
+    const FileDef& edef = ctx_.file_defs[kEdokum];
+    unsigned char key[kMaxKeyLength];
+    const bool stored = edef.file_no >= 0 && ctx_.isam.isam_make_key(edef.file_no + 1, probe.data(), key) > 0 &&
+                        ctx_.isam.isam_get_eq(edef.file_no + 1, key, edata.data(), edata.size()) == kIsamOk &&
+                        !blank(edata.text("ed_poziv"));
+    if (stored) {
+        s.sm_field_put("v_model", trimmed(edata.text("ed_model")));
+        s.sm_field_put("v_razno", trimmed(edata.text("ed_poziv")));
+    } else if (const auto reference = hr01_reference(header.text("f_br"))) {
         s.sm_field_put("v_model", "HR01");
         s.sm_field_put("v_razno", *reference);
     }

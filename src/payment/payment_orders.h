@@ -36,7 +36,8 @@
 //
 // The amount taken from an invoice is the invoice's total as its lines are
 // priced (InvoiceLookup::doc_total, rounded to two decimals), so that the
-// order pays what the invoice asks for; its reference is the invoice's
+// order pays what the invoice asks for; its reference is the one of the
+// invoice's e-invoice data (edokum ed_model, ed_poziv), else the invoice's
 // number under model HR01 with its check digit.
 #include <string>
 #include <vector>

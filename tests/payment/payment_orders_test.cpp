@@ -145,6 +145,19 @@ TEST_F(PaymentOrdersTest, BeneficiaryAndAmountFromAnInvoice) {
     EXPECT_EQ(field("v_razno"), "124");
 }
 
+TEST_F(PaymentOrdersTest, TheReferenceOfTheInvoicesEInvoiceDataComesFirst) {
+    RecordBuffer e(find_record("edokum"));
+    e.set_text("ed_tip", "I");
+    e.set_text("ed_br", "     12");
+    e.set_text("ed_model", "HR00");
+    e.set_text("ed_poziv", "2024-12");
+    ASSERT_EQ(isam.isam_add(defs[kEdokum].file_no, e.data()), 0);
+    open_form();
+    leave_korist("<Down><Enter>");
+    EXPECT_EQ(field("v_model"), "HR00");
+    EXPECT_EQ(field("v_razno"), "2024-12");
+}
+
 TEST_F(PaymentOrdersTest, AnIbanFromTheAddressBookIsShownInGroups) {
     partners.giro = "HR1210010051863000160";
     open_form();
