@@ -11,7 +11,7 @@ extern const std::size_t ledger_forms_count;
 
 LedgerArea::LedgerArea(AppContext& ctx)
     : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx), reports_(ctx), control_(ctx), posting_(ctx, vouchers_),
-      statement_(ctx, vouchers_) {
+      statement_(ctx, vouchers_), open_items_(ctx), charts_(ctx, open_items_) {
     forms_.assign(ledger_forms, ledger_forms + ledger_forms_count);
 }
 
@@ -39,20 +39,28 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
     struct ReportItem {
         const char* name;
         int (LedgerReports::*run)();
+        bool partner_rows = false;
     };
     static constexpr ReportItem kReports[] = {
         {"p_bilanca", &LedgerReports::p_bilanca},
         {"kontni_plan", &LedgerReports::kontni_plan},
         {"p_stanje_sk", &LedgerReports::p_stanje_sk},
         {"izvrsenje_plana", &LedgerReports::izvrsenje_plana},
-        {"Izvj_Salda_Konti", &LedgerReports::izvj_salda_konti},
-        {"Sint_salda_konti", &LedgerReports::sint_salda_konti},
+        {"Izvj_Salda_Konti", &LedgerReports::izvj_salda_konti, true},
+        {"Sint_salda_konti", &LedgerReports::sint_salda_konti, true},
         {"Izvj_Dnevnik", &LedgerReports::izvj_dnevnik},
         {"Izvj_Kartice", &LedgerReports::izvj_kartice},
         {"prn_nalog", &LedgerReports::prn_nalog},
     };
     for (const ReportItem& r : kReports)
-        registry.add_control(r.name, [this, run = r.run](const std::string&) { return (reports_.*run)(); });
+        registry.add_control(r.name, [this, run = r.run, rows = r.partner_rows](const std::string&) {
+            if (!rows) return (reports_.*run)();
+            // On the screen a partner's row leads to its open items.
+            return open_items_.follow_partner_rows([this, run] { return (reports_.*run)(); });
+        });
+    registry.add_control("Izvj_Otv_Stavke", [this](const std::string&) { return open_items_.izvj_otvorene_stavke(); });
+    registry.add_control("Graf_Prih_Rash", [this](const std::string&) { return charts_.graf_prih_rash(); });
+    registry.add_control("Graf_Starosti", [this](const std::string&) { return charts_.graf_starosti(); });
     registry.add_field("get_last_nalog", [this](int, const std::string& text, int, int) {
         return vouchers_.get_last_nalog(text, false);
     });

@@ -138,7 +138,18 @@ int Vouchers::get_last_nalog(const std::string& field_text, bool force) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%07ld", next);
     s.sm_field_put("n_nalog", buf);
+    proposed_ = buf;
     return 0;
+}
+
+bool Vouchers::redraw_number() {
+    if (ctx_.isam.isam_server() == nullptr) return false;  // one seat: the user's own number
+    std::string shown;
+    ctx_.screen.sm_field_get(shown, "n_nalog");
+    if (proposed_.empty() || shown != proposed_) return false;  // a number typed by hand
+    const std::string before = proposed_;
+    get_last_nalog("", true);
+    return proposed_ != before;
 }
 
 // --- add, edit, delete ---------------------------------------------------------------------

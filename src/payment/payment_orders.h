@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lookups.h"
 #include "payment/sepa_batch.h"
 #include "payment/virman.h"
 
@@ -49,7 +50,9 @@ namespace knjiga {
 
 struct AppContext;
 
-class PaymentOrders {
+// As the PaymentLookup of other areas: open_payment_order makes the items
+// the order in memory (as if printed last) and opens vizvjest with them.
+class PaymentOrders : public PaymentLookup {
 public:
     static constexpr const char* kSourceWindow = "virnal_d";
     static constexpr int kSourceLine = 10, kSourceCol = 10;
@@ -60,6 +63,7 @@ public:
     int update_korist(int flags);
     // Returns 0; 1 when the destination could not be opened.
     int dsc_vir();
+    int open_payment_order(const PaymentOrderItems& items) override;
     // Returns 0 when the slip was drawn, 1 otherwise.
     int hub3_slip();
 

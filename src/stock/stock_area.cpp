@@ -18,6 +18,7 @@ StockArea::StockArea(AppContext& ctx)
       documents_(ctx, faktur_tip_, pricing_, posting_),
       reports_(ctx, articles_),
       trade_book_(ctx),
+      charts_(ctx),
       invoice_print_(ctx, documents_, pricing_),
       ctx_(ctx) {}
 
@@ -82,6 +83,8 @@ void StockArea::register_functions(FunctionRegistry& registry) {
     registry.add_control("p_nab_lst", [&r](const std::string&) { return r.p_nab_lst(); });
     TradeBook& t = trade_book_;
     registry.add_control("p_trg", [&t](const std::string&) { return t.p_trg(); });
+    registry.add_control("Graf_Prometa", [this](const std::string&) { return charts_.graf_prometa(); });
+    registry.add_control("Graf_Zaliha", [this](const std::string&) { return charts_.graf_zaliha(); });
     registry.add_control("p_prm_prz", [&t](const std::string&) { return t.p_prm_prz(); });
 }
 

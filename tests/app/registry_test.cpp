@@ -56,9 +56,9 @@ TEST_F(RegistryTest, EveryNameRegisteredIsKnownWithItsKind) {
     for (const auto& e : r.screen_funcs()) EXPECT_TRUE(app().screen().has_function(e.name));
     // Once every area is in, the lists are complete.
     const std::size_t total = r.field_funcs().size() + r.control_funcs().size() + r.screen_funcs().size();
-    if (total == 22 + 95 + 14) {
+    if (total == 22 + 100 + 14) {
         EXPECT_EQ(r.field_funcs().size(), 22u);
-        EXPECT_EQ(r.control_funcs().size(), 95u);
+        EXPECT_EQ(r.control_funcs().size(), 100u);
         EXPECT_EQ(r.screen_funcs().size(), 14u);
     }
     app().shutdown();
@@ -133,7 +133,7 @@ TEST_F(RegistryTest, EveryFunctionAFormNamesIsRegistered) {
     for (const auto& f : stand_ins) list += " " + f;
     if (!list.empty()) std::printf("functions not built yet:%s\n", list.c_str());
     // Once every area is in, nothing stands in.
-    if (reg.field_funcs().size() + reg.control_funcs().size() + reg.screen_funcs().size() == 22 + 95 + 14) {
+    if (reg.field_funcs().size() + reg.control_funcs().size() + reg.screen_funcs().size() == 22 + 100 + 14) {
         EXPECT_TRUE(stand_ins.empty());
     }
     app().shutdown();

@@ -2,6 +2,7 @@
 // In-memory terminals for the tests: keys in from a script, screen cells
 // out, with a record of the screen the user saw at every key the program
 // read, so a test can ask which message or question was waiting.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +54,35 @@ public:
         return n;
     }
 
+    // Runs `f` once, at the first key read while the screen shows `utf8`
+    // (another seat's work in the middle of this one's input).
+    void when_shown(std::string utf8, std::function<void()> f) {
+        hook_text_ = std::move(utf8);
+        hook_ = std::move(f);
+    }
+
     KeyEvent read_key() override {
         seen.push_back(mem.screen_utf8());
+        if (hook_ && seen.back().find(hook_text_) != std::string::npos) {
+            auto f = std::move(hook_);
+            hook_ = nullptr;
+            f();
+        }
         return mem.read_key();
     }
+
+    // Set, the keys typed stay for the screens that read them (a report's
+    // viewer): the program's looks for a waiting key see none, and its
+    // flushes of typed-ahead keys keep them.
+    bool keep_typed_ahead = false;
+    bool key_waiting() override { return !keep_typed_ahead && mem.key_waiting(); }
+    void flush_input() override {
+        if (!keep_typed_ahead) mem.flush_input();
+    }
+
+private:
+    std::string hook_text_;
+    std::function<void()> hook_;
 };
 
 }  // namespace knjiga::test
