@@ -10,7 +10,8 @@ extern const EmbeddedText ledger_forms[];
 extern const std::size_t ledger_forms_count;
 
 LedgerArea::LedgerArea(AppContext& ctx)
-    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx), reports_(ctx), control_(ctx), posting_(ctx, vouchers_), open_items_(ctx), charts_(ctx, open_items_) {
+    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx), reports_(ctx), control_(ctx), posting_(ctx, vouchers_),
+      statement_(ctx, vouchers_), open_items_(ctx), charts_(ctx, open_items_) {
     forms_.assign(ledger_forms, ledger_forms + ledger_forms_count);
 }
 
@@ -32,6 +33,7 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
         vouchers_.init();  // the voucher shown may carry a new number
         return 0;
     });
+    registry.add_control("take_izvod", [this](const std::string&) { return statement_.take_izvod(); });
     registry.add_control("take_faktur", [this](const std::string&) { return posting_.take_faktur(); });
     registry.add_control("f_super_check", [this](const std::string&) { return control_.f_super_check(); });
     struct ReportItem {
