@@ -75,8 +75,10 @@ std::string statement(const std::vector<Line>& lines) {
 
 TEST(Camt053, TheFixturesValidateAgainstTheSchemaAndTheCheckCanFail) {
     TempDir dir;
-    EXPECT_TRUE(validates(fixture_path("izvod_08.xml"), iso20022_schema("camt.053.001.08.xsd")))
-        << dir.read("../izvod_08.xml.lint");
+    // Validated as a copy, so that xmllint's words stay out of the source tree.
+    dir.write("izvod_08.xml", fixture("izvod_08.xml"));
+    EXPECT_TRUE(validates(dir.file("izvod_08.xml"), iso20022_schema("camt.053.001.08.xsd")))
+        << dir.read("izvod_08.xml.lint");
     dir.write("small.xml", statement({{"R-1", "1.00", "CRDT", "BETA", "HR1210010051863000160"}}));
     EXPECT_TRUE(validates(dir.file("small.xml"), iso20022_schema("camt.053.001.08.xsd"))) << dir.read("small.xml.lint");
     // A statement without its balance does not validate.
