@@ -32,8 +32,13 @@ std::string fixture(const std::string& name) {
 
 // The 001.08 statement, validated against its schema before it is read.
 std::string valid_08() {
-    EXPECT_TRUE(validates(fixture_path("izvod_08.xml"), iso20022_schema("camt.053.001.08.xsd")));
-    return fixture("izvod_08.xml");
+    // A copy is validated, so that xmllint's words stay out of the source tree.
+    TempDir dir;
+    const std::string s = fixture("izvod_08.xml");
+    dir.write("izvod_08.xml", s);
+    EXPECT_TRUE(validates(dir.file("izvod_08.xml"), iso20022_schema("camt.053.001.08.xsd")))
+        << dir.read("izvod_08.xml.lint");
+    return s;
 }
 
 std::string replaced(std::string s, const std::string& from, const std::string& to) {
@@ -75,7 +80,6 @@ std::string statement(const std::vector<Line>& lines) {
 
 TEST(Camt053, TheFixturesValidateAgainstTheSchemaAndTheCheckCanFail) {
     TempDir dir;
-    // Validated as a copy, so that xmllint's words stay out of the source tree.
     dir.write("izvod_08.xml", fixture("izvod_08.xml"));
     EXPECT_TRUE(validates(dir.file("izvod_08.xml"), iso20022_schema("camt.053.001.08.xsd")))
         << dir.read("izvod_08.xml.lint");
