@@ -34,7 +34,7 @@
 #include "app/function_registry.h"
 #include "ledger/ledger_area.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keyset.h"
 #include "screen/memory_terminal.h"
 #include "screen/screen.h"

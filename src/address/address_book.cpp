@@ -1,7 +1,7 @@
 #include "address/address_book.h"
 
 #include "app/context.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"

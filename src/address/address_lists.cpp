@@ -7,7 +7,7 @@
 #include "app/context.h"
 #include "app/messages.h"
 #include "app/register.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"

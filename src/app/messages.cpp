@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <iostream>
 
-#include "app/text.h"
+#include "text/text.h"
 #include "report/report.h"
 #include "screen/screen.h"
 

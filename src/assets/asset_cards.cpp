@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "app/messages.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
 

@@ -5,9 +5,9 @@
 
 #include "app/config.h"
 #include "app/context.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/field_format.h"
 #include "screen/keys.h"
 #include "screen/screen.h"

@@ -6,7 +6,7 @@
 #include "app/context.h"
 #include "app/lookups.h"
 #include "app/messages.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "interest/interest_period.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"

@@ -8,7 +8,7 @@
 #include "app/register.h"
 #include "interest/interest_period.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 

@@ -6,7 +6,7 @@
 #include "app/context.h"
 #include "ledger/ledger_reports.h"
 #include "ledger/report_walk.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"

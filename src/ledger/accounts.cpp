@@ -9,7 +9,7 @@
 
 #include "app/context.h"
 #include "ledger/transaction.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"

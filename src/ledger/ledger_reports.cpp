@@ -1,7 +1,7 @@
 // The reports built from the postings: the customer/supplier ledgers, the
 // journal, the account cards and the voucher print; and what every ledger
 // report shares.
-#include "app/text.h"
+#include "text/text.h"
 #include "ledger/ledger_reports.h"
 
 #include <cctype>
@@ -15,9 +15,9 @@
 #include "app/messages.h"
 #include "ledger/report_walk.h"
 #include "report/date_compare.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"

@@ -8,7 +8,7 @@
 #include "app/register.h"
 #include "ledger/transaction.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"

@@ -4,7 +4,7 @@
 #include "app/lookups.h"
 #include "app/start_position.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keyset.h"
 #include "store/file_defs.h"
 #include "store/isam_codes.h"

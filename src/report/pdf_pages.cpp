@@ -9,7 +9,7 @@
 #include <map>
 #include <tuple>
 
-#include "screen/cp437.h"
+#include "text/cp437.h"
 
 namespace knjiga {
 

@@ -13,7 +13,7 @@
 #include "report/print_settings.h"
 #include "report/row_format.h"
 #include "report/spooler.h"
-#include "screen/classic_numbers.h"
+#include "text/classic_numbers.h"
 
 namespace knjiga {
 

@@ -1,7 +1,7 @@
 #include "report/report_pages.h"
 
-#include "screen/cp437.h"
-#include "screen/croatian.h"
+#include "text/cp437.h"
+#include "text/croatian.h"
 
 namespace knjiga {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "screen/cp437.h"
-#include "screen/date_text.h"
+#include "text/cp437.h"
+#include "text/date_text.h"
 #include "screen/field_format.h"
 #include "screen/keys.h"
 #include "screen/video.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "screen/date_text.h"
+#include "text/date_text.h"
 #include "screen/field_format.h"
 #include "screen/form_parser.h"
 #include "screen/keyset.h"

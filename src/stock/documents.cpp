@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/context.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"

@@ -5,7 +5,7 @@
 
 #include "app/context.h"
 #include "app/messages.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"

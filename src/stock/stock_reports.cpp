@@ -5,7 +5,7 @@
 #include "app/config.h"
 #include "app/context.h"
 #include "app/register.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"

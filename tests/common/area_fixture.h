@@ -22,7 +22,7 @@
 #include "common/temp_dir.h"
 #include "report/report.h"
 #include "app/register.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
