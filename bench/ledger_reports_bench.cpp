@@ -91,7 +91,7 @@ private:
 struct Ledger {
     explicit Ledger(const std::string& dir)
         : isam(dir), screen(term), host(screen), report(host, ReportSettings{}),
-          ctx{isam, screen, defs, config, report, &toggle, dir, &lookups}, area(ctx) {
+          ctx{isam, screen, defs, config, report, &toggle, dir, lookups}, area(ctx) {
         screen.load_keyset(keyset_normal());
         area.register_functions(registry);
         area.offer_lookups(lookups);

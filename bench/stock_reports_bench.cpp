@@ -132,13 +132,12 @@ struct Program {
     FunctionRegistry registry;
 
     explicit Program(const std::string& dir)
-        : isam(dir), ctx{isam, screen, defs, config, report, &toggle, dir}, frame(ctx), stock(ctx) {
+        : isam(dir), ctx{isam, screen, defs, config, report, &toggle, dir, lookups}, frame(ctx), stock(ctx) {
         config.set_c_naziv(kCompany);
         config.frame_ascii = 1;
         screen.load_keyset(keyset_normal());
         frame.offer_lookups(lookups);
         stock.offer_lookups(lookups);
-        ctx.lookups = &lookups;
         frame.register_functions(registry);
         stock.register_functions(registry);
         registry.install(screen);

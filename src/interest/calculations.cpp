@@ -58,8 +58,6 @@ std::string number7(const std::string& typed) {
 
 bool whole_form(int flags) { return (flags & 0x80) == 0 && (flags & kReasonMask) == kReasonForm; }
 
-InvoiceLookup* invoices_of(AppContext& ctx) { return ctx.lookups != nullptr ? ctx.lookups->invoice : nullptr; }
-
 }  // namespace
 
 Calculations::Calculations(AppContext& ctx) : Register(ctx, kamate_def()) {}
@@ -85,8 +83,8 @@ void Calculations::after_cancel(Entry mode) {
 }
 
 int Calculations::attach_k_kupdob(int flags) {
-    if (ctx_.lookups == nullptr || ctx_.lookups->partner == nullptr) return 0;
-    return ctx_.lookups->partner->lookup_partner({"ka_firma", "ka_adr1", "ka_adr2", "ka_ziro", ""}, flags);
+    if (ctx_.lookups.partner == nullptr) return 0;
+    return ctx_.lookups.partner->lookup_partner({"ka_firma", "ka_adr1", "ka_adr2", "ka_ziro", ""}, flags);
 }
 
 int Calculations::attach_k_br(const std::string& text) {
@@ -102,7 +100,7 @@ int Calculations::attach_k_br(const std::string& text) {
 
 int Calculations::attach_k_fbr(int occ, int flags) {
     if (whole_form(flags)) return 0;
-    InvoiceLookup* invoices = invoices_of(ctx_);
+    InvoiceLookup* invoices = ctx_.lookups.invoice;
     if (invoices == nullptr) return 0;
     Screen& s = ctx_.screen;
     if (occ <= 0) occ = s.sm_occ_current();
@@ -135,7 +133,7 @@ void Calculations::fill_kamate_line(int row, const RecordBuffer& invoice) {
     s.sm_field_put_occ("t_dvo", row, invoice.text("f_date"));
     s.sm_field_put_occ("t_dospjece", row, due);
     s.sm_field_put_occ("t_uplata", row, paid);
-    InvoiceLookup* invoices = invoices_of(ctx_);
+    InvoiceLookup* invoices = ctx_.lookups.invoice;
     const double base = invoices != nullptr ? invoices->doc_total(invoice.text("f_tip"), invoice.text("f_br")) : 0.0;
     s.sm_field_put_double("t_osnovica", row, base);
     const InterestResult r = interest_for_period(ctx_.config.rate_table, due, paid, base);
@@ -147,7 +145,7 @@ void Calculations::fill_kamate_line(int row, const RecordBuffer& invoice) {
 
 bool Calculations::check_line(Entry, int row, RecordBuffer& line) {
     line.set_text("t_fbr", number7(line.text("t_fbr")));
-    InvoiceLookup* invoices = invoices_of(ctx_);
+    InvoiceLookup* invoices = ctx_.lookups.invoice;
     if (invoices == nullptr || !line.text("t_dospjece").empty()) return true;
     RecordBuffer invoice(find_record("faktur"));
     if (invoices->invoice_by_number(line.text("ka_tip"), line.text("t_fbr"), &invoice) == kIsamOk) return true;

@@ -171,7 +171,7 @@ int LedgerReports::partner_ledger(Partners kind) {
         rc = isam.isam_next_in_set(key, p.data(), p.size());
     if (rc != kIsamOk) return 0;
 
-    PartnerLookup* partners = ctx_.lookups != nullptr ? ctx_.lookups->partner : nullptr;
+    PartnerLookup* partners = ctx_.lookups.partner;
     RecordBuffer card(find_record("kupdob"));
     auto read_card = [&](const std::string& c) {
         card.clear();

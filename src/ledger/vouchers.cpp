@@ -322,7 +322,7 @@ int Vouchers::attach_n_kupdob_cd(int occ, int flags) {
     std::string code;
     s.sm_field_get_occ(code, "t_kupdob_cd", occ);
     if (blank(code)) return 0;
-    PartnerLookup* partner = ctx_.lookups != nullptr ? ctx_.lookups->partner : nullptr;
+    PartnerLookup* partner = ctx_.lookups.partner;
     if (partner == nullptr) return 0;
     const int rc = partner->check_partner_code(&code);
     if (rc == 0 || rc == -1)

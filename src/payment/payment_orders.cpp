@@ -61,7 +61,7 @@ int PaymentOrders::update_korist(int flags) {
 }
 
 void PaymentOrders::from_partner() {
-    PartnerLookup* partners = ctx_.lookups != nullptr ? ctx_.lookups->partner : nullptr;
+    PartnerLookup* partners = ctx_.lookups.partner;
     if (partners == nullptr) return;
     RecordBuffer card(find_record("kupdob"));
     if (partners->choose_partner(&card) != 0) return;
@@ -73,7 +73,7 @@ void PaymentOrders::from_partner() {
 }
 
 void PaymentOrders::from_invoice() {
-    InvoiceLookup* invoices = ctx_.lookups != nullptr ? ctx_.lookups->invoice : nullptr;
+    InvoiceLookup* invoices = ctx_.lookups.invoice;
     if (invoices == nullptr) return;
     RecordBuffer header(find_record("faktur"));
     if (invoices->choose_invoice(&header) != 0) return;

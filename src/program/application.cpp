@@ -52,11 +52,10 @@ Application::Application(Terminal& terminal, std::string directory, std::ostream
     report_ = std::make_unique<ReportHolder>(screen_, config_);
     report_->report.set_keep_dir(directory_);
     ctx_ = std::unique_ptr<AppContext>(
-        new AppContext{isam_, screen_, file_defs_, config_, report_->report, &menu_toggle_state_, directory_});
+        new AppContext{isam_, screen_, file_defs_, config_, report_->report, &menu_toggle_state_, directory_, lookups_});
     areas_ = make_work_areas(*ctx_);
     // Every area is built: each offers its look-ups, then all can use them.
     for (auto& a : areas_) a->offer_lookups(lookups_);
-    ctx_->lookups = &lookups_;
     for (auto& a : areas_)
         if (auto* f = dynamic_cast<FrameArea*>(a.get())) frame_ = f;
 }
@@ -103,8 +102,6 @@ int Application::start() {
         }
     }
 
-    add_stand_ins();
-
     const int rc = open_all_files();
     if (fatal_ != kRunning) return fatal_;
     if (rc != 0) {
@@ -116,28 +113,6 @@ int Application::start() {
         return 1;
     }
     return kRunning;
-}
-
-void Application::add_stand_ins() {
-    stand_ins_.clear();
-    auto cover = [&](const std::string& control) {
-        if (control.empty() || control[0] != '^') return;
-        std::string name = control.substr(1);
-        name = name.substr(0, name.find(' '));
-        if (name.empty() || screen_.has_function(name)) return;
-        screen_.register_control_func(name, [this](const std::string&) {
-            screen_.sm_message("Ova funkcija jos nije ugradjena.");
-            return 0;
-        });
-        stand_ins_.push_back(name);
-    };
-    for (const std::string& form : screen_.form_names()) {
-        const FormDef* def = screen_.form_def(form);
-        if (def == nullptr) continue;
-        for (const KeyBinding& k : def->keys) cover(k.control);
-        for (const FieldDef& f : def->fields)
-            if (f.menu_item) cover(f.control);
-    }
 }
 
 int Application::loop() { return screen_.sm_jplcall("cdpmm"); }

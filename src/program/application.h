@@ -85,12 +85,6 @@ public:
     Report& report();
     AppContext& context() { return *ctx_; }
     const FunctionRegistry& registry() const { return registry_; }
-    // Control functions that menu rows and keys of the installed forms call
-    // but no work area registered (its area is not built yet). Each got a
-    // stand-in that shows "Ova funkcija jos nije ugradjena." (a row that
-    // opens a missing form shows "Ne mogu pronaci formu."). They are not
-    // part of the registry's lists.
-    const std::vector<std::string>& stand_ins() const { return stand_ins_; }
     FrameArea& frame();
     const std::vector<std::unique_ptr<WorkArea>>& areas() const { return areas_; }
     // The look-ups the areas offered (also ctx.lookups).
@@ -113,7 +107,6 @@ private:
     void console_end();
     void restore_screen();
     void position_registers();
-    void add_stand_ins();
     int open_one(FileDef& def, int index);
 
     std::string directory_;
@@ -131,7 +124,6 @@ private:
     std::vector<std::unique_ptr<WorkArea>> areas_;
     FrameArea* frame_ = nullptr;
     std::vector<Held> held_;
-    std::vector<std::string> stand_ins_;
     bool console_mode_ = false;
     bool screen_restored_ = false;
     int fatal_ = kRunning;

@@ -212,7 +212,7 @@ void Documents::after_save(Entry mode) {
     validate_shown();
     // A new input or output document may go on to the general ledger.
     const std::string tip = main().text("f_tip");
-    LedgerPosting* ledger = ctx_.lookups != nullptr ? ctx_.lookups->ledger : nullptr;
+    LedgerPosting* ledger = ctx_.lookups.ledger;
     if (mode != Entry::Add || ledger == nullptr) return;
     if (!tip_in_class(tip, kClassInput) && !tip_in_class(tip, kClassOutput)) return;
     if (ctx_.screen.sm_query(kAskPost) == key::YES) ledger->post_document(main());

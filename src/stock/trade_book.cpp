@@ -103,7 +103,7 @@ int TradeBook::p_trg() {
     }
 
     RecordBuffer partner(find_record("kupdob"));
-    if (ctx_.lookups != nullptr && ctx_.lookups->partner != nullptr) ctx_.lookups->partner->shown_partner(&partner);
+    if (ctx_.lookups.partner != nullptr) ctx_.lookups.partner->shown_partner(&partner);
 
     const int bar = r.frame_bar();
     heading_start(r, ctx_.config.c_naziv(), true);

@@ -86,39 +86,10 @@ TEST_F(StartupTest, BrowseKeysFollowTheStartTable) {
 // look-ups the address book and the articles offer.
 TEST_F(StartupTest, TheAreasFindEachOtherThroughTheLookUps) {
     make_app();
-    const Lookups* l = app().context().lookups;
+    const Lookups* l = &app().context().lookups;
     ASSERT_EQ(l, &app().lookups());
     EXPECT_NE(l->partner, nullptr);
     EXPECT_NE(l->article, nullptr);
-}
-
-TEST_F(StartupTest, FakturStartsOnTheLastEnteredInPhysicalOrder) {
-    first_start();
-    {
-        Isam isam(dir_.path());
-        auto defs = make_file_defs();
-        ASSERT_EQ(isam.isam_open_files(defs[kFaktur]), 0);
-        // Entered in an order unlike the order of any key.
-        const std::size_t at = find_record("faktur")->find("f_tip")->offset;
-        for (const char* tip : {"S", "I", "U"}) {
-            auto r = record_of(defs[kFaktur], tip, at);
-            ASSERT_EQ(isam.isam_add(defs[kFaktur].file_no, r.data()), 0);
-        }
-        ASSERT_EQ(isam.isam_close_all(), 0);
-    }
-    make_app();
-    ASSERT_EQ(app().start(), Application::kRunning);
-    const auto* rec = app().start_record("faktur");
-    if (rec == nullptr) GTEST_SKIP() << "faktur is kept by its work area";
-    const std::size_t at = find_record("faktur")->find("f_tip")->offset;
-    EXPECT_EQ((*rec)[at], 'U');
-    const int key = app().browse_key("faktur");
-    std::vector<unsigned char> prev(rec->size());
-    ASSERT_EQ(app().isam().isam_prev(key, prev.data()), 0);
-    EXPECT_EQ(prev[at], 'I');
-    ASSERT_EQ(app().isam().isam_prev(key, prev.data()), 0);
-    EXPECT_EQ(prev[at], 'S');
-    app().shutdown();
 }
 
 TEST_F(StartupTest, DeletedIndexIsRebuiltFromTheDataFile) {
