@@ -28,6 +28,6 @@ void AddressArea::register_functions(FunctionRegistry& registry) {
 
 void AddressArea::offer_lookups(Lookups& lookups) { lookups.partner = &book_; }
 
-void AddressArea::on_files_opened() { book_.position_at_start("fkupdob"); }
+void AddressArea::on_files_opened() { book_.position_at_start(); }
 
 }  // namespace knjiga

@@ -72,9 +72,10 @@ Register::Register(AppContext& ctx, RegisterDef def)
 
 Register::~Register() = default;
 
-int Register::position_at_start(std::string_view file) {
+int Register::position_at_start() {
+    const FileDef& fd = ctx_.file_defs[static_cast<std::size_t>(def_.file_pos)];
     int browse = -1;
-    const int rc = knjiga::position_at_start(ctx_.isam, ctx_.file_defs, file, main_.data(), &browse);
+    const int rc = read_start_record(ctx_.isam, fd, def_.start, main_.data(), &browse);
     if (browse >= 0) browse_key_ = browse;
     return rc;
 }

@@ -73,6 +73,7 @@
 //       static RegisterDef kamate_def() {
 //           RegisterDef s;
 //           s.file_pos = kKamate;  s.record_name = "kamate";  s.unique_key = 2;
+//           s.start = {.last = true};                   // the last along key 1
 //           s.criteria_form = "kamate_s";  s.list_form = "kamate_c";
 //           s.criteria = {{"kk_firma", "ka_firma"}};
 //           s.columns = {{"kk_firma_a", "ka_firma"}, {"kk_br_a", "ka_br"}};
@@ -87,12 +88,12 @@
 //   };
 //
 // Its work area registers the seven commands with one call and positions
-// the register at start-up by the start-up table:
+// the register at start-up where its definition says:
 //
 //   void register_functions(FunctionRegistry& r) override {
 //       register_commands(r, interest_, "kamate");  // init_kamate prev_kamate ...
 //   }
-//   void on_files_opened() override { interest_.position_at_start("kamate"); }
+//   void on_files_opened() override { interest_.position_at_start(); }
 //
 // The form's table: arrays named as the line record's fields (t_fbr,
 // t_dvo, ... occ=N maxocc=24); the header's fields are single fields of the
@@ -106,6 +107,7 @@
 
 #include "app/lines.h"
 #include "app/record_buffer.h"
+#include "app/start_position.h"
 #include "store/records.h"
 
 namespace knjiga {
@@ -135,6 +137,9 @@ struct RegisterDef {
     int unique_key = 1;        // a key (1-based) without duplicates: the pattern
                                // finds a record again by it before a rewrite or
                                // delete and after an add
+    StartPosition start;       // the record shown at start-up and the browse
+                               // key (app/start_position.h): by default the
+                               // first along key 1
 
     // Find: criteria window ("NAME_s") and pick list ("NAME_c").
     std::string criteria_form;
@@ -244,10 +249,10 @@ public:
     // The lines of a header-and-lines register; null without lines.
     LineSet* lines() { return lines_.get(); }
 
-    // Start-up: reads the file's start record into main by the start-up
-    // table (app/start_position.h) and sets browse_key where the table
-    // says so. An empty file leaves main empty. Returns the ISAM code.
-    int position_at_start(std::string_view file);
+    // Start-up: reads the file's start record (RegisterDef::start) into
+    // main and makes its key the browse key. An empty file leaves main
+    // empty. Returns the ISAM code.
+    int position_at_start();
 
     // Key number of key k (1-based) of the register's file; the data file
     // number for k = 0. -1 when the file is not open.

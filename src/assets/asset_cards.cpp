@@ -15,6 +15,7 @@ RegisterDef osred_def() {
     s.file_pos = kOsred;
     s.record_name = "osred";
     s.unique_key = 2;
+    s.start = {.last = true};
     s.criteria_form = "osred_s";
     s.criteria_line = 15;
     s.criteria_col = 5;

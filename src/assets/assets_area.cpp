@@ -32,6 +32,6 @@ int AssetsArea::izv_osred() {
     return rc;
 }
 
-void AssetsArea::on_files_opened() { cards_.position_at_start("osred"); }
+void AssetsArea::on_files_opened() { cards_.position_at_start(); }
 
 }  // namespace knjiga

@@ -22,6 +22,7 @@ RegisterDef kamate_def() {
     s.file_pos = kKamate;
     s.record_name = "kamate";
     s.unique_key = 2;
+    s.start = {.last = true};
     s.criteria_form = "kamate_s";
     s.criteria_line = 15;
     s.criteria_col = 5;

@@ -22,6 +22,6 @@ void InterestArea::register_functions(FunctionRegistry& registry) {
     registry.add_field("attach_k_fbr", [&c](int, const std::string&, int occ, int flags) { return c.attach_k_fbr(occ, flags); });
 }
 
-void InterestArea::on_files_opened() { calculations_.position_at_start("kamate"); }
+void InterestArea::on_files_opened() { calculations_.position_at_start(); }
 
 }  // namespace knjiga

@@ -71,8 +71,8 @@ void LedgerArea::offer_lookups(Lookups& lookups) {
 }
 
 void LedgerArea::on_files_opened() {
-    accounts_.position_at_start("fsklad");
-    vouchers_.position_at_start("nalog");
+    accounts_.position_at_start();
+    vouchers_.position_at_start();
 }
 
 }  // namespace knjiga

@@ -26,6 +26,7 @@ RegisterDef nalog_def() {
     s.file_pos = kNalog;
     s.record_name = "nalog";
     s.unique_key = kNumberKey;
+    s.start = {.last = true};
     s.criteria_form = "nalog_s";
     s.criteria_line = 15;
     s.criteria_col = 5;

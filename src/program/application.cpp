@@ -231,35 +231,13 @@ int Application::open_all_files() {
 }
 
 void Application::position_registers() {
-    std::vector<std::string> owned;
-    for (auto& a : areas_)
-        for (auto& f : a->owned_files()) owned.push_back(f);
-    held_.clear();
-    for (const StartPosition& p : start_positions()) {
-        bool claimed = false;
-        for (auto& f : owned) claimed = claimed || f == p.file;
-        if (claimed) continue;
-        FileDef* def = find_file_def(file_defs_, p.file);
-        if (def == nullptr) continue;
-        Held h;
-        h.file = std::string(p.file);
-        h.buffer.assign(def->reclen, 0);
-        position_at_start(isam_, file_defs_, p.file, h.buffer.data(), &h.browse_key);
-        held_.push_back(std::move(h));
+    // The lines file of the documents is no register's: it is read once
+    // here, first in physical order.
+    if (FileDef* trans = find_file_def(file_defs_, "trans")) {
+        std::vector<unsigned char> start(trans->reclen, 0);
+        read_start_record(isam_, *trans, {.last = false, .key = 0}, start.data(), nullptr);
     }
     for (auto& a : areas_) a->on_files_opened();
-}
-
-int Application::browse_key(std::string_view file) const {
-    for (const auto& h : held_)
-        if (h.file == file) return h.browse_key;
-    return -1;
-}
-
-const std::vector<unsigned char>* Application::start_record(std::string_view file) const {
-    for (const auto& h : held_)
-        if (h.file == file) return &h.buffer;
-    return nullptr;
 }
 
 void Application::close_all_files() {

@@ -91,17 +91,7 @@ public:
     const Lookups& lookups() const { return lookups_; }
     const std::string& directory() const { return directory_; }
 
-    // For files no module has claimed, the application keeps the start
-    // record and the browse key itself. -1 / empty when it does not.
-    int browse_key(std::string_view file) const;
-    const std::vector<unsigned char>* start_record(std::string_view file) const;
-
 private:
-    struct Held {
-        std::string file;
-        std::vector<unsigned char> buffer;
-        int browse_key = -1;
-    };
     // Console output happens with the screen handed back to the console.
     void console_begin();
     void console_end();
@@ -123,7 +113,6 @@ private:
     FunctionRegistry registry_;
     std::vector<std::unique_ptr<WorkArea>> areas_;
     FrameArea* frame_ = nullptr;
-    std::vector<Held> held_;
     bool console_mode_ = false;
     bool screen_restored_ = false;
     int fatal_ = kRunning;

@@ -38,6 +38,7 @@ RegisterDef faktur_def() {
     s.file_pos = kFaktur;
     s.record_name = "faktur";
     s.unique_key = kNumberKey;
+    s.start = {.last = true, .key = 0};  // the last entered, in physical order
     s.criteria_form = "faktur_s";
     s.list_form = "faktur_c";
     s.search_minimum = kSearchMinimum;

@@ -91,8 +91,8 @@ void StockArea::offer_lookups(Lookups& lookups) {
 }
 
 void StockArea::on_files_opened() {
-    articles_.position_at_start("sklad");
-    documents_.position_at_start("faktur");
+    articles_.position_at_start();
+    documents_.position_at_start();
     install_description_files(ctx_.directory);
 }
 
