@@ -25,11 +25,13 @@ FrameArea::FrameArea(AppContext& ctx) : ctx_(ctx) {}
 std::span<const EmbeddedText> FrameArea::forms() const { return {app_forms, app_forms_count}; }
 
 void FrameArea::register_functions(FunctionRegistry& registry) {
-    registry.add_control("set_config", [this](const std::string&) { return set_config(); });
+    add_commands(registry, *this, {{"set_config", &FrameArea::set_config}});
     registry.add_control("menu_tgg", [this](const std::string& c) { return menu_tgg(c); });
-    registry.add_screen("init_mm", [this](const std::string&, int) { return init_mm(); });
-    registry.add_screen("init_izvj", [this](const std::string&, int) { return init_izvj(); });
-    registry.add_screen("enter_key", [this](const std::string&, int) { return enter_key(); });
+    add_screen_commands(registry, *this, {
+        {"init_mm", &FrameArea::init_mm},
+        {"init_izvj", &FrameArea::init_izvj},
+        {"enter_key", &FrameArea::enter_key},
+    });
     registry.add_screen("clear_screen", [this](const std::string&, int) {
         ctx_.screen.clear_screen();
         return 0;

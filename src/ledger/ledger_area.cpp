@@ -18,27 +18,22 @@ std::span<const EmbeddedText> LedgerArea::forms() const { return forms_; }
 
 void LedgerArea::register_functions(FunctionRegistry& registry) {
     register_commands(registry, accounts_, "fsklad");
-    registry.add_control("clean_accounts", [this](const std::string&) { return accounts_.clean_accounts(); });
-    registry.add_control("adjust_accounts", [this](const std::string&) { return accounts_.adjust_accounts(); });
+    add_commands(registry, accounts_, {{"clean_accounts", &Accounts::clean_accounts},
+                                       {"adjust_accounts", &Accounts::adjust_accounts}});
     registry.add_field("copy_full_naziv", [this](int, const std::string&, int occ, int) {
         return accounts_.copy_full_naziv(occ);
     });
 
     register_commands(registry, vouchers_, "nalog");
-    registry.add_control("copy_nalog", [this](const std::string&) { return vouchers_.copy_nalog(); });
-    registry.add_control("close_nalog", [this](const std::string&) { return vouchers_.close_nalog(); });
+    add_commands(registry, vouchers_, {{"copy_nalog", &Vouchers::copy_nalog}, {"close_nalog", &Vouchers::close_nalog}});
     registry.add_control("renum_nalog", [this](const std::string&) {
         renumbering_.renum_nalog();
         vouchers_.init();  // the voucher shown may carry a new number
         return 0;
     });
-    registry.add_control("take_faktur", [this](const std::string&) { return posting_.take_faktur(); });
-    registry.add_control("f_super_check", [this](const std::string&) { return control_.f_super_check(); });
-    struct ReportItem {
-        const char* name;
-        int (LedgerReports::*run)();
-    };
-    static constexpr ReportItem kReports[] = {
+    add_commands(registry, posting_, {{"take_faktur", &InvoicePosting::take_faktur}});
+    add_commands(registry, control_, {{"f_super_check", &ControlRun::f_super_check}});
+    add_commands(registry, reports_, {
         {"p_bilanca", &LedgerReports::p_bilanca},
         {"kontni_plan", &LedgerReports::kontni_plan},
         {"p_stanje_sk", &LedgerReports::p_stanje_sk},
@@ -48,9 +43,7 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
         {"Izvj_Dnevnik", &LedgerReports::izvj_dnevnik},
         {"Izvj_Kartice", &LedgerReports::izvj_kartice},
         {"prn_nalog", &LedgerReports::prn_nalog},
-    };
-    for (const ReportItem& r : kReports)
-        registry.add_control(r.name, [this, run = r.run](const std::string&) { return (reports_.*run)(); });
+    });
     registry.add_field("get_last_nalog", [this](int, const std::string& text, int, int) {
         return vouchers_.get_last_nalog(text, false);
     });

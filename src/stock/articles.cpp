@@ -62,11 +62,9 @@ int Articles::init() {
     return 0;
 }
 
-int Articles::find_sklad(std::string_view mode) { return find(mode); }
-
 bool Articles::choose_name_into(const std::string& into) {
     Screen& s = ctx_.screen;
-    const bool chosen = find_sklad(kNoOutput) == 0;
+    const bool chosen = find(kNoOutput) == 0;
     if (chosen)
         s.sm_field_put(into, main().text("s_artikl"));
     else

@@ -308,12 +308,10 @@ void Documents::build_search_record(RecordBuffer& search) {
     }
 }
 
-int Documents::find_faktur(std::string_view mode) { return find(mode); }
-
 // --- the document look-up -------------------------------------------------------------
 
 int Documents::choose_invoice(RecordBuffer* header) {
-    const int rc = find_faktur(kNoOutput);
+    const int rc = find(kNoOutput);
     if (rc == 0 && header != nullptr) header->copy_from(main());
     return rc;
 }

@@ -174,7 +174,7 @@ int LinePricing::update_sklad(const std::string& text, int occ, int flags) {
         articles_.show_code(kMsgArticleError, rc);
         return 0;
     }
-    if (articles_.find_sklad(Register::kNoOutput) != 0) {
+    if (articles_.find(Register::kNoOutput) != 0) {
         articles_.main().set_text("s_artikl", "");
         return 0;
     }
