@@ -124,6 +124,17 @@ bool LineSet::filled(int row) const {
     return text.find_first_not_of(' ') != std::string::npos;
 }
 
+int LineSet::unkeyed_row() const {
+    Screen& s = ctx_.screen;
+    const int rows = s.sm_max_occ(def_.filled_by);
+    for (int row = 1; row <= rows; ++row) {
+        if (filled(row)) continue;
+        for (const std::string& f : def_.figures)
+            if (s.sm_field_double(f, row) != 0.0) return row;
+    }
+    return 0;
+}
+
 int LineSet::rows_from_form(const RecordBuffer& header, std::vector<RecordBuffer>* lines) const {
     lines->clear();
     Screen& s = ctx_.screen;

@@ -102,6 +102,14 @@ void Register::show_code(const std::string& text, int code) {
     ctx_.screen.sm_message(msg);
 }
 
+bool Register::unkeyed_row_refused() {
+    const int row = lines_ ? lines_->unkeyed_row() : 0;
+    if (row == 0) return false;
+    show_code(def_.lines.msg_unkeyed_row, row);
+    ctx_.screen.sm_field_goto_occ(def_.lines.filled_by, row);
+    return true;
+}
+
 void Register::show() {
     record_to_form(ctx_.screen, main_);
     if (lines_) lines_->show(main_);

@@ -298,6 +298,10 @@ public:
     int restore_position(int k);
     // Shows a message with the ISAM code (the text may hold one %d).
     void show_code(const std::string& text, int code);
+    // For a before_save hook: true when a row of the table holds figures
+    // without its key field (LinesDef::figures); its message is then shown
+    // and the cursor is on that row's `filled_by` field.
+    bool unkeyed_row_refused();
 
 protected:
     // --- hooks ------------------------------------------------------------

@@ -55,6 +55,8 @@ RegisterDef nalog_def() {
     s.lines.number_field = "t_rbr";
     s.lines.capacity = Vouchers::kCapacity;
     s.lines.filled_by = "t_konto";
+    s.lines.figures = {"t_dug", "t_pot"};  // posted only with an account
+    s.lines.msg_unkeyed_row = Vouchers::kMsgRowWithoutAccount;
     s.lines.key = 1;
     return s;
 }
@@ -167,18 +169,7 @@ void Vouchers::on_input_key(Entry, int key) {
 
 bool Vouchers::before_save(Entry, RecordBuffer& record) {
     Screen& s = ctx_.screen;
-    // An amount typed on a row without an account would not be posted.
-    const int rows = s.sm_max_occ("t_konto");
-    for (int row = 1; row <= rows; ++row) {
-        std::string konto;
-        s.sm_field_get_occ(konto, "t_konto", row);
-        if (!blank(konto)) continue;
-        if (s.sm_field_double("t_dug", row) != 0 || s.sm_field_double("t_pot", row) != 0) {
-            show_code(kMsgRowWithoutAccount, row);
-            s.sm_field_goto_occ("t_konto", row);
-            return false;
-        }
-    }
+    if (unkeyed_row_refused()) return false;
     double debit = 0, credit = 0;
     sums(&debit, &credit);
     if (debit != credit && s.sm_query(kAskUnbalanced) == key::YES) return false;

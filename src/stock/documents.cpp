@@ -54,6 +54,8 @@ RegisterDef faktur_def() {
     s.lines.number_field = "t_rbr";
     s.lines.capacity = Documents::kLines;
     s.lines.filled_by = "t_artikl";
+    s.lines.figures = {std::begin(kFormNumbers), std::end(kFormNumbers)};  // stored only with an article
+    s.lines.msg_unkeyed_row = Documents::kMsgUnnamedRow;
     s.lines.key = 1;
     return s;
 }
@@ -181,22 +183,7 @@ bool Documents::before_save(Entry, RecordBuffer& record) {
     faktur_tip_.set(type);
     record.set_text("f_tip", faktur_tip_.value());
     record.set_text("f_br", right7(record.text("f_br")));
-    // Figures typed on a row without an article would not be stored.
-    const int rows = s.sm_max_occ("t_artikl");
-    for (int row = 1; row <= rows; ++row) {
-        std::string name;
-        s.sm_field_get_occ(name, "t_artikl", row);
-        if (!blank(name)) continue;
-        for (const char* f : kFormNumbers) {
-            if (s.sm_field_double(f, row) == 0.0) continue;
-            char msg[64];
-            std::snprintf(msg, sizeof msg, kMsgUnnamedRow, row);
-            s.sm_message(msg);
-            s.sm_field_goto_occ("t_artikl", row);
-            return false;
-        }
-    }
-    return true;
+    return !unkeyed_row_refused();
 }
 
 bool Documents::check_line(Entry, int, RecordBuffer& line) {
