@@ -56,14 +56,7 @@ RegisterDef kupdob_def() {
 // A code typed with fewer than six digits means the same code with leading
 // zeros; anything else is returned as it is.
 std::string six_digits(const std::string& typed) {
-    std::string d;
-    for (char c : typed)
-        if (c != ' ') d.push_back(c);
-    const std::size_t width = static_cast<std::size_t>(AddressBook::kCodeDigits);
-    if (d.empty() || d.size() >= width) return typed;
-    for (char c : d)
-        if (c < '0' || c > '9') return typed;
-    return std::string(width - d.size(), '0') + d;
+    return typed_digits(typed, static_cast<std::size_t>(AddressBook::kCodeDigits)).value_or(typed);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "store/isam.h"
 #include "store/isam_codes.h"
 #include "store/key_value.h"
+#include "text/text.h"
 
 namespace knjiga {
 
@@ -41,13 +42,6 @@ std::vector<std::string> words(std::string_view s) {
         i = j;
     }
     return out;
-}
-
-bool all_digits(const std::string& s) {
-    if (s.empty()) return false;
-    for (unsigned char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
 }
 
 }  // namespace
@@ -179,9 +173,10 @@ int Register::restore_position(int k) {
     return rc;
 }
 
-int Register::next_number(int k, std::string_view field, int digits, std::string* out) {
+int Register::next_number(int k, std::string_view field, int digits, std::string* out, char fill,
+                          const RecordBuffer* prefix, int prefix_len) {
     long last = 0;
-    if (last_record(k) == kIsamOk) {
+    if (last_record(k, prefix, prefix_len) == kIsamOk) {
         const std::string text = work_.text(field);
         last = std::strtol(text.c_str(), nullptr, 10);
         if (last < 0) last = 0;
@@ -192,7 +187,10 @@ int Register::next_number(int k, std::string_view field, int digits, std::string
     if (fits && out != nullptr) {
         char buf[24];
         const int width = digits < 0 ? 0 : digits > 9 ? 9 : digits;  // numbers stay below 10^9
-        std::snprintf(buf, sizeof buf, "%0*ld", width, last + 1);
+        if (fill == '0')
+            std::snprintf(buf, sizeof buf, "%0*ld", width, last + 1);
+        else
+            std::snprintf(buf, sizeof buf, "%*ld", width, last + 1);
         *out = buf;
     }
     // Back to the record being edited, so that a following rewrite acts on it.
@@ -463,13 +461,10 @@ void Register::build_search_record(RecordBuffer& search) {
     for (const SearchField& c : def_.criteria) {
         std::string value;
         s.sm_field_get(value, c.form_field);
-        if (c.digits > 0 && !value.empty()) {
+        if (c.digits > 0) {
             // A typed code means the stored code: digits with leading zeros.
-            std::string digits;
-            for (char ch : value)
-                if (ch != ' ') digits.push_back(ch);
-            if (all_digits(digits) && static_cast<int>(digits.size()) <= c.digits) {
-                value = std::string(static_cast<std::size_t>(c.digits) - digits.size(), '0') + digits;
+            if (auto code = typed_digits(value, static_cast<std::size_t>(c.digits))) {
+                value = *code;
                 s.sm_field_put(c.form_field, value);
             }
         }

@@ -280,12 +280,14 @@ public:
     // the ISAM code; main is unchanged on failure.
     int read_equal(int k, const RecordBuffer& value);
     // The next free number for a numbered register: the last record along
-    // key k (into work), its `field` read as a number + 1 (1 for an empty
-    // file), written with `digits` digits and leading zeros into *out. The
-    // file position is restored afterwards: the first record with key k >=
-    // the key of main is read into main. Returns 0, or 1 when the number
-    // would need more than `digits` digits (*out untouched).
-    int next_number(int k, std::string_view field, int digits, std::string* out);
+    // key k (into work; of the records whose key begins as *prefix's, see
+    // last_record), its `field` read as a number + 1 (1 for none), written
+    // with `digits` digits into *out: leading zeros, or blanks for fill
+    // ' '. The file position is restored afterwards: the first record with
+    // key k >= the key of main is read into main. Returns 0, or 1 when the
+    // number would need more than `digits` digits (*out untouched).
+    int next_number(int k, std::string_view field, int digits, std::string* out, char fill = '0',
+                    const RecordBuffer* prefix = nullptr, int prefix_len = 0);
     // The last record along key k into work: of the whole file
     // (prefix_len 0), or of the records whose key k begins with the first
     // prefix_len bytes of the key built from *prefix (which may be work

@@ -106,10 +106,8 @@ std::string LedgerReports::date_dots(const std::string& ddmmyy) {
 
 std::string LedgerReports::partner_code(const std::string& typed) {
     const std::string t = trimmed(typed);
-    if (t.empty() || t.size() >= 6) return t;
-    for (char c : t)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return t;
-    return std::string(6 - t.size(), '0') + t;
+    if (t.find(' ') != std::string::npos) return t;  // not a code
+    return typed_digits(t, 6).value_or(t);
 }
 
 LedgerReports::Filters LedgerReports::read_filters() {

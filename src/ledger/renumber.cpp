@@ -16,6 +16,7 @@
 #include "store/isam_codes.h"
 #include "store/key_value.h"
 #include "store/records.h"
+#include "text/text.h"
 
 namespace knjiga {
 
@@ -27,11 +28,7 @@ constexpr int kLinesKey = 1;    // ftrans: t_ntip, t_nalog, t_rbr
 constexpr int kVoucherBytes = 8;  // t_ntip + t_nalog in that key
 constexpr char kTemporary = '9';
 
-std::string seven_digits(long n) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%07ld", n);
-    return buf;
-}
+std::string seven_digits(long n) { return zero_padded(n, 7); }
 
 }  // namespace
 

@@ -138,9 +138,7 @@ int Vouchers::get_last_nalog(const std::string& field_text, bool force) {
         s.sm_message(kMsgNoNumber);
         return 0;
     }
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%07ld", next);
-    s.sm_field_put("n_nalog", buf);
+    s.sm_field_put("n_nalog", zero_padded(next, 7));
     return 0;
 }
 
@@ -176,13 +174,9 @@ bool Vouchers::before_save(Entry, RecordBuffer& record) {
     // A number typed as digits is the stored seven-digit number, as the
     // search and the renumbering take it.
     const std::string typed = record.text("n_nalog");
-    std::string digits;
-    for (char c : typed)
-        if (c != ' ') digits.push_back(c);
-    if (!digits.empty() && digits.size() < 7 && digits.find_first_not_of("0123456789") == std::string::npos) {
-        const std::string seven = std::string(7 - digits.size(), '0') + digits;
-        record.set_text("n_nalog", seven);
-        s.sm_field_put("n_nalog", seven);
+    if (auto seven = typed_digits(typed, 7); seven && *seven != typed) {
+        record.set_text("n_nalog", *seven);
+        s.sm_field_put("n_nalog", *seven);
     }
     current_type_ = record.text("n_tip");
     return true;

@@ -25,7 +25,7 @@ namespace {
 constexpr int kNumberKey = 3;     // type + number (unique)
 constexpr int kTypePrefix = 1;    // the set of one document type on key 3
 constexpr int kSearchMinimum = 1; // the type letter alone does not count
-constexpr long kLastNumber = 9999999;  // the seven characters of f_br
+constexpr int kNumberDigits = 7;  // the seven characters of f_br, right-aligned
 
 // Line figures in the form's columns, and the line details kept by name.
 constexpr const char* kFormNumbers[] = {"t_kol", "t_cijena", "t_marza", "t_porez"};
@@ -125,21 +125,13 @@ int Documents::update_fak_num(const std::string& text, bool forced) {
     faktur_tip_.set(type);
     work().clear();
     work().set_text("f_tip", type);
-    long number = 1;
-    if (last_record(kNumberKey, &work(), kTypePrefix) == kIsamOk) {
-        const std::string last = work().text("f_br");
-        number = std::strtol(last.c_str(), nullptr, 10) + 1;
-        if (number < 1) number = 1;
-    }
-    restore_position(kNumberKey);
-    if (number > kLastNumber) {
+    std::string number;
+    if (next_number(kNumberKey, "f_br", kNumberDigits, &number, ' ', &work(), kTypePrefix) != 0) {
         // Eight digits would be cut to seven: a number of another document.
         s.sm_message(kMsgNoNumber);
         return 0;
     }
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%7ld", number);
-    s.sm_field_put("f_br", buf);
+    s.sm_field_put("f_br", number);
     return 0;
 }
 
