@@ -17,21 +17,14 @@ RegisterDef kupdob_def() {
     RegisterDef s;
     s.file_pos = kFkupdob;
     s.record_name = "kupdob";
-    s.unique_key = 1;
     s.criteria_form = "fkupdobs";
-    s.criteria_line = 15;
-    s.criteria_col = 5;
     s.list_form = "fkupdobc";
-    s.list_line = 2;
-    s.list_col = 10;
     s.criteria = {
         {"kk_kupdob", "k_kupdob", 0},
         {"kk_kupdob_cd", "k_kupdob_cd", AddressBook::kCodeDigits},
         {"kk_prezime", "k_prezime", 0},
         {"kk_adr2", "k_adr2", 0},
     };
-    s.search_minimum = 0;
-    s.prefix_search = false;
     s.columns = {
         {"kk_kupdob_a", "k_kupdob"},
         {"kk_kupdob_cd_a", "k_kupdob_cd"},
@@ -40,7 +33,6 @@ RegisterDef kupdob_def() {
     };
     s.choice_column = "kk_kupdob_cd_a";
     s.choice_field = kCodeField;
-    s.choice_key = 1;
     s.msg_wrecord = AddressBook::kMsgWrecord;
     s.msg_duplicate_add = AddressBook::kMsgDuplicateAdd;
     s.msg_duplicate_edit = AddressBook::kMsgDuplicateEdit;

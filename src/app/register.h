@@ -106,6 +106,7 @@
 #include <vector>
 
 #include "app/lines.h"
+#include "app/messages.h"
 #include "app/record_buffer.h"
 #include "app/start_position.h"
 #include "store/records.h"
@@ -162,15 +163,16 @@ struct RegisterDef {
                                           // beside its number)
 
     // Messages. The ones marked "%d" get the ISAM code (one %d at most).
-    std::string msg_wrecord = "GRESKA - sm_wrecord";  // the form could not be read
-    std::string msg_duplicate_add;                   // duplicate key on add
-    std::string msg_duplicate_edit;                  // duplicate key on edit
-    std::string msg_save_error = "GRESKA - DODAVANJE GLAVNOM FILEU, (%d)";  // %d
-    std::string msg_prev_error = "GRESKA - POZICIONIRANJE, (%d)";           // %d
-    std::string msg_next_error = "GRESKA - POZICIONIRANJE, (%d)";           // %d
-    std::string msg_delete_error = "GRESKA - BRISANJE ZAPISA, (%d)";        // %d
-    std::string msg_delete_query = "Da li zaista zelite izbrisati prikazane podatke ? (Da/Ne)";
-    std::string msg_not_found = "NE MOGU NACI ZAPIS.";  // chosen row unreadable; %d allowed
+    // By default the shared texts (app/messages.h).
+    std::string msg_wrecord = error_texts[kErrWrecord];  // the form could not be read
+    std::string msg_duplicate_add;                       // duplicate key on add
+    std::string msg_duplicate_edit;                      // duplicate key on edit
+    std::string msg_save_error = error_texts[kErrAddMain];     // %d
+    std::string msg_prev_error = error_texts[kErrPosition];    // %d
+    std::string msg_next_error = error_texts[kErrPosition];    // %d
+    std::string msg_delete_error = error_texts[kErrDelete];    // %d
+    std::string msg_delete_query = error_texts[kErrDeleteQuery];
+    std::string msg_not_found = error_texts[kErrNotFound];     // chosen row unreadable; %d allowed
     std::string msg_line_gap = "Prazan redak %d izmedju stavki: popunite ga ili ga izbrisite.";  // %d row
     std::string msg_line_capacity = "Previse stavki: najvise %d.";  // %d the capacity
 

@@ -24,11 +24,7 @@ RegisterDef kamate_def() {
     s.unique_key = 2;
     s.start = {.last = true};
     s.criteria_form = "kamate_s";
-    s.criteria_line = 15;
-    s.criteria_col = 5;
     s.list_form = "kamate_c";
-    s.list_line = 2;
-    s.list_col = 10;
     s.criteria = {
         {"kka_firma", "ka_firma", 0},
         {"kka_br", "ka_br", Calculations::kNumberDigits},
@@ -43,7 +39,6 @@ RegisterDef kamate_def() {
     s.lines.record_name = "ktrans";
     s.lines.link = {{"ka_br", "ka_br"}};
     s.lines.copied = {{"ka_tip", "ka_tip"}};
-    s.lines.number_field = "t_rbr";
     s.lines.capacity = Calculations::kRows;
     s.lines.filled_by = "t_fbr";
     return s;

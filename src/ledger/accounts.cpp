@@ -33,13 +33,8 @@ RegisterDef fsklad_def() {
     s.record_name = "fsklad";
     s.unique_key = kKontoKey;
     s.criteria_form = "fsklad_s";
-    s.criteria_line = 15;
-    s.criteria_col = 5;
     s.list_form = "fsklad_c";
-    s.list_line = 2;
-    s.list_col = 10;
     s.criteria = {{"ss_konto", "s_konto", 0}, {"ss_naziv", "s_naziv", 0}};
-    s.search_minimum = 0;
     s.prefix_search = true;
     s.columns = {
         {"sss_konto", "s_konto"}, {"sss_naziv", "s_naziv"}, {"sss_tip", "s_tip"},
@@ -52,7 +47,6 @@ RegisterDef fsklad_def() {
     s.msg_duplicate_add = Accounts::kMsgDuplicate;
     s.msg_duplicate_edit = Accounts::kMsgDuplicate;
     s.msg_save_error = Accounts::kMsgSaveError;
-    s.msg_prev_error = Accounts::kMsgPrevError;
     s.msg_next_error = Accounts::kMsgNextError;
     s.msg_delete_error = Accounts::kMsgDeleteError;
     s.msg_delete_query = Accounts::kMsgDeleteQuery;

@@ -28,14 +28,9 @@ RegisterDef nalog_def() {
     s.unique_key = kNumberKey;
     s.start = {.last = true};
     s.criteria_form = "nalog_s";
-    s.criteria_line = 15;
-    s.criteria_col = 5;
     s.list_form = "nalog_c";
-    s.list_line = 2;
-    s.list_col = 10;
     s.criteria = {{"nn_nalog", "n_nalog", 7}, {"nn_date", "n_date", 0}, {"nn_tip", "n_tip", 0}};
     s.search_minimum = 1;  // the number key begins with the type
-    s.prefix_search = false;
     s.columns = {
         {"nnn_nalog", "n_nalog"},
         {"nnn_tip", "n_tip"},
@@ -52,12 +47,10 @@ RegisterDef nalog_def() {
     s.lines.record_name = "ftrans";
     s.lines.link = {{"n_tip", "t_ntip"}, {"n_nalog", "t_nalog"}};
     s.lines.copied = {{"n_date", "t_date"}};
-    s.lines.number_field = "t_rbr";
     s.lines.capacity = Vouchers::kCapacity;
     s.lines.filled_by = "t_konto";
     s.lines.figures = {"t_dug", "t_pot"};  // posted only with an account
     s.lines.msg_unkeyed_row = Vouchers::kMsgRowWithoutAccount;
-    s.lines.key = 1;
     return s;
 }
 

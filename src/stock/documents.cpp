@@ -51,12 +51,10 @@ RegisterDef faktur_def() {
     s.lines.record_name = "trans";
     s.lines.link = {{"f_tip", "t_tip"}, {"f_br", "t_br"}};
     s.lines.copied = {{"f_valuta", "t_valuta"}, {"f_firma", "t_firma"}};
-    s.lines.number_field = "t_rbr";
     s.lines.capacity = Documents::kLines;
     s.lines.filled_by = "t_artikl";
     s.lines.figures = {std::begin(kFormNumbers), std::end(kFormNumbers)};  // stored only with an article
     s.lines.msg_unkeyed_row = Documents::kMsgUnnamedRow;
-    s.lines.key = 1;
     return s;
 }
 
