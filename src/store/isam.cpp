@@ -127,6 +127,26 @@ struct Isam::Impl {
         return -1;
     }
 
+    // What opening and creating a file definition share: the definition
+    // checked, free numbers for the data file and its keys found (*base), a
+    // journal left by a crash played back, and an OpenFile of the
+    // definition on this handler's file layer and page cache (*out).
+    // Returns 0 or the code to give up with.
+    int begin_open(const FileDef& def, int* base, std::unique_ptr<OpenFile>* out) {
+        if (!def_valid(def)) return kIsamBadArgument;
+        *base = take_numbers(def.keys.size() + 1);
+        if (*base < 0) return kIsamNoNumbers;
+        if (const int rc = ensure_recovered()) return rc;
+        auto f = std::make_unique<OpenFile>();
+        f->def = def;
+        f->data.set_layer(io);
+        f->index.set_layer(io);
+        f->data.set_cache_pages(cache_pages);
+        f->index.set_cache_pages(cache_pages);
+        *out = std::move(f);
+        return kIsamOk;
+    }
+
     void register_file(std::unique_ptr<OpenFile> f, int base, FileDef& def) {
         f->base = base;
         f->cur_rec.assign(def.reclen, 0);
@@ -452,17 +472,11 @@ int Isam::isam_init(int buffers, int files, int node_sectors) {
 }
 
 int Isam::isam_open_files(FileDef& def) {
-    if (!def_valid(def)) return kIsamBadArgument;
-    const int base = impl_->take_numbers(def.keys.size() + 1);
-    if (base < 0) return kIsamNoNumbers;
-    if (const int rc = impl_->ensure_recovered()) return rc;
-    auto f = std::make_unique<OpenFile>();
-    f->def = def;
-    f->data.set_layer(impl_->io);
-    f->index.set_layer(impl_->io);
-    f->data.set_cache_pages(impl_->cache_pages);
-    f->index.set_cache_pages(impl_->cache_pages);
-    int rc = f->data.open(impl_->path(def, ".dat"), def.reclen, impl_->check_limit);
+    int base = -1;
+    std::unique_ptr<OpenFile> f;
+    int rc = impl_->begin_open(def, &base, &f);
+    if (rc != kIsamOk) return rc;
+    rc = f->data.open(impl_->path(def, ".dat"), def.reclen, impl_->check_limit);
     if (rc != kIsamOk) return rc;
     const DataFile& data = f->data;
     const FileDef& fd = f->def;
@@ -486,18 +500,12 @@ int Isam::isam_open_files(FileDef& def) {
 }
 
 int Isam::isam_create_files(FileDef& def) {
-    if (!def_valid(def)) return kIsamBadArgument;
-    const int base = impl_->take_numbers(def.keys.size() + 1);
-    if (base < 0) return kIsamNoNumbers;
-    if (const int rc = impl_->ensure_recovered()) return rc;
-    auto f = std::make_unique<OpenFile>();
-    f->def = def;
-    f->data.set_layer(impl_->io);
-    f->index.set_layer(impl_->io);
-    f->data.set_cache_pages(impl_->cache_pages);
-    f->index.set_cache_pages(impl_->cache_pages);
+    int base = -1;
+    std::unique_ptr<OpenFile> f;
+    int rc = impl_->begin_open(def, &base, &f);
+    if (rc != kIsamOk) return rc;
     const std::string dat = impl_->path(def, ".dat");
-    int rc = f->data.create(dat, def.reclen);
+    rc = f->data.create(dat, def.reclen);
     // 19: the file is someone's; 11: another opener took it at once.
     if (rc == kIsamExists || rc == kIsamInUse) return rc;
     if (rc == kIsamOk) rc = f->index.create(impl_->path(def, ".idx"), key_infos(def), def.reclen);
