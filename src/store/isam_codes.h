@@ -1,6 +1,6 @@
 #pragma once
-// Result codes of the ISAM file handler (store/isam.h). 0 is success;
-// callers name the codes, never their numbers.
+// Result codes of the ISAM file handler (store/isam.h), each with its
+// meaning. 0 is success.
 namespace knjiga {
 
 inline constexpr int kIsamOk = 0;
