@@ -57,15 +57,14 @@ int AddressLists::print_list(Kind kind) {
     const char* field = kind == Kind::Name ? "k_kupdob" : kind == Kind::Surname ? "k_prezime" : "k_adr2";
     card.set_text(field, from);
 
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
     int rc = kIsamBadNumber;
-    if (key >= 0 && isam.isam_make_key(key, card.data(), value.data()) > 0) {
+    if (key >= 0) {
         if (kind == Kind::City) {
             // The first bytes of key 4 are the city, as the key stores it.
             const int n = static_cast<int>(card.text(field).size());
-            rc = isam.isam_get_ge_prefix(key, value.data(), card.data(), n);
+            rc = isam.isam_find_ge_prefix(key, card.data(), card.data(), n, card.size());
         } else {
-            rc = isam.isam_get_ge(key, value.data(), card.data());
+            rc = isam.isam_find_ge(key, card.data(), card.data(), card.size());
         }
     }
     if (rc != kIsamOk) {

@@ -111,7 +111,6 @@ private:
     const RecordDesc* desc_ = nullptr;
     std::vector<std::string> owned_;
     int prefix_len_ = 0;  // key bytes of the link fields
-    std::vector<unsigned char> key_;
 };
 
 }  // namespace knjiga

@@ -129,9 +129,7 @@ int Register::reread() {
 int Register::read_equal(int k, const RecordBuffer& value) {
     const int key = key_no(k);
     if (key < 0) return kIsamBadNumber;
-    std::memset(key_.data(), 0, key_.size());
-    if (ctx_.isam.isam_make_key(key, value.data(), key_.data()) <= 0) return kIsamBadArgument;
-    const int rc = ctx_.isam.isam_get_eq(key, key_.data(), scratch_.data());
+    const int rc = ctx_.isam.isam_find_eq(key, value.data(), scratch_.data(), scratch_.size());
     if (rc == kIsamOk) main_.copy_from(scratch_);
     return rc;
 }
@@ -139,9 +137,7 @@ int Register::read_equal(int k, const RecordBuffer& value) {
 int Register::reposition_on_main() {
     const int key = key_no(def_.unique_key);
     if (key < 0) return kIsamBadNumber;
-    std::memset(key_.data(), 0, key_.size());
-    if (ctx_.isam.isam_make_key(key, main_.data(), key_.data()) <= 0) return kIsamBadArgument;
-    return ctx_.isam.isam_get_eq(key, key_.data(), scratch_.data());
+    return ctx_.isam.isam_find_eq(key, main_.data(), scratch_.data(), scratch_.size());
 }
 
 int Register::last_record(int k, const RecordBuffer* prefix, int prefix_len) {
@@ -150,10 +146,8 @@ int Register::last_record(int k, const RecordBuffer* prefix, int prefix_len) {
     if (key < 0) return kIsamBadNumber;
     int rc;
     if (prefix != nullptr && prefix_len > 0) {
-        std::memset(key_.data(), 0, key_.size());
-        if (isam.isam_make_key(key, prefix->data(), key_.data()) <= 0) return kIsamBadArgument;
-        work_.clear();
-        rc = isam.isam_get_le_prefix(key, key_.data(), work_.data(), prefix_len);
+        // The key value is built before the read: the prefix may be work.
+        rc = isam.isam_find_le_prefix(key, prefix->data(), work_.data(), prefix_len, work_.size());
     } else {
         work_.clear();
         rc = isam.isam_last(key, work_.data());
@@ -166,9 +160,7 @@ int Register::restore_position(int k) {
     Isam& isam = ctx_.isam;
     const int key = key_no(k);
     if (key < 0) return kIsamBadNumber;
-    std::memset(key_.data(), 0, key_.size());
-    if (isam.isam_make_key(key, main_.data(), key_.data()) <= 0) return kIsamBadArgument;
-    const int rc = isam.isam_get_ge(key, key_.data(), scratch_.data());
+    const int rc = isam.isam_find_ge(key, main_.data(), scratch_.data(), scratch_.size());
     if (rc == kIsamOk) main_.copy_from(scratch_);
     return rc;
 }

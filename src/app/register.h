@@ -380,7 +380,7 @@ private:
     RegisterDef def_;
     std::unique_ptr<LineSet> lines_;
     RecordBuffer main_, old_, work_, scratch_;
-    std::vector<unsigned char> key_;
+    std::vector<unsigned char> key_;  // the search's key value
     int browse_key_ = -1;
 };
 

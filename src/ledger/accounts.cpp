@@ -103,9 +103,7 @@ void Accounts::show_account_postings() {
 
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_konto", main().text("s_konto"));
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, p.data(), value.data()) <= 0) return;
-    int rc = isam.isam_get_le_prefix(key, value.data(), p.data(), kKontoBytes);
+    int rc = isam.isam_find_le_prefix(key, p.data(), p.data(), kKontoBytes, p.size());
     if (rc != kIsamOk && rc != kIsamEnd) {
         show_code(kMsgPostings, rc);
         return;
@@ -135,10 +133,8 @@ void Accounts::show_sub_accounts(char wanted) {
 
     RecordBuffer a(&main().desc());
     a.set_text("s_konto", number);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, a.data(), value.data()) <= 0) return;
     // The set's first record is the synthetic account itself.
-    int rc = isam.isam_get_ge_prefix(key, value.data(), a.data(), static_cast<int>(number.size()));
+    int rc = isam.isam_find_ge_prefix(key, a.data(), a.data(), static_cast<int>(number.size()), a.size());
     if (rc == kIsamOk) rc = isam.isam_next_in_set(key, a.data());
     if (rc != kIsamOk) s.sm_message(kMsgNoSubAccounts);
 
@@ -200,9 +196,7 @@ int Accounts::post(std::string_view konto, double debit, double credit) {
     if (konto.empty()) return kIsamEnd;
     read_.clear();
     read_.set_text("s_konto", konto);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, read_.data(), value.data()) <= 0) return kIsamBadArgument;
-    int rc = isam.isam_get_eq(key, value.data(), read_.data());
+    int rc = isam.isam_find_eq(key, read_.data(), read_.data(), read_.size());
     if (rc != kIsamOk) return rc;
     read_.set_number("s_dug", round2(read_.number("s_dug") + debit));
     read_.set_number("s_pot", round2(read_.number("s_pot") + credit));

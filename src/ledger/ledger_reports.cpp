@@ -50,16 +50,12 @@ PostingFields::PostingFields(const RecordBuffer& p)
 
 int open_set(Isam& isam, int key, RecordBuffer& record, int prefix) {
     if (key < 0) return kIsamBadNumber;
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, record.data(), value.data()) <= 0) return kIsamBadArgument;
-    return isam.isam_get_ge_prefix(key, value.data(), record.data(), prefix, record.size());
+    return isam.isam_find_ge_prefix(key, record.data(), record.data(), prefix, record.size());
 }
 
 int read_equal(Isam& isam, int key, RecordBuffer& record) {
     if (key < 0) return kIsamBadNumber;
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, record.data(), value.data()) <= 0) return kIsamBadArgument;
-    return isam.isam_get_eq(key, value.data(), record.data(), record.size());
+    return isam.isam_find_eq(key, record.data(), record.data(), record.size());
 }
 
 std::vector<RecordBuffer> all_accounts(Isam& isam, int key) {
@@ -292,12 +288,10 @@ int LedgerReports::izvj_dnevnik() {
     if (key < 0) return 0;
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_date", f.from);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, p.data(), value.data()) <= 0) return 0;
     // From the lowest bound on, a posting without a date (its key sorts
     // first) counts as dated on that bound.
     int rc = f.from == "000000" ? isam.isam_first(key, p.data(), p.size())
-                                : isam.isam_get_ge(key, value.data(), p.data(), p.size());
+                                : isam.isam_find_ge(key, p.data(), p.data(), p.size());
     if (rc != kIsamOk) return 0;
 
     if (!open_destination()) return 1;
@@ -370,9 +364,7 @@ int LedgerReports::izvj_kartice() {
     if (by_date < 0 || accounts < 0) return 0;
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_date", f.from);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(by_date, p.data(), value.data()) <= 0 ||
-        isam.isam_get_ge(by_date, value.data(), p.data(), p.size()) != kIsamOk) {
+    if (isam.isam_find_ge(by_date, p.data(), p.data(), p.size()) != kIsamOk) {
         s.sm_message("Nema niti jednog knjizenja od tog datuma!");
         return 0;
     }
@@ -383,10 +375,7 @@ int LedgerReports::izvj_kartice() {
     a.set_text("s_konto", f.konto);
     int rc;
     if (range) {
-        value.assign(value.size(), 0);
-        rc = isam.isam_make_key(accounts, a.data(), value.data()) > 0
-                 ? isam.isam_get_ge(accounts, value.data(), a.data(), a.size())
-                 : kIsamBadArgument;
+        rc = isam.isam_find_ge(accounts, a.data(), a.data(), a.size());
     } else {
         rc = read_equal(isam, accounts, a);
     }
@@ -460,9 +449,7 @@ int LedgerReports::izvj_kartice() {
         }
         if (!range) break;
         // The next account by number (the set walks left the file elsewhere).
-        value.assign(value.size(), 0);
-        if (isam.isam_make_key(accounts, a.data(), value.data()) <= 0 ||
-            isam.isam_get_eq(accounts, value.data(), a.data(), a.size()) != kIsamOk ||
+        if (isam.isam_find_eq(accounts, a.data(), a.data(), a.size()) != kIsamOk ||
             isam.isam_next(accounts, a.data(), a.size()) != kIsamOk)
             break;
         prc = open_postings();

@@ -53,9 +53,7 @@ int Renumbering::move_postings(const std::string& type, const std::string& from,
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_ntip", type);
     p.set_text("t_nalog", from);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, p.data(), value.data()) <= 0) return kIsamBadArgument;
-    int rc = isam.isam_get_ge_prefix(key, value.data(), p.data(), kVoucherBytes);
+    int rc = isam.isam_find_ge_prefix(key, p.data(), p.data(), kVoucherBytes, p.size());
     while (rc == kIsamOk) {
         // The set goes on from the key it read last, though the rewrite
         // takes this posting out of it.
@@ -143,15 +141,11 @@ RenumberResult Renumbering::run() {
     if (rc != kIsamEnd) return fail(Stop::HeaderFirst, rc, v.text("n_nalog"));
 
     // Second pass: the 9 of the numbers this run gave back to 0.
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
     for (const Moved& m : moved) {
         RecordBuffer target(find_record("nalog"));
         target.set_text("n_tip", m.type);
         target.set_text("n_nalog", m.temporary);
-        std::memset(value.data(), 0, value.size());
-        rc = isam.isam_make_key(fd.file_no + kNumberKey, target.data(), value.data()) > 0
-                 ? isam.isam_get_eq(fd.file_no + kNumberKey, value.data(), v.data())
-                 : kIsamBadArgument;
+        rc = isam.isam_find_eq(fd.file_no + kNumberKey, target.data(), v.data(), v.size());
         std::string final_number = m.temporary;
         final_number[0] = '0';
         if (rc == kIsamOk) {

@@ -74,8 +74,7 @@ Documents::Documents(AppContext& ctx, FakturTip& faktur_tip, LinePricing& pricin
       faktur_tip_(faktur_tip),
       pricing_(pricing),
       posting_(posting),
-      probe_(find_record("faktur")),
-      key_value_(static_cast<std::size_t>(kMaxKeyLength) + 4, 0) {}
+      probe_(find_record("faktur")) {}
 
 // --- showing ----------------------------------------------------------------------
 
@@ -299,9 +298,7 @@ int Documents::invoice_by_number(std::string_view type, std::string_view number,
     probe_.clear();
     probe_.set_text("f_tip", type);
     probe_.set_text("f_br", number);
-    std::fill(key_value_.begin(), key_value_.end(), 0);
-    if (ctx_.isam.isam_make_key(key, probe_.data(), key_value_.data()) <= 0) return kIsamBadArgument;
-    const int rc = ctx_.isam.isam_get_eq(key, key_value_.data(), probe_.data());
+    const int rc = ctx_.isam.isam_find_eq(key, probe_.data(), probe_.data(), probe_.size());
     if (rc == kIsamOk && header != nullptr) header->copy_from(probe_);
     return rc;
 }

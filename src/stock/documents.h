@@ -120,7 +120,6 @@ private:
     StockPosting& posting_;
     bool copy_mode_ = false;
     RecordBuffer probe_;
-    std::vector<unsigned char> key_value_;
 };
 
 }  // namespace knjiga

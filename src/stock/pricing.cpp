@@ -249,10 +249,8 @@ double LinePricing::doc_total(std::string_view type, std::string_view number) {
     RecordBuffer line(find_record("trans"));
     line.set_text("t_tip", type);
     line.set_text("t_br", number);
-    std::vector<unsigned char> value(static_cast<std::size_t>(kMaxKeyLength) + 4, 0);
-    if (isam.isam_make_key(key, line.data(), value.data()) <= 0) return 0;
     double sum = 0;
-    int rc = isam.isam_get_ge_prefix(key, value.data(), line.data(), kDocPrefix);
+    int rc = isam.isam_find_ge_prefix(key, line.data(), line.data(), kDocPrefix, line.size());
     while (rc == kIsamOk) {
         sum += line_value(line_figures(line));
         rc = isam.isam_next_in_set(key, line.data());

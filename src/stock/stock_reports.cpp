@@ -34,19 +34,13 @@ int StockReports::read_article(const std::string& name, RecordBuffer& card) {
     if (def.file_no < 0) return kIsamBadNumber;
     card.clear();
     card.set_text("s_artikl", name);
-    unsigned char value[kMaxKeyLength + 4] = {};
-    const int key = def.file_no + kSkladNameKey;
-    if (ctx_.isam.isam_make_key(key, card.data(), value) <= 0) return kIsamBadNumber;
-    return ctx_.isam.isam_get_eq(key, value, card.data());
+    return ctx_.isam.isam_find_eq(def.file_no + kSkladNameKey, card.data(), card.data(), card.size());
 }
 
 int StockReports::first_line(int k, RecordBuffer& line, int n) {
     const FileDef& def = ctx_.file_defs[kTrans];
     if (def.file_no < 0) return kIsamBadNumber;
-    unsigned char value[kMaxKeyLength + 4] = {};
-    const int key = def.file_no + k;
-    if (ctx_.isam.isam_make_key(key, line.data(), value) <= 0) return kIsamBadNumber;
-    return ctx_.isam.isam_get_ge_prefix(key, value, line.data(), n);
+    return ctx_.isam.isam_find_ge_prefix(def.file_no + k, line.data(), line.data(), n, line.size());
 }
 
 int StockReports::next_line(int k, RecordBuffer& line) {
@@ -71,9 +65,7 @@ int StockReports::article_list(ArticleList kind) {
     int rc = kIsamBadNumber;
     {
         card.set_text("s_artikl", p.artikl_od);
-        unsigned char value[kMaxKeyLength + 4] = {};
-        if (ctx_.file_defs[kSklad].file_no >= 0 && isam.isam_make_key(sklad_key, card.data(), value) > 0)
-            rc = isam.isam_get_ge(sklad_key, value, card.data());
+        if (ctx_.file_defs[kSklad].file_no >= 0) rc = isam.isam_find_ge(sklad_key, card.data(), card.data(), card.size());
     }
     if (rc != kIsamOk) {
         r.report_close();

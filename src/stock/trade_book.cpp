@@ -65,11 +65,10 @@ bool TradeBook::document_sums(const RecordBuffer& header, DocumentAmounts& sums,
     line.clear();
     line.set_text("t_tip", header.text("f_tip"));
     line.set_text("t_br", header.text("f_br"));
-    unsigned char value[kMaxKeyLength + 4] = {};
-    if (ctx_.file_defs[kTrans].file_no < 0 || isam.isam_make_key(key, line.data(), value) <= 0) return false;
+    if (ctx_.file_defs[kTrans].file_no < 0) return false;
     sums = DocumentAmounts{};
     bool any = false;
-    for (int rc = isam.isam_get_ge_prefix(key, value, line.data(), kDocPrefix); rc == kIsamOk;
+    for (int rc = isam.isam_find_ge_prefix(key, line.data(), line.data(), kDocPrefix, line.size()); rc == kIsamOk;
          rc = isam.isam_next_in_set(key, line.data())) {
         const DocumentAmounts a = document_line_amounts(line);
         sums.n += a.n;
@@ -190,7 +189,6 @@ int TradeBook::p_prm_prz() {
     std::vector<Slot> slots(kSlots);
     double without_tariff = 0;
     const int trans_key = ctx_.file_defs[kTrans].file_no + kTransLineKey;
-    unsigned char value[kMaxKeyLength + 4] = {};
     const FieldSpan f_tip = field_span(header, "f_tip"), f_date = field_span(header, "f_date"),
                     f_br = field_span(header, "f_br"), t_tbr = field_span(line, "t_tbr");
 
@@ -199,8 +197,7 @@ int TradeBook::p_prm_prz() {
         line.clear();
         line.set_text("t_tip", text_of(header, f_tip));
         line.set_text("t_br", text_of(header, f_br));
-        if (isam.isam_make_key(trans_key, line.data(), value) <= 0) continue;
-        for (int lr = isam.isam_get_ge_prefix(trans_key, value, line.data(), kDocPrefix); lr == kIsamOk;
+        for (int lr = isam.isam_find_ge_prefix(trans_key, line.data(), line.data(), kDocPrefix, line.size()); lr == kIsamOk;
              lr = isam.isam_next_in_set(trans_key, line.data())) {
             const DocumentAmounts a = document_line_amounts(line);
             const double tariff = number_of(line, t_tbr);

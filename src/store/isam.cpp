@@ -897,6 +897,30 @@ int Isam::isam_make_key(int key, const void* record, void* key_buf, int, int) {
                            static_cast<std::uint8_t*>(key_buf));
 }
 
+int Isam::isam_find_eq(int key, const void* from, void* record, std::size_t size) {
+    std::uint8_t value[kMaxKeyLength + 4] = {};
+    if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
+    return isam_get_eq(key, value, record, size);
+}
+
+int Isam::isam_find_ge(int key, const void* from, void* record, std::size_t size) {
+    std::uint8_t value[kMaxKeyLength + 4] = {};
+    if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
+    return isam_get_ge(key, value, record, size);
+}
+
+int Isam::isam_find_ge_prefix(int key, const void* from, void* record, int n, std::size_t size) {
+    std::uint8_t value[kMaxKeyLength + 4] = {};
+    if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
+    return isam_get_ge_prefix(key, value, record, n, size);
+}
+
+int Isam::isam_find_le_prefix(int key, const void* from, void* record, int n, std::size_t size) {
+    std::uint8_t value[kMaxKeyLength + 4] = {};
+    if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
+    return isam_get_le_prefix(key, value, record, n, size);
+}
+
 long Isam::isam_record_count(int file) {
     int k;
     OpenFile* f = impl_->resolve(file, &k);

@@ -172,6 +172,15 @@ public:
     // Builds the key value of `record` for `key` into key_buf (at least
     // 128 bytes). Returns its length, 0 on failure.
     int isam_make_key(int key, const void* record, void* key_buf, int zero1 = 0, int zero2 = 0);
+    // The keyed searches with the key value built from a record that holds
+    // the key's fields (`from`, a record of the key's file; it may be
+    // `record` itself), as isam_make_key builds it: the results of
+    // isam_get_eq, isam_get_ge, isam_get_ge_prefix and isam_get_le_prefix,
+    // and 22 when no key value can be built (no such key).
+    int isam_find_eq(int key, const void* from, void* record, std::size_t size);
+    int isam_find_ge(int key, const void* from, void* record, std::size_t size);
+    int isam_find_ge_prefix(int key, const void* from, void* record, int n, std::size_t size);
+    int isam_find_le_prefix(int key, const void* from, void* record, int n, std::size_t size);
     long isam_record_count(int file);  // active records; -1 for a bad number
 
     // Transactions: every add, rewrite and delete between isam_begin and
