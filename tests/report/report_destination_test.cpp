@@ -123,6 +123,31 @@ TEST_F(ReportFileTest, DataFilesOfTheProgramAreNeverReplaced) {
     EXPECT_FALSE(is_data_file_name(".dat"));
 }
 
+TEST(ReportDestination, TheTextClassifiesTheDestination) {
+    const struct {
+        const char* text;
+        ReportDestination want;
+    } cases[] = {
+        {"", ReportDestination::Printer},      {"   ", ReportDestination::Printer},
+        {"E", ReportDestination::Screen},      {" ekran", ReportDestination::Screen},
+        {"Europa.pdf", ReportDestination::Screen},
+        {"./Europa.pdf", ReportDestination::File}, {"lista.txt", ReportDestination::File},
+    };
+    for (const auto& c : cases) EXPECT_EQ(classify_destination(c.text), c.want) << '"' << c.text << '"';
+}
+
+TEST_F(ReportFileTest, AFileThatCannotBeMadeIsNamedAndNothingElse) {
+    Report r(host, ReportSettings{"E", "", 0});
+    host.dest = " " + (dir / "no/such/dir/x.txt") + " ";
+    EXPECT_EQ(r.report_open(), 1);
+    EXPECT_EQ(r.unopened_file(), dir / "no/such/dir/x.txt");
+    EXPECT_TRUE(host.events.empty()) << "the caller says what it shows";
+    host.dest = dir / "ok.txt";
+    ASSERT_EQ(r.report_open(), 0);
+    EXPECT_EQ(r.unopened_file(), "");
+    r.report_close_nofeed();
+}
+
 TEST_F(ReportFileTest, OpeningAgainClosesTheFirstReport) {
     const std::string first = dir / "a", second = dir / "b";
     host.dest = first;
