@@ -18,10 +18,6 @@
 
 namespace knjiga {
 
-namespace {
-
-}  // namespace
-
 AddressLists::AddressLists(AppContext& ctx) : ctx_(ctx) {}
 
 bool AddressLists::beyond(const std::string& field, const std::string& to) {

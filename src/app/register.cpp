@@ -25,11 +25,6 @@ namespace knjiga {
 
 namespace {
 
-const RecordDesc* record_of(const RegisterDef& def) {
-    const RecordDesc* d = find_record(def.record_name);
-    return d;
-}
-
 // The words of a text separated by blanks.
 std::vector<std::string> words(std::string_view s) {
     std::vector<std::string> out;
@@ -49,10 +44,10 @@ std::vector<std::string> words(std::string_view s) {
 Register::Register(AppContext& ctx, RegisterDef def)
     : ctx_(ctx),
       def_(std::move(def)),
-      main_(record_of(def_)),
-      old_(record_of(def_)),
-      work_(record_of(def_)),
-      scratch_(record_of(def_)),
+      main_(find_record(def_.record_name)),
+      old_(find_record(def_.record_name)),
+      work_(find_record(def_.record_name)),
+      scratch_(find_record(def_.record_name)),
       key_(kMaxKeyLength + 4, 0) {
     // Every read of the file writes a whole record into these buffers.
     if (def_.file_pos < 0 || def_.file_pos >= static_cast<int>(ctx_.file_defs.size()))
@@ -559,7 +554,7 @@ int Register::choose_from_list(bool silent) {
     Isam& isam = ctx_.isam;
     for (;;) {
         s.load_keyset(keyset_normal());
-        const int key = s.sm_list_select(6);
+        const int key = s.sm_list_select();
         if (silent) s.load_keyset(keyset_entry());
         if (key == key::EXIT) {
             s.sm_window_close();

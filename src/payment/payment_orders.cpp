@@ -48,7 +48,7 @@ int PaymentOrders::update_korist(int flags) {
     s.load_keyset(keyset_normal());
     int key;
     do {
-        key = s.sm_list_select(0);
+        key = s.sm_list_select();
     } while (key != key::XMIT && key != key::EXIT);
     const int row = s.sm_occ_current();
     s.sm_window_close();

@@ -796,7 +796,7 @@ int Screen::sm_form_input() {
     return k;
 }
 
-int Screen::sm_list_select(int) {
+int Screen::sm_list_select() {
     FormRt* f = impl_->top();
     if (f) {
         // Start on a row of the list.

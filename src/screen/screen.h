@@ -224,7 +224,7 @@ public:
     // Pick list on the current form (rows are menu items; the cursor moves
     // over the filled rows). Returns XMIT when a row is chosen (by Enter or
     // by typed letters; sm_occ_current gives it), EXIT, or a function key.
-    int sm_list_select(int mode);
+    int sm_list_select();
     int sm_field_current();         // 0 = none
     int sm_occ_current();           // 0 = none
     void sm_field_goto_no(int field_no);

@@ -217,7 +217,7 @@ int LinePricing::update_sklad_cijena(int occ, int flags) {
     s.sm_field_put_occ("sm_menu", kPriceRows, kPriceLabels[kPriceRows - 1] + a.text("s_valuta"));
     for (;;) {
         s.load_keyset(keyset_normal());
-        const int key = s.sm_list_select(6);
+        const int key = s.sm_list_select();
         if (key == key::XMIT) {
             int row = s.sm_occ_current();
             if (row < 1 || row > kPriceRows) row = 1;
