@@ -88,22 +88,9 @@ int AddressLists::print_list(Kind kind) {
         r.report_out("     Do: %-20.20s\n", to.c_str());
     }
     r.report_out("     Datum: %-6.6s\n\n", date.c_str());
-    r.print_frame_line("UPPER", r.frame_ascii(), 80);
-    switch (kind) {
-        case Kind::Name:
-            r.report_out("%c Naziv poduzeca      %c Adresa                  %c Telefon      %c Telefax      %c\n",
-                         bar, bar, bar, bar, bar);
-            break;
-        case Kind::Surname:
-            r.report_out("%c Prezime i ime           %c Naziv poduzeca          %c Telefon                 %c\n",
-                         bar, bar, bar, bar);
-            break;
-        case Kind::City:
-            r.report_out("%c Naziv poduzeca               %c Adresa             %c Ziro racun     %c Telefon%c\n",
-                         bar, bar, bar, bar, bar);
-            break;
-    }
-    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.print_table_heading(80, {kind == Kind::Name      ? "| Naziv poduzeca      | Adresa                  | Telefon      | Telefax      |"
+                               : kind == Kind::Surname ? "| Prezime i ime           | Naziv poduzeca          | Telefon                 |"
+                                                       : "| Naziv poduzeca               | Adresa             | Ziro racun     | Telefon|"});
     r.prn_double_strike(0);
 
     int count = 0;

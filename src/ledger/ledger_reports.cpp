@@ -179,7 +179,6 @@ int LedgerReports::partner_ledger(Partners kind) {
 
     if (!open_destination()) return 1;
     const int bar = r.frame_bar();
-    const int ascii = r.frame_ascii();
     r.prn_bold(1);
     r.print_firm_heading();
     company_line("%70s\n\n\n");
@@ -191,10 +190,7 @@ int LedgerReports::partner_ledger(Partners kind) {
         r.prn_bold(1);
         r.report_out("   Konto: %-7.7s\n\n", f.konto.c_str());
         r.prn_bold(0);
-        r.print_frame_line("UPPER", ascii, 80);
-        r.report_out("%c Sifra%c Naziv                    %c Duguje      %c Potrazuje   %c Saldo         %c\n", bar, bar,
-                     bar, bar, bar, bar);
-        r.print_frame_line("MID", ascii, 80);
+        r.print_table_heading(80, {"| Sifra| Naziv                    | Duguje      | Potrazuje   | Saldo         |"});
     }
 
     // The account's opening balance counts once, in the first block.
@@ -211,10 +207,7 @@ int LedgerReports::partner_ledger(Partners kind) {
         }
         r.prn_double_strike(1);
         r.report_out("\n\n\n");
-        r.print_frame_line("UPPER", ascii, 80);
-        r.report_out("%c Nalog %c Opis                %c Datum  %c Duguje     %c Potrazuje  %c Saldo      %c\n", bar, bar,
-                     bar, bar, bar, bar, bar);
-        r.print_frame_line("MID", ascii, 80);
+        r.print_table_heading(80, {"| Nalog | Opis                | Datum  | Duguje     | Potrazuje  | Saldo      |"});
         r.prn_double_strike(0);
     };
     auto totals_block = [&](double d, double c) {
@@ -308,10 +301,7 @@ int LedgerReports::izvj_dnevnik() {
     r.prn_bold(0);
     r.prn_double_strike(1);
     r.report_out("\n\n\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), 80);
-    r.report_out("%c Datum  %c Nalog %cKonto %c Opis                      %c Duguje     %c Potrazuje  %c\n", bar, bar,
-                 bar, bar, bar, bar, bar);
-    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.print_table_heading(80, {"| Datum  | Nalog |Konto | Opis                      | Duguje     | Potrazuje  |"});
     r.prn_double_strike(0);
 
     double dug = 0, pot = 0;
@@ -393,7 +383,6 @@ int LedgerReports::izvj_kartice() {
     if (prc != kIsamOk && a.text("s_tip") == "A") show_msgf(s, "Nema knjizenja na konto: %s!", a.text("s_konto").c_str());
 
     const int bar = r.frame_bar();
-    const int ascii = r.frame_ascii();
     const PostingFields pf(p);
     while (range_cmp(a.text("s_konto"), f.konto_do) <= 0) {
         if (a.text("s_tip") == "A") {
@@ -415,11 +404,9 @@ int LedgerReports::izvj_kartice() {
                         r.prn_double_strike(1);
                         r.report_out("\n%-50s%s\n", a.text("s_naziv").c_str(), date_dots(f.sys_date).c_str());
                         r.report_out("\n");
-                        r.print_frame_line("UPPER", ascii, 80);
-                        r.report_out(
-                            "%c  Datum   %c Br. N. %c Opis           %c  Duguje    %c Potrazuje  %c    Saldo     %c\n",
-                            bar, bar, bar, bar, bar, bar, bar);
-                        r.print_frame_line("MID", ascii, 80);
+                        r.print_table_heading(80, {
+                            "|  Datum   | Br. N. | Opis           |  Duguje    | Potrazuje  |    Saldo     |",
+                        });
                         r.prn_double_strike(0);
                     }
                     const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
@@ -486,10 +473,7 @@ int LedgerReports::prn_nalog() {
     r.prn_bold(0);
     r.prn_double_strike(1);
     r.report_out("\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), 80);
-    r.report_out("%c Konto  %c Opis                     %c Sf.K/D %c Valuta %c Duguje    %c Potrazuje %c\n", bar, bar,
-                 bar, bar, bar, bar, bar);
-    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.print_table_heading(80, {"| Konto  | Opis                     | Sf.K/D | Valuta | Duguje    | Potrazuje |"});
     r.prn_double_strike(0);
 
     double dug = 0, pot = 0;

@@ -376,6 +376,20 @@ int Report::report_abort_check(int nofeed) {
     return -1;
 }
 
+void Report::print_table_heading(int width, std::initializer_list<std::string_view> rows) {
+    const int ascii = frame_ascii();
+    print_frame_line("UPPER", ascii, width);
+    const char bar = static_cast<char>(frame_bar());
+    for (std::string_view text : rows) {
+        row_.assign(text);
+        for (char& c : row_)
+            if (c == '|') c = bar;
+        row_.push_back('\n');
+        report_write(row_);
+    }
+    print_frame_line("MID", ascii, width);
+}
+
 void Report::print_frame_line(std::string_view position, int ascii, int width) {
     char left, line, right;
     if (ascii != 0) {

@@ -36,6 +36,7 @@
 // (report/report_pages.h) whatever the printer type.
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -148,6 +149,11 @@ public:
     // width - 3 line characters, the right piece (a width below 3 gives
     // the two pieces). ascii nonzero: "|", "=", "|"; ascii 0: "╒" "═" "╕" for position "UPPER", "╞" "═" "╡" for any other.
     void print_frame_line(std::string_view position, int ascii, int width);
+    // The framed heading of a report table: the upper frame line, the
+    // heading rows (each "|" in them is the frame's bar, frame_bar(), and
+    // each row ends with a line feed) and the middle rule, all as
+    // print_frame_line draws them for that width.
+    void print_table_heading(int width, std::initializer_list<std::string_view> rows);
     // The opening of a report heading: elite, condensed and subscript on,
     // an empty line, and the three back to normal.
     void print_firm_heading();

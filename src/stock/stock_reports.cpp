@@ -82,22 +82,10 @@ int StockReports::article_list(ArticleList kind) {
     r.prn_double_width(0);
     r.report_out("     Datum: %-6.6s\n     Od %s do %s\n", p.s_date.c_str(), p.artikl_od.c_str(), p.artikl_do.c_str());
     if (kind != ArticleList::Purchase) r.report_out("\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), kReportWidth);
-    switch (kind) {
-        case ArticleList::Stock:
-            r.report_out("%c Naziv artikla              %c Stanje    %c Cijena    %c Iznos         %c Promet %c\n", bar,
-                         bar, bar, bar, bar, bar);
-            break;
-        case ArticleList::Warehouse:
-            r.report_out("%c Naziv artikla                      %cJ.m.%c Ul. kol.  %c Iz. kol.  %c Razlika   %c\n", bar,
-                         bar, bar, bar, bar, bar);
-            break;
-        case ArticleList::Purchase:
-            r.report_out("%c Naziv artikla                        %c Stanje     %c Minimum    %c Za nabavu  %c\n", bar,
-                         bar, bar, bar, bar);
-            break;
-    }
-    r.print_frame_line("MID", r.frame_ascii(), kReportWidth);
+    r.print_table_heading(kReportWidth,
+                          {kind == ArticleList::Stock       ? "| Naziv artikla              | Stanje    | Cijena    | Iznos         | Promet |"
+                           : kind == ArticleList::Warehouse ? "| Naziv artikla                      |J.m.| Ul. kol.  | Iz. kol.  | Razlika   |"
+                                                            : "| Naziv artikla                        | Stanje     | Minimum    | Za nabavu  |"});
     r.prn_double_strike(0);
 
     double by_highest = 0, by_average = 0, by_user = 0;
@@ -184,10 +172,9 @@ int StockReports::p_prm_art() {
     r.report_out(" %-30.30s\n", article.c_str());
     r.report_out("                        za period od %-6.6s do %-6.6s\n", p.date_od.c_str(), p.date_do.c_str());
     r.report_out("     Datum: %-6.6s\n     Od %s do %s\n\n", p.s_date.c_str(), p.artikl_od.c_str(), p.artikl_do.c_str());
-    r.print_frame_line("UPPER", r.frame_ascii(), kReportWidth);
-    r.report_out("%c Dobavljac / Potrosac    %c Datum%c Br.   %c Kolicina  %c Cijena   %c Iznos       %c\n", bar, bar, bar,
-                 bar, bar, bar, bar);
-    r.print_frame_line("MID", r.frame_ascii(), kReportWidth);
+    r.print_table_heading(kReportWidth, {
+        "| Dobavljac / Potrosac    | Datum| Br.   | Kolicina  | Cijena   | Iznos       |",
+    });
     r.prn_double_strike(0);
 
     RecordBuffer line(find_record("trans"));
@@ -265,14 +252,8 @@ int StockReports::partner_turnover(Partner kind) {
     r.report_out("                        za period od %-6.6s do %-6.6s\n", p.date_od.c_str(), p.date_do.c_str());
     r.report_out("     Datum: %-6.6s\n     Od %s do %s\n", p.s_date.c_str(), p.artikl_od.c_str(), p.artikl_do.c_str());
     r.report_out(supplier ? "\n\n\n" : "\n\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), kReportWidth);
-    if (supplier)
-        r.report_out("%c Naziv artikla                   %cJ.m.%c Kolicina   %c Cijena S %c Iznos        %c\n", bar, bar,
-                     bar, bar, bar, bar);
-    else
-        r.report_out("%c Naziv artikla                    %cJ.m.%c Kolicina   %c Cijena   %c Iznos       %c\n", bar, bar,
-                     bar, bar, bar, bar);
-    r.print_frame_line("MID", r.frame_ascii(), kReportWidth);
+    r.print_table_heading(kReportWidth, {supplier ? "| Naziv artikla                   |J.m.| Kolicina   | Cijena S | Iznos        |"
+                                                  : "| Naziv artikla                    |J.m.| Kolicina   | Cijena   | Iznos       |"});
     r.prn_double_strike(0);
 
     RecordBuffer card(find_record("sklad"));

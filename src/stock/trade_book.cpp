@@ -113,14 +113,11 @@ int TradeBook::p_trg() {
     r.report_out("     Za ulazni  tip: %s\n     Za izlazni tip: %s\n", p.u_tip.c_str(), p.i_tip.c_str());
     r.prn_condensed(1);
     r.report_out("\n\n\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), kBookWidth);
-    r.report_out("%c %-7.7s   %6.6s   %-40.40s %c %-15.15s   %-5.5s   %-19.10s %c %-15.15s %c\n", bar, "", "", "", bar,
-                 "N A B A V A", "", "", bar, "PRODAJA", bar);
-    r.report_out("%c %-7.7s %c %6.6s %c %-40.40s %c %-13.13s %c %-13.13s %c %-13.13s %c %-15.15s %c\n", bar, "Redni", bar,
-                 "Datum", bar, "Opis", bar, "Prod. Vrj.", bar, "Iznos P.P.", bar, "Prod. Vrj.", bar, "Prod. Vrj.", bar);
-    r.report_out("%c %-7.7s %c %6.6s %c %-40.40s %c %-13.13s %c %-13.13s %c %-13.13s %c %-15.15s %c\n", bar, "Broj", bar,
-                 "", bar, "", bar, "bez P.P.", bar, "", bar, "sa P.P.", bar, "sa P.P.", bar);
-    r.print_frame_line("MID", r.frame_ascii(), kBookWidth);
+    r.print_table_heading(kBookWidth, {
+        "|                                                             | N A B A V A                                   | PRODAJA         |",
+        "| Redni   |  Datum | Opis                                     | Prod. Vrj.    | Iznos P.P.    | Prod. Vrj.    | Prod. Vrj.      |",
+        "| Broj    |        |                                          | bez P.P.      |               | sa P.P.       | sa P.P.         |",
+    });
     r.prn_double_strike(0);
 
     // The amounts with two real decimals in the columns' widths.

@@ -282,6 +282,23 @@ TEST(ReportFrames, FrameLines) {
     }
 }
 
+TEST(ReportFrames, ATableHeadingIsFramedWithTheSettingsBars) {
+    for (int ascii : {1, 0}) {
+        SCOPED_TRACE(ascii);
+        FakeReportHost host;
+        host.dest = "E";
+        Report r(host, ReportSettings{"E", "", ascii});
+        ASSERT_EQ(r.report_open(), 0);
+        host.console.clear();
+        r.print_table_heading(8, {"| A | B|", "|(%)|  |"});
+        const std::string bar = ascii ? "|" : "\xb3";
+        const std::string top = ascii ? "|=====|\n" : "\xd5\xcd\xcd\xcd\xcd\xcd\xb8\n";
+        const std::string mid = ascii ? "|=====|\n" : "\xc6\xcd\xcd\xcd\xcd\xcd\xb5\n";
+        EXPECT_EQ(host.console, top + bar + " A " + bar + " B" + bar + "\n" + bar + "(%)" + bar + "  " + bar + "\n" + mid);
+        r.report_close_nofeed();
+    }
+}
+
 TEST(ReportFrames, VerticalBarFollowsTheSetting) {
     FakeReportHost host;
     ReportSettings settings{"E", "", 1};
