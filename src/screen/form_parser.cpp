@@ -577,7 +577,6 @@ private:
         }
         if (has_maxocc && has_occ && f.max_occurs < f.occurs)
             return fail(l, "maxocc " + std::to_string(f.max_occurs) + " is below occ " + std::to_string(f.occurs));
-        if (has_maxocc && !has_occ && f.max_occurs < 1) return fail(l, "bad maxocc");
         if (f.max_length < f.width)
             return fail(l, "len " + std::to_string(f.max_length) + " is below the drawn width " +
                                std::to_string(f.width));
@@ -586,9 +585,6 @@ private:
                                std::to_string(form_.lines) + " lines");
         if (f.date_format == "ddmmyy" && f.max_length < 6)
             return fail(l, "a \"ddmmyy\" date field needs 6 characters, field holds " + std::to_string(f.max_length));
-        if (f.max_occurs > 1 && f.occurs == 1 && !has_occ && has_maxocc) {
-            // A one-line scrolling array is allowed.
-        }
         return true;
     }
 
