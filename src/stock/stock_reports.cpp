@@ -72,20 +72,28 @@ int StockReports::article_list(ArticleList kind) {
         return 0;
     }
 
+    // The headings of the three lists (ArticleList order): title, what
+    // follows the date lines, the table's heading.
+    static constexpr struct {
+        const char* title;
+        const char* after_dates;
+        const char* heading;
+    } kHeadings[] = {
+        {"            STANJE SKLADISTA\n", "\n",
+         "| Naziv artikla              | Stanje    | Cijena    | Iznos         | Promet |"},
+        {"             PROMET SKLADISTA\n", "\n",
+         "| Naziv artikla                      |J.m.| Ul. kol.  | Iz. kol.  | Razlika   |"},
+        {"             NABAVNA LISTA\n", "",
+         "| Naziv artikla                        | Stanje     | Minimum    | Za nabavu  |"},
+    };
+    const auto& heading = kHeadings[static_cast<int>(kind)];
     const int bar = r.frame_bar();
     heading_start(r, ctx_.config.c_naziv(), kind != ArticleList::Stock);
-    switch (kind) {
-        case ArticleList::Stock: r.report_out("            STANJE SKLADISTA\n"); break;
-        case ArticleList::Warehouse: r.report_out("             PROMET SKLADISTA\n"); break;
-        case ArticleList::Purchase: r.report_out("             NABAVNA LISTA\n"); break;
-    }
+    r.report_write(heading.title);
     r.prn_double_width(0);
     r.report_out("     Datum: %-6.6s\n     Od %s do %s\n", p.s_date.c_str(), p.artikl_od.c_str(), p.artikl_do.c_str());
-    if (kind != ArticleList::Purchase) r.report_out("\n");
-    r.print_table_heading(kReportWidth,
-                          {kind == ArticleList::Stock       ? "| Naziv artikla              | Stanje    | Cijena    | Iznos         | Promet |"
-                           : kind == ArticleList::Warehouse ? "| Naziv artikla                      |J.m.| Ul. kol.  | Iz. kol.  | Razlika   |"
-                                                            : "| Naziv artikla                        | Stanje     | Minimum    | Za nabavu  |"});
+    r.report_write(heading.after_dates);
+    r.print_table_heading(kReportWidth, {heading.heading});
     r.prn_double_strike(0);
 
     double by_highest = 0, by_average = 0, by_user = 0;
