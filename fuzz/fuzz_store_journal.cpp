@@ -2,7 +2,8 @@
 // journal's body after its first four bytes (the number of regions), and
 // the fuzzer gives it a correct trailer, so the parsing behind the checksum
 // is what gets exercised. Recovery must never crash, write outside the
-// directory or create a file; the files then open or report their damage.
+// directory or create a file; a journal it refuses (17) leaves the files
+// as they were; the files then open or report their damage.
 #include <cstring>
 #include <filesystem>
 
@@ -37,10 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!f) return 0;
     std::fwrite(j.data(), 1, j.size(), f);
     std::fclose(f);
+    auto bytes_of = [&dir](const char* name) {
+        std::vector<char> b;
+        if (FILE* in = std::fopen((dir + "/" + name).c_str(), "rb")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) b.insert(b.end(), buf, buf + n);
+            std::fclose(in);
+        }
+        return b;
+    };
+    const std::vector<char> dat = bytes_of("f.dat"), idx = bytes_of("f.idx");
     Isam isam(dir);
     bool undone = false;
     const int rc = isam.isam_recover(&undone);
-    if (rc != 0 && rc != 5) __builtin_trap();
+    if (rc != 0 && rc != 5 && rc != kIsamBadJournal) __builtin_trap();
+    if (rc == kIsamBadJournal && (bytes_of("f.dat") != dat || bytes_of("f.idx") != idx)) __builtin_trap();
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         const std::string n = e.path().filename().string();
         if (n != "f.dat" && n != "f.idx" && n != kJournalName) __builtin_trap();

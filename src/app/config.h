@@ -71,11 +71,14 @@ struct Config {
     void set(std::size_t offset, std::size_t size, const std::string& s);
 };
 
-// The four file operations. Each opens the file for reading and writing,
-// creating it when it does not exist; when neither works it shows
+// The four file operations. Each read opens the file for reading and
+// writing, creating it when it does not exist; when neither works it shows
 // "DOS Greska: %d" with the system error number and returns -1. Otherwise
 // it seeks, transfers and closes, and returns 0 (also after a short read,
-// which leaves the rest of the target as it was).
+// which leaves the rest of the target as it was). Each write replaces the
+// whole file at once (a new file beside it, synced and renamed over it),
+// so a crash during a save leaves the old settings or the new ones; on a
+// failure the old file is as it was, after "DOS Greska: %d".
 
 // Reads 101 bytes from offset 0 into config.record.
 int read_config(Config& config, Screen& screen);

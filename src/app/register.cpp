@@ -260,6 +260,7 @@ int Register::run_entry(Entry mode) {
     }
     s.load_keyset(keyset_entry());
     s.sm_field_goto_no(1);
+    const std::uint64_t edits = s.sm_edit_count();
     for (;;) {
         const int key = s.sm_form_input();
         if (key == key::XMIT) {
@@ -273,6 +274,9 @@ int Register::run_entry(Entry mode) {
             if (r == 1) break;
             if (r == 0) s.sm_field_goto_no(1);
         } else if (key == key::EXIT) {
+            // Lines typed are more than a moment's work: not thrown away
+            // without asking.
+            if (lines_ && s.sm_edit_count() != edits && s.sm_query(kAskDropEntry) != key::YES) continue;
             after_cancel(mode);
             break;
         } else {

@@ -185,6 +185,9 @@ struct RegisterDef {
 inline constexpr const char* kMsgFreeSlotByte = "Prvi znak zapisa ne smije biti znak 255.";
 // Shown when the store cannot roll a failed save back (%d: its code).
 inline constexpr const char* kMsgRollback = "GRESKA - PONISTAVANJE PROMJENA, (%d)";
+// Asked when Esc would drop what was typed into a header with lines (a new
+// one or one being corrected); with nothing typed Esc leaves at once.
+inline constexpr const char* kAskDropEntry = "Unos nije spremljen. Odustati (da/ne)?";
 // Shown when pick_search_key cannot build a key.
 inline constexpr const char* kMsgKeyBuild = "Greska pri formiranju kljuca";
 

@@ -18,6 +18,7 @@
 #include "store/bytes.h"
 #include "store/data_file.h"
 #include "store/file_defs.h"
+#include "store/isam.h"
 
 namespace knjiga {
 
@@ -251,6 +252,21 @@ int export_data(const std::string& data_dir, const std::string& out_dir, std::os
     }
     if (found == 0) {
         log << "knjiga export: no data files in " << (data_dir.empty() ? "." : data_dir) << "\n";
+        return 1;
+    }
+    // Under those locks no save can start or be undone: a save cut off in
+    // the middle (a hot journal) stays as it is until the program starts,
+    // and that start undoes it. Its half-written records are never exported.
+    bool pending = false;
+    const int journal = Isam::isam_pending_recovery(data_dir.empty() ? "." : data_dir, &pending);
+    if (journal != 0 || pending) {
+        const std::string where = data_dir.empty() ? "." : data_dir;
+        if (pending)
+            log << "knjiga export: a save in " << where << " was cut off in the middle (" << Isam::isam_log_name()
+                << "); start knjiga there once, so that it is undone, then export again.\n";
+        else
+            log << "knjiga export: cannot read " << join(data_dir, Isam::isam_log_name()) << " (code " << journal
+                << (journal == kIsamNotPlainFile ? ": not a plain file" : "") << "); nothing written.\n";
         return 1;
     }
     if (::mkdir(out_dir.c_str(), 0777) != 0 && errno != EEXIST) {

@@ -1,5 +1,9 @@
 #include "program/application.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "app/frame_area.h"
 #include "app/lookups.h"
 #include "app/start_position.h"
@@ -22,6 +26,47 @@ constexpr int kQueryAttr = 147;
 std::string join_path(const std::string& dir, const char* name) {
     if (dir.empty()) return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// The line under "OPEN ERROR: n": which file, and what the code means.
+// `files` are those the failed step opens, the one it names first.
+std::string open_error_line(int rc, const std::string& dir, const std::vector<std::string>& files) {
+    std::string file = files.front();
+    const char* meaning = nullptr;
+    switch (rc) {
+    case kIsamIoError:
+        meaning = "ne moze se citati ili pisati (greska diska)";
+        for (const std::string& f : files) {
+            if (::access(join_path(dir, f.c_str()).c_str(), R_OK | W_OK) == 0) continue;
+            if (errno == EACCES || errno == EPERM) meaning = "nema dozvole za citanje i pisanje";
+            else if (errno == EROFS) meaning = "disk je samo za citanje";
+            else continue;
+            file = f;
+            break;
+        }
+        break;
+    case kIsamNotFound: meaning = "ne postoji"; break;
+    case kIsamBadType:
+    case kIsamVersion: meaning = "nije datoteka ovog programa (drugi tip ili inacica zaglavlja)"; break;
+    case kIsamDamaged:
+    case kIsamNodeSize:
+    case kIsamKeyLength:
+    case kIsamTooManyKeys: meaning = "ostecena je"; break;
+    case kIsamCompacted: meaning = "oznacena je kao sazeta i ne moze se koristiti"; break;
+    case kIsamDiskFull: meaning = "nema mjesta na disku"; break;
+    case kIsamOtherLength: meaning = "ima zapise druge duzine"; break;
+    case kIsamKeyCount: file = files.back(); meaning = "indeks ima drugi broj kljuceva"; break;
+    case kIsamNotPlainFile:
+        meaning = "nije obicna datoteka (veza, mapa ili datoteka s vise imena) i nije dirana; "
+                  "premjestite je iz mape podataka i pokrenite program ponovo";
+        break;
+    case kIsamBadJournal:
+        meaning = "dnevnik snimanja nije ispravan i nije primijenjen, datoteke nisu mijenjane; "
+                  "premjestite ga iz mape podataka i pokrenite program ponovo";
+        break;
+    default: meaning = "ne moze se otvoriti"; break;
+    }
+    return "Datoteka " + file + ": " + meaning + ".\n";
 }
 
 }  // namespace
@@ -170,9 +215,7 @@ int Application::open_one(FileDef& def, int index) {
             return 0;
         }
     } else if (rc != kIsamDamaged && rc != kIsamExists && rc != kIsamKeyCount) {
-        console_begin();
-        if (rc == kIsamInUse) console_.write(kInUse);
-        console_.print("OPEN ERROR: %d\n", rc);
+        open_error(rc, {def.name + ".dat", def.name + ".idx"});
         return rc;
     }
 
@@ -191,11 +234,21 @@ int Application::open_one(FileDef& def, int index) {
     if (rebuilt != 0) {
         console_end();
         screen_.sm_message("Datoteke su izgleda nepopravljive!");
-    } else if (notes.record_cut_short) {
-        console_.print(kCutShort, def.name.c_str());
+    } else if (notes.record_cut_short || !notes.kept.empty() || notes.records_given_up > 0) {
+        if (notes.record_cut_short) console_.print(kCutShort, def.name.c_str());
+        for (const KeptRecord& k : notes.kept)
+            console_.print(kDuplicateKept, def.name.c_str(), k.number, k.old_value.c_str(), k.new_value.c_str());
+        if (notes.records_given_up > 0) console_.print(kGivenUp, def.name.c_str(), notes.records_given_up);
         console_.wait_key();
     }
     return isam_.isam_open_files(def);
+}
+
+void Application::open_error(int rc, const std::vector<std::string>& files) {
+    console_begin();
+    if (rc == kIsamInUse) console_.write(kInUse);  // says it all
+    console_.print("OPEN ERROR: %d\n", rc);
+    if (rc != kIsamInUse) console_.write(open_error_line(rc, directory_, files));
 }
 
 int Application::open_all_files() {
@@ -210,9 +263,13 @@ int Application::open_all_files() {
     bool undone = false;
     const int recovered = isam_.isam_recover(&undone);
     if (recovered != 0) {
-        console_begin();
-        if (recovered == kIsamInUse) console_.write(kInUse);
-        console_.print("OPEN ERROR: %d\n", recovered);
+        // The playback opens the journal and the files it names.
+        std::vector<std::string> files = {Isam::isam_log_name()};
+        for (const FileDef& d : file_defs_) {
+            files.push_back(d.name + ".dat");
+            files.push_back(d.name + ".idx");
+        }
+        open_error(recovered, files);
         return recovered;
     }
     for (std::size_t i = 0; i < file_defs_.size(); ++i) {

@@ -40,6 +40,16 @@ public:
     // another record length: the file is left as it is and the program ends.
     static constexpr const char* kOtherLength =
         "\nDatoteka %s.dat ima zapise druge duzine: nije popravljana, ostaje kakva jest.\n";
+    // Printed for each record a rebuild kept under a key made unique (the
+    // file's name, the record's place, the key value it shared with an
+    // earlier record, the value it is kept under).
+    static constexpr const char* kDuplicateKept =
+        "\nDatoteka %s.dat: zapis br. %ld ima isti kljuc \"%s\" kao raniji zapis; sacuvan je pod "
+        "kljucem \"%s\". Ispravite ga ili obrisite.\n";
+    // Printed after a rebuild that had to give up records (duplicates whose
+    // key could not be made unique).
+    static constexpr const char* kGivenUp =
+        "\nDatoteka %s.dat: %ld zapisa s istim kljucem nije se moglo sacuvati.\n";
     // Printed (with the file's name) after a rebuild that found the file's
     // last record cut short; the rest of the file is kept.
     static constexpr const char* kCutShort =
@@ -98,6 +108,10 @@ private:
     void restore_screen();
     void position_registers();
     int open_one(FileDef& def, int index);
+    // "OPEN ERROR: n" and a line naming the file and what the code means:
+    // the first of `files` (those the failed step opens), or the one of
+    // them the program may not read or write.
+    void open_error(int rc, const std::vector<std::string>& files);
 
     std::string directory_;
     Console console_;

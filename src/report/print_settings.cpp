@@ -8,8 +8,6 @@ namespace knjiga {
 
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 64 * 1024;
-
 std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -56,15 +54,23 @@ PrintSettings parse_print_settings(std::string_view text) {
     return s;
 }
 
-PrintSettings read_print_settings(const std::string& dir) {
+PrintSettings read_print_settings(const std::string& dir, std::string* refused) {
+    if (refused) refused->clear();
     const std::string path = (dir.empty() || dir == ".") ? std::string(kPrintSettingsFile)
                                                          : dir + "/" + kPrintSettingsFile;
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    std::string text;
-    char buf[4096];
-    while (text.size() < kMaxFileBytes && in.read(buf, sizeof buf), in.gcount() > 0)
-        text.append(buf, static_cast<std::size_t>(in.gcount()));
+    // One byte past the bound tells a file that is too large.
+    std::string text(kMaxPrintSettingsBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxPrintSettingsBytes) {
+        if (refused) {
+            *refused = std::string("Datoteka ") + kPrintSettingsFile +
+                       " je veca od 64 KB i nije procitana; ispis ide bez nje.";
+        }
+        return {};
+    }
     return parse_print_settings(text);
 }
 

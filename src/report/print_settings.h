@@ -12,12 +12,16 @@
 //   printer = NAME    the lp destination (lp -d NAME); without it lp's
 //                     default printer. A name with blanks, "/", "#" or a
 //                     leading "-" is ignored.
+// A file larger than kMaxPrintSettingsBytes is refused whole: the report
+// goes on as without it, and the caller shows why.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace knjiga {
 
 inline constexpr const char* kPrintSettingsFile = "ISPIS.CFG";
+inline constexpr std::size_t kMaxPrintSettingsBytes = 64 * 1024;
 
 struct PrintSettings {
     bool pdf = false;
@@ -26,7 +30,9 @@ struct PrintSettings {
 
 // The settings of the text of such a file.
 PrintSettings parse_print_settings(std::string_view text);
-// The settings file of the directory ("." for the working directory).
-PrintSettings read_print_settings(const std::string& dir);
+// The settings file of the directory ("." for the working directory). A
+// file past the bound gives the defaults, and *refused (when given) the
+// message that names it; *refused is empty otherwise.
+PrintSettings read_print_settings(const std::string& dir, std::string* refused = nullptr);
 
 }  // namespace knjiga

@@ -172,7 +172,9 @@ int Report::open_printer(const ReportSettings& settings) {
     std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
     file_ = f;
     spool_path_ = path;
-    const PrintSettings print = read_print_settings(keep_dir_);
+    std::string refused;
+    const PrintSettings print = read_print_settings(keep_dir_, &refused);
+    if (!refused.empty()) host_.message(refused);
     printer_name_ = print.printer;
     if (print.pdf) {
         format_ = ReportFormat::Pdf;

@@ -14,6 +14,7 @@ namespace knjiga {
 namespace {
 
 constexpr int kStatusRow = Terminal::kRows - 1;
+constexpr const char* kHelpFoot = "Esc ili razmaknica - povratak";
 
 
 // Single-line frame of code page 437.
@@ -143,6 +144,32 @@ void Screen::Impl::compose() {
         put_text(top_row, left + 1, l1, ha);
         put_text(top_row + 1, left + 1, l2, ha);
         box(*this, top_row - 1, left - 1, 2, w, ha);
+    }
+    if (!help_lines.empty()) {
+        // The help window, centred above the status line.
+        const int count = static_cast<int>(help_lines.size());
+        const int rows = std::min(count, kHelpRows);
+        const int top_row = (kStatusRow - rows - 2) / 2 + 1, left = (Terminal::kCols - kHelpWidth - 2) / 2 + 1;
+        const Attr ha = vt.role(VideoRole::Normal), fa = vt.role(VideoRole::Frame);
+        for (int r = 0; r < rows; ++r) {
+            const int i = help_top + r;
+            std::string line = i < count ? help_lines[static_cast<std::size_t>(i)] : std::string();
+            line.resize(static_cast<std::size_t>(kHelpWidth), ' ');
+            put_text(top_row + r, left, line, ha);
+        }
+        box(*this, top_row - 1, left - 1, rows, kHelpWidth, fa);
+        put_text(top_row - 1, left + 1, " POMOC ", fa);
+        std::string foot = kHelpFoot;
+        if (count > rows) {
+            const std::string where = "Red " + std::to_string(help_top + 1) + "-" +
+                                      std::to_string(help_top + rows) + " od " + std::to_string(count);
+            foot.append(static_cast<std::size_t>(Terminal::kCols) - foot.size() - where.size(), ' ').append(where);
+        }
+        foot.resize(static_cast<std::size_t>(Terminal::kCols), ' ');
+        put_text(kStatusRow, 0, foot, status);
+        cur_row = kStatusRow;
+        cur_col = 0;
+        cur_visible = false;
     }
     term.set_cursor(cur_row, cur_col, cur_visible);
 }

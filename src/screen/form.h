@@ -17,6 +17,12 @@
 //                                 HELP, ...); the control string is the rest
 //                                 of the line or a quoted text, at most 20
 //                                 characters
+//   keyhelp LOGICAL TEXT          optional, repeatable: a line of the help
+//                                 window (F1, the help key) saying what a
+//                                 key does on this form - a key bound above
+//                                 or one the program handles itself;
+//                                 LOGICAL as for "key", TEXT the rest of
+//                                 the line or a quoted text
 //   attr LINE COL LEN ATTR        optional, repeatable: display attribute of
 //                                 LEN cells of the drawing (ATTR: a display
 //                                 role of video.h, "title", "label",
@@ -60,7 +66,9 @@
 //   required       empty fails validation
 //   mustfill       every position must be filled
 //   upper | lower  case conversion of typed letters
-//   clear          typing at the start of the field clears it first
+//   clear          typing at the start of the field clears it first (the
+//                  input engine now does so for every field: the first
+//                  character typed into a field just entered replaces it)
 //   protect=LETTERS  any of E (no data entry), T (no tabbing into),
 //                  C (no clearing), V (no validation); a bare "protect"
 //                  sets all four
@@ -156,6 +164,12 @@ struct KeyBinding {
     std::string control;  // control string
 };
 
+// A line of the form's help: the key's label and what it does here.
+struct KeyHelp {
+    int logical_key = 0;
+    std::string text;  // code page 437
+};
+
 struct FormDef {
     std::string name;  // bare name, "kupdob"
     int lines = 24, cols = 80;
@@ -167,6 +181,7 @@ struct FormDef {
     std::string help_file;
     std::string entry_func, exit_func;
     std::vector<KeyBinding> keys;
+    std::vector<KeyHelp> key_help;
     bool is_menu() const;          // has a field named "sm_menu"
     // The field of that name, or null (an empty name finds nothing).
     const FieldDef* find(const std::string& field_name) const;

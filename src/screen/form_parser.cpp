@@ -19,6 +19,7 @@ namespace knjiga {
 namespace {
 
 constexpr std::size_t kMaxControl = 20;
+constexpr std::size_t kMaxHelpText = 58;  // beside the key, a line of the help window
 
 // Converts one UTF-8 line to code page 437 (the PC's arrow and other
 // symbols included); false (with *why) for bad UTF-8 or a character code
@@ -310,6 +311,19 @@ private:
             for (const KeyBinding& k : form_.keys)
                 if (k.logical_key == code) return fail(l, "key " + std::string(w[1]) + " bound twice");
             form_.keys.push_back(std::move(b));
+            return true;
+        }
+        if (kw == "keyhelp") {
+            if (w.size() < 3) return fail(l, "\"keyhelp LOGICAL TEXT\" expected");
+            KeyHelp h;
+            h.logical_key = logical_key_by_name(w[1]);
+            if (h.logical_key == 0) return fail(l, "unknown key name " + quoted(w[1]));
+            std::string why;
+            if (!rest_after(l.text, 2, h.text, &why)) return fail(l, why);
+            if (h.text.empty()) return fail(l, "empty key help");
+            if (h.text.size() > kMaxHelpText)
+                return fail(l, "key help longer than " + std::to_string(kMaxHelpText) + " characters");
+            form_.key_help.push_back(std::move(h));
             return true;
         }
         if (kw == "attr") {

@@ -287,6 +287,7 @@ struct MenuKeys {
             if (!ctl.empty()) m.run_control(ctl);
             return 0;
         }
+        if (mode == InputMode::List) ++m.edits;  // a row chosen fills fields
         return key::XMIT;
     }
 
@@ -420,6 +421,7 @@ struct DataKeys {
           scrolling(fr.is_array() && static_cast<int>(fr.val.size()) > group_rows) {}
 
     void changed() {
+        ++m.edits;
         std::uint8_t& fl = fr.flags[static_cast<std::size_t>(occ - 1)];
         fl = static_cast<std::uint8_t>((fl | kFlagModified) & ~kFlagValidated);
     }
@@ -466,7 +468,14 @@ struct DataKeys {
         }
         std::string t = text;
         int pos = f.pos;
-        if (d.clear_on_input && !f.typed && pos == 0) t.clear();
+        // The first character typed into a field just entered replaces its
+        // value: typed over, an old value would leave its tail behind (25.00
+        // with 5 typed over it gave 55.00). Moving inside the field first
+        // (arrows, Backspace, Delete) edits the value in place.
+        if (!f.typed) {
+            t.clear();
+            pos = 0;
+        }
         pos = std::min<int>(pos, static_cast<int>(t.size()));
         bool replacing = !m.insert_mode && pos < static_cast<int>(t.size());
         if (!edit_allows(d, t, static_cast<std::size_t>(pos), c, replacing, croatian)) {
@@ -512,14 +521,19 @@ struct DataKeys {
                 f.typed = true;
                 break;
             case key::FERA:
+                // Erases the whole field wherever the cursor is: in a
+                // right-justified amount it rests at the right edge.
                 if (fr.prot & kProtEntry) { m.term.beep(); break; }
-                if (f.pos < static_cast<int>(text.size())) {
-                    text.resize(static_cast<std::size_t>(f.pos));
+                if (!text.empty()) {
+                    text.clear();
                     changed();
                 }
+                f.pos = 0;
+                f.offset = 0;
                 f.typed = true;
                 break;
             case key::CLR:
+                ++m.edits;
                 for (std::size_t gi = 0; gi < f.fields.size(); ++gi) {
                     FieldRt& g = f.fields[gi];
                     if (!(g.prot & (kProtClear | kProtEntry)) && !g.def->menu_item && !g.def->hidden) {
@@ -540,12 +554,20 @@ struct DataKeys {
     bool move(int k) {
         switch (k) {
             case key::LARR:
-                if (f.pos > 0) --f.pos;
-                else leave_to(mv.step(f.cur, -1));
+                if (f.pos > 0) {
+                    --f.pos;
+                    f.typed = true;
+                } else {
+                    leave_to(mv.step(f.cur, -1));
+                }
                 break;
             case key::RARR:
-                if (f.pos < static_cast<int>(text.size()) && f.pos < max_len(d) - 1) ++f.pos;
-                else leave_to(mv.step(f.cur, 1));
+                if (f.pos < static_cast<int>(text.size()) && f.pos < max_len(d) - 1) {
+                    ++f.pos;
+                    f.typed = true;
+                } else {
+                    leave_to(mv.step(f.cur, 1));
+                }
                 break;
             case key::TAB:
             case key::NL:
@@ -657,6 +679,7 @@ struct DataKeys {
             m.term.beep();
             return true;
         }
+        ++m.edits;
         std::vector<int> grp = m.group_of(f, s.field);
         std::size_t at = static_cast<std::size_t>(occ - 1);
         if (k == key::INSL) {
@@ -704,6 +727,12 @@ std::optional<int> Screen::Impl::common_key(FormRt& f, InputMode mode, int k) {
     for (const auto& b : f.def->keys)
         if (b.logical_key == k) bound = &b;
     bool fkey = is_function_key(k);
+    // F1 and the help key open the help, unless the form gives the key a
+    // function of its own.
+    if ((k == key::HELP || k == key::PF1) && !bound) {
+        show_help(f);
+        return kHandled;
+    }
     if (bound && (mode == InputMode::App || !fkey)) {
         std::string ctl = bound->control;
         run_control(ctl);
@@ -719,7 +748,7 @@ std::optional<int> Screen::Impl::common_key(FormRt& f, InputMode mode, int k) {
         owner->sm_exit();
         return kHandled;
     }
-    if (k == key::HELP || k == key::FHLP) {
+    if (k == key::FHLP) {
         auto it = help_texts.find(f.def->help_file);
         owner->sm_message(it != help_texts.end() && !f.def->help_file.empty() ? it->second : kNoHelp);
         return kHandled;
@@ -795,6 +824,8 @@ int Screen::sm_form_input() {
     impl_->draw();
     return k;
 }
+
+std::uint64_t Screen::sm_edit_count() const { return impl_->edits; }
 
 int Screen::sm_list_select() {
     FormRt* f = impl_->top();

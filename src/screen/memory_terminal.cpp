@@ -1,5 +1,6 @@
 #include "screen/memory_terminal.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "text/cp437.h"
@@ -115,6 +116,16 @@ std::string MemoryTerminal::row_text(int row) const {
     std::string s(static_cast<std::size_t>(kCols), ' ');
     for (int c = 0; c < kCols; ++c) s[static_cast<std::size_t>(c)] = static_cast<char>(shown_[index(row, c)].ch);
     return s;
+}
+
+std::vector<std::string> MemoryTerminal::window_rows(int lines, int cols) const {
+    lines = std::max(lines, static_cast<int>(kRows));
+    cols = std::max(cols, static_cast<int>(kCols));
+    std::vector<std::string> out(static_cast<std::size_t>(lines), std::string(static_cast<std::size_t>(cols), ' '));
+    const ScreenOrigin at = centred_origin(lines, cols);
+    for (int r = 0; r < kRows; ++r)
+        out[static_cast<std::size_t>(at.row + r)].replace(static_cast<std::size_t>(at.col), kCols, row_text(r));
+    return out;
 }
 
 std::string MemoryTerminal::row_utf8(int row) const {

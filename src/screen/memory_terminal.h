@@ -83,6 +83,11 @@ public:
     std::string row_utf8(int row) const;
     // All 24 rows as UTF-8 lines, trailing blanks removed, '\n' after each.
     std::string screen_utf8() const;
+    // The flushed screen as a terminal of `lines` x `cols` (at least 24 x
+    // 80) shows it: the code page 437 rows of that terminal, the screen at
+    // centred_origin (terminal.h) and blanks around it, as the ncurses
+    // terminal places it.
+    std::vector<std::string> window_rows(int lines, int cols) const;
     unsigned char char_at(int row, int col) const;  // ' ' out of range
     Attr attr_at(int row, int col) const;           // 0 out of range
     // Row of the first occurrence of a code page 437 text, -1 if none;

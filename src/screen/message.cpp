@@ -6,6 +6,8 @@ namespace knjiga {
 
 namespace {
 
+constexpr const char* kPressSpace = "Stisnite razmaknicu za nastavak";
+
 // Puts the status line back as it was, however the wait ends.
 struct StatusLineGuard {
     Screen::Impl& m;
@@ -45,8 +47,9 @@ void Screen::sm_message(const std::string& text) {
     m.message = text.empty() ? std::string(" ") : text;
     m.message_is_query = false;
     m.hint = false;
-    // Handed over for console output: the message goes there.
-    if (m.suspended) m.term.console_write(m.message + "\n");
+    // Handed over for console output: the message goes there, with the key
+    // it waits for (the status line that would say so is not shown).
+    if (m.suspended) m.term.console_write(m.message + "\n" + kPressSpace + "\n");
     for (;;) {
         m.draw();
         KeyEvent ev = m.term.read_key();

@@ -393,6 +393,7 @@ struct NcursesTerminal::Impl {
     KeyDecoder decoder;
     std::string pending;  // bytes read but not yet decoded
     bool resized = false;  // a change of size not yet answered
+    ScreenOrigin origin;   // where the screen's cell (0, 0) is on the terminal
     bool croatian = true;  // letters for their 7-bit codes
 
     bool size_ok() const { return LINES >= kRows && COLS >= kCols; }
@@ -498,7 +499,7 @@ struct NcursesTerminal::Impl {
         wchar_t wc[2] = {static_cast<wchar_t>(screen_glyph(cell.ch, croatian)), 0};
         cchar_t cc;
         setcchar(&cc, wc, a, pair, nullptr);
-        mvwadd_wch(stdscr, r, c, &cc);
+        mvwadd_wch(stdscr, origin.row + r, origin.col + c, &cc);
     }
 
     void flush() {
@@ -510,6 +511,13 @@ struct NcursesTerminal::Impl {
             return;
         }
         std::size_t n = 0;
+        // A larger terminal shows the screen in its middle; a change of
+        // size draws everything again (shown_valid false).
+        const ScreenOrigin at = centred_origin(LINES, COLS);
+        if (!(at == origin)) {
+            origin = at;
+            shown_valid = false;
+        }
         if (!shown_valid) {
             werase(stdscr);
             clearok(stdscr, TRUE);
@@ -532,7 +540,7 @@ struct NcursesTerminal::Impl {
         }
         int row = cur_row < 0 ? 0 : cur_row >= kRows ? kRows - 1 : cur_row;
         int col = cur_col < 0 ? 0 : cur_col >= kCols ? kCols - 1 : cur_col;
-        wmove(stdscr, row, col);
+        wmove(stdscr, origin.row + row, origin.col + col);
         wrefresh(stdscr);
     }
 

@@ -75,6 +75,13 @@
 //    field number; arrows go to the nearest field above, below, before or
 //    after and wrap at the screen edges; a field is validated before the
 //    cursor leaves it.
+//  - The first character typed into a field the cursor has just entered
+//    replaces the whole value; after a move inside the field (Left, Right,
+//    Backspace, Del) typing edits it in place. Ctrl-End (FERA) erases the
+//    whole field wherever the cursor is.
+//  - F1 (unless the form binds PF1) and the help key open the help window
+//    (keys, menu rows, the field's status text); Alt-F1 shows the help
+//    file's text on the status line.
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -225,6 +232,11 @@ public:
     // over the filled rows). Returns XMIT when a row is chosen (by Enter or
     // by typed letters; sm_occ_current gives it), EXIT, or a function key.
     int sm_list_select();
+    // Counts what the user changed by keys, on any form or window: a
+    // character typed or erased, a field erased, a table line inserted or
+    // deleted, the form cleared, a row chosen from a list. A caller keeps
+    // the count at a start and compares it later ("was anything typed?").
+    std::uint64_t sm_edit_count() const;
     int sm_field_current();         // 0 = none
     int sm_occ_current();           // 0 = none
     void sm_field_goto_no(int field_no);
@@ -263,7 +275,8 @@ public:
     // Status line; keys typed ahead are discarded, then waits for the space
     // bar. The first other key opens a hint window ("Molim Vas da
     // pritisnete" / "razmaknicu nakon ove poruke."), later ones beep.
-    // Between sm_suspend and sm_resume the text goes to the console.
+    // Between sm_suspend and sm_resume the text goes to the console,
+    // followed by a line naming the key ("Stisnite razmaknicu za nastavak").
     void sm_message(const std::string& text);
     // Waits for d/D (key::YES) or n/N (key::NO); other keys are ignored.
     int sm_query(const std::string& text);

@@ -49,7 +49,7 @@ struct FormRt {
     int cur = 0;                // current field number, 0 = none
     int pos = 0;                // cursor position in the current text
     int offset = 0;             // first character shown of a shifting field
-    bool typed = false;         // a character was typed since the field was entered
+    bool typed = false;         // the field was typed in or moved in since it was entered
     int entered = 0;            // field number whose entry function has run
     int entered_occ = 0;        // ... and the occurrence it showed
     int last_menu = 0, last_data = 0;  // where sm_mnutogl returns
@@ -105,6 +105,10 @@ struct Screen::Impl {
     std::string message;     // message or question shown; empty = none
     bool message_is_query = false;
     bool hint = false;       // the "press the space bar" window
+    // The help window (help.cpp): its lines while it is open, the first shown.
+    static constexpr int kHelpWidth = 76, kHelpRows = 21;
+    std::vector<std::string> help_lines;
+    int help_top = 0;
     std::string note;        // one-key note ("Nema vise podataka.")
 
     // What the terminal was last given.
@@ -113,6 +117,7 @@ struct Screen::Impl {
     bool shown_valid = false;
 
     std::uint64_t next_serial = 1;
+    std::uint64_t edits = 0;  // changes made by keys (Screen::sm_edit_count)
 
     FormRt* top() { return stack.empty() ? nullptr : stack.back().get(); }
     // True while the form opened as `serial` is on top / still open. Code
@@ -170,6 +175,12 @@ struct Screen::Impl {
     int slot_occ(FormRt& f, int no);
     void run_entry(FormRt& f);
     std::string control_of(FormRt& f, int no);
+
+    // --- help (help.cpp) ---
+    // Opens the help window of the form and waits for Esc or the space bar.
+    void show_help(FormRt& f);
+    std::vector<std::string> help_lines_for(FormRt& f);
+    std::string help_key_label(int logical_key) const;  // "End", "F1", "Ctrl-Home, Ctrl-F1"
 
     // --- drawing (draw.cpp) ---
     void draw();

@@ -94,4 +94,16 @@ private:
     bool croatian_ = true;
 };
 
+// Where the screen's 24 x 80 cells start on a terminal of `lines` x `cols`:
+// centred on a larger terminal (the odd line or column left over goes below
+// and to the right), the top-left corner on one of exactly that size.
+struct ScreenOrigin {
+    int row = 0, col = 0;
+    bool operator==(const ScreenOrigin&) const = default;
+};
+constexpr ScreenOrigin centred_origin(int lines, int cols) {
+    return {lines > Terminal::kRows ? (lines - Terminal::kRows) / 2 : 0,
+            cols > Terminal::kCols ? (cols - Terminal::kCols) / 2 : 0};
+}
+
 }  // namespace knjiga

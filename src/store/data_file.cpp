@@ -308,6 +308,13 @@ void DataFile::drop_slot(std::uint32_t pos) {
     }
 }
 
+void DataFile::repair_record(std::uint32_t pos, const std::uint8_t* record) {
+    if (is_slot(pos)) {
+        std::memcpy(cache_.data() + pos, record, reclen_);
+        repair_dirty_ = true;
+    }
+}
+
 int DataFile::finish_repair() {
     std::uint8_t* const m = cache_.data();
     std::uint32_t end = hsize_;  // one past the last active slot

@@ -104,6 +104,9 @@ public:
     std::vector<std::uint32_t> scan_active() const;
     // Repair: makes that slot free (its record is given up).
     void drop_slot(std::uint32_t pos);
+    // Repair: new bytes for the record in that slot (written with the rest
+    // by finish_repair).
+    void repair_record(std::uint32_t pos, const std::uint8_t* record);
     // Repair: recomputes the active count, the last byte in use, the free
     // chain (all free slots below it, lowest first) and the serial number,
     // and writes the changed slots; a torn tail is filled with 0xFF up to

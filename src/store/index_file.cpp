@@ -300,7 +300,9 @@ int IndexFile::write_nodes() {
     if (!tx_) cache_.unpin_all();
     const std::uint32_t used = nodes_ * kNodeSize;
     const std::uint32_t alloc = (used + kExtensionSize - 1) / kExtensionSize * kExtensionSize;
-    if (file_size_ != alloc) {
+    // A commit only ever grows the file: the journal's old size is then
+    // never past what the file and the restored regions reach.
+    if (file_size_ != alloc && !(tx_ && alloc < file_size_)) {
         const int rc = truncate_file(*io_, fd_, alloc);
         if (rc != kIsamOk) return rc;
         file_size_ = alloc;

@@ -65,6 +65,134 @@ bool def_valid(const FileDef& def) {
     return true;
 }
 
+// The sorted list of key k's entries (value, position) of the records
+// not dropped. An entry whose unique value an earlier record holds is left
+// out and named in `clashes` as (record, k).
+void build_key_list(const KeyDef& key, int klen, const DataFile& data, const std::vector<std::uint32_t>& slots,
+                    const std::vector<std::uint8_t>& dropped, std::vector<std::uint8_t>& out,
+                    std::vector<std::pair<std::size_t, std::size_t>>& clashes, std::size_t k) {
+    const std::size_t n = slots.size();
+    const int es = klen + 4;
+    // Sort by the first 8 key bytes as a number, then by the rest.
+    std::vector<std::uint8_t> keys(n * es);
+    struct Item {
+        std::uint64_t head;
+        std::uint32_t idx;
+    };
+    std::vector<Item> items;
+    items.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (dropped[i]) continue;
+        std::uint8_t* e = &keys[i * es];
+        build_key_value(key, data.record(slots[i]), slots[i], e);
+        put32(e + klen, slots[i]);
+        std::uint64_t head = 0;
+        for (int b = 0; b < 8; ++b) head = (head << 8) | (b < klen ? e[b] : 0);
+        items.push_back(Item{head, static_cast<std::uint32_t>(i)});
+    }
+    auto less = [&](const Item& a, const Item& b) {
+        if (a.head != b.head) return a.head < b.head;
+        if (klen > 8) {
+            const int c = std::memcmp(&keys[a.idx * es + 8], &keys[b.idx * es + 8], klen - 8);
+            if (c != 0) return c < 0;
+        }
+        return a.idx < b.idx;  // equal values: the earlier slot first
+    };
+    if (!std::is_sorted(items.begin(), items.end(), less)) {
+        std::sort(items.begin(), items.end(), less);
+    }
+    out.resize(items.size() * es);
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::uint8_t* e = &keys[items[i].idx * es];
+        if (m > 0 && std::memcmp(&out[(m - 1) * es], e, klen) == 0) {
+            clashes.emplace_back(items[i].idx, k);
+            continue;
+        }
+        std::memcpy(&out[m * es], e, es);
+        ++m;
+    }
+    out.resize(m * es);
+}
+
+// A key value as the message shows it: blanks for the zero bytes, dots for
+// other control bytes, no blanks at the end.
+std::string key_text(const std::uint8_t* v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s.push_back(v[i] == 0 ? ' ' : v[i] < 0x20 || v[i] == 0x7F ? '.' : static_cast<char>(v[i]));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// Try `attempt` (2, 3 ...) at a unique value in the key's last part: a
+// text part of 3 bytes or more ends in "#attempt" after its text (cut to
+// make room, a zero byte after it where there is room); a shorter part
+// takes another last byte. False when the part holds no further value.
+bool mark_key(const KeySegment& seg, const std::uint8_t* original, std::uint8_t* rec, int attempt) {
+    std::uint8_t* p = rec + seg.offset;
+    const std::size_t len = seg.length;
+    if (len < 3) {
+        if (attempt > 255) return false;
+        p[len - 1] = static_cast<std::uint8_t>(original[seg.offset + len - 1] + attempt - 1);
+        return true;
+    }
+    const std::string mark = "#" + std::to_string(attempt);
+    if (mark.size() > len) return false;
+    std::size_t text = 0;  // the text: up to its last byte that is not zero or blank
+    for (std::size_t i = 0; i < len; ++i) {
+        const std::uint8_t b = original[seg.offset + i];
+        if (b == 0) break;
+        if (b != ' ') text = i + 1;
+    }
+    const std::size_t room = (len > mark.size() ? len - 1 : len) - mark.size();
+    const std::size_t keep = std::min(text, room);
+    std::memcpy(p, original + seg.offset, keep);
+    std::memcpy(p + keep, mark.data(), mark.size());
+    std::memset(p + keep + mark.size(), 0, len - keep - mark.size());
+    return true;
+}
+
+// Keeps the record at pos (whose key k value an earlier record holds)
+// under a value of that key no entry of `list` holds, rewrites it in its
+// slot, adds the new entry to the list and names it in the notes. Without
+// a free value the record is left as it is (still a clash). 0 or 5.
+int keep_under_unique_key(DataFile& data, bool sound, const FileDef& def, std::size_t k, int klen,
+                          std::uint32_t pos, std::vector<std::uint8_t>& list, RebuildNotes* notes) {
+    const KeyDef& key = def.keys[k];
+    const int es = klen + 4;
+    const std::vector<std::uint8_t> original(data.record(pos), data.record(pos) + def.reclen);
+    std::vector<std::uint8_t> rec = original;
+    std::uint8_t old_value[kMaxKeyLength];
+    std::uint8_t value[kMaxKeyLength + 4];
+    build_key_value(key, original.data(), pos, old_value);
+    const std::size_t count = list.size() / es;
+    for (int attempt = 2; attempt < 100000; ++attempt) {
+        if (!mark_key(key.segments.back(), original.data(), rec.data(), attempt)) break;
+        if (rec[0] == kFreeMark) continue;  // would read as a free slot
+        build_key_value(key, rec.data(), pos, value);
+        std::size_t lo = 0, hi = count;
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (std::memcmp(&list[mid * es], value, klen) < 0) lo = mid + 1;
+            else hi = mid;
+        }
+        if (lo < count && std::memcmp(&list[lo * es], value, klen) == 0) continue;
+        int rc = kIsamOk;
+        if (sound) rc = data.rewrite(pos, rec.data());
+        else data.repair_record(pos, rec.data());
+        if (rc != kIsamOk) return rc;
+        put32(value + klen, pos);
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(lo * es), value, value + es);
+        if (notes) {
+            const long number = static_cast<long>((pos - data.header_size()) / def.reclen) + 1;
+            notes->kept.push_back(KeptRecord{number, static_cast<int>(k) + 1, key_text(old_value, klen),
+                                             key_text(value, klen)});
+        }
+        return kIsamOk;
+    }
+    return kIsamOk;
+}
+
 }  // namespace
 
 struct Isam::Impl {
@@ -449,6 +577,12 @@ int Isam::isam_recover(bool* undone) {
     return rc;
 }
 
+const char* Isam::isam_log_name() { return kJournalName; }
+
+int Isam::isam_pending_recovery(const std::string& directory, bool* pending) {
+    return Journal::pending(directory.empty() ? std::string(".") : directory, pending);
+}
+
 void Isam::isam_set_sync(bool on) { impl_->sync = on; }
 
 void Isam::isam_set_check_limit(std::size_t bytes) { impl_->check_limit = bytes; }
@@ -509,6 +643,13 @@ int Isam::isam_create_files(FileDef& def) {
     // 19: the file is someone's; 11: another opener took it at once.
     if (rc == kIsamExists || rc == kIsamInUse) return rc;
     if (rc == kIsamOk) rc = f->index.create(impl_->path(def, ".idx"), key_infos(def), def.reclen);
+    // A new file and its name are on disk before anyone relies on them: a
+    // power cut right after leaves whole empty files, nothing to rebuild.
+    if (rc == kIsamOk && impl_->sync) {
+        rc = sync_file(*impl_->io, f->data.fd());
+        if (rc == kIsamOk) rc = sync_file(*impl_->io, f->index.fd());
+        if (rc == kIsamOk) rc = sync_directory(impl_->dir.c_str());
+    }
     if (rc != kIsamOk) {
         f->data.close();
         ::unlink(dat.c_str());  // nothing half-made is left behind
@@ -572,52 +713,25 @@ int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
     std::vector<std::uint8_t> dropped(n, 0);
     const std::vector<IndexKeyInfo> infos = key_infos(def);
     std::vector<std::vector<std::uint8_t>> lists(def.keys.size());
-
-    for (std::size_t k = 0; k < def.keys.size(); ++k) {
-        const int klen = infos[k].klen;
-        const int es = klen + 4;
-        // Sort by the first 8 key bytes as a number, then by the rest.
-        std::vector<std::uint8_t> keys(n * es);
-        struct Item {
-            std::uint64_t head;
-            std::uint32_t idx;
-        };
-        std::vector<Item> items;
-        items.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (dropped[i]) continue;
-            std::uint8_t* e = &keys[i * es];
-            build_key_value(def.keys[k], data.record(slots[i]), slots[i], e);
-            put32(e + klen, slots[i]);
-            std::uint64_t head = 0;
-            for (int b = 0; b < 8; ++b) head = (head << 8) | (b < klen ? e[b] : 0);
-            items.push_back(Item{head, static_cast<std::uint32_t>(i)});
+    // A record whose unique key value an earlier record has too (typed
+    // twice by the old program, a copy merged by hand) keeps its place
+    // under a value made unique, and the notes name it. The lists are then
+    // built again; only a clash that survives every pass gives a record up.
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::vector<std::pair<std::size_t, std::size_t>> clashes;  // (record, key)
+        for (std::size_t k = 0; k < def.keys.size(); ++k) {
+            build_key_list(def.keys[k], infos[k].klen, data, slots, dropped, lists[k], clashes, k);
         }
-        auto less = [&](const Item& a, const Item& b) {
-            if (a.head != b.head) return a.head < b.head;
-            if (klen > 8) {
-                const int c = std::memcmp(&keys[a.idx * es + 8], &keys[b.idx * es + 8], klen - 8);
-                if (c != 0) return c < 0;
-            }
-            return a.idx < b.idx;  // equal values: the earlier slot first
-        };
-        if (!std::is_sorted(items.begin(), items.end(), less)) {
-            std::sort(items.begin(), items.end(), less);
+        if (clashes.empty()) break;
+        if (pass + 1 == kPasses) {
+            for (const auto& c : clashes) dropped[c.first] = 1;
+            break;
         }
-        std::vector<std::uint8_t>& out = lists[k];
-        out.resize(items.size() * es);
-        std::size_t m = 0;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const std::uint8_t* e = &keys[items[i].idx * es];
-            if (m > 0 && std::memcmp(&out[(m - 1) * es], e, klen) == 0) {
-                // Two records with one value of a unique key: the later goes.
-                dropped[items[i].idx] = 1;
-                continue;
-            }
-            std::memcpy(&out[m * es], e, es);
-            ++m;
+        for (const auto& [i, k] : clashes) {
+            rc = keep_under_unique_key(data, sound, def, k, infos[k].klen, slots[i], lists[k], notes);
+            if (rc != kIsamOk) return rc;
         }
-        out.resize(m * es);
     }
     bool any_drop = false;
     for (std::size_t i = 0; i < n; ++i) {

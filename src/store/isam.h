@@ -50,6 +50,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "store/filedef.h"
 #include "store/isam_codes.h"
@@ -60,10 +61,20 @@ class FileLayer;
 
 inline constexpr std::size_t kDefaultCheckLimit = 1 << 20;
 
-// What a rebuild gave up, for the message to the user.
+// A record a rebuild kept under a key value made unique: an earlier
+// record of the file has the value it held.
+struct KeptRecord {
+    long number = 0;        // its place in the data file, from 1
+    int key = 0;            // the key (from 1)
+    std::string old_value;  // the key value both records held, as text
+    std::string new_value;  // the value it is kept under now
+};
+
+// What a rebuild found and did, for the message to the user.
 struct RebuildNotes {
     bool record_cut_short = false;  // the file ended inside its last record
-    long records_given_up = 0;      // duplicates of a unique key value
+    std::vector<KeptRecord> kept;   // duplicates of a unique key value, kept
+    long records_given_up = 0;      // duplicates that could not be kept
 };
 
 class Isam {
@@ -81,9 +92,16 @@ public:
     // Plays back the journal a crash left in the middle of a commit, before
     // any file is opened (the first open does it too, when this was not
     // called). *undone (when given) tells whether a save was undone. 0, 11
-    // (another process holds the journal or one of its files), 5, 22 when
-    // files are open.
+    // (another process holds the journal or one of its files), 16, 17, 5,
+    // 22 when files are open.
     int isam_recover(bool* undone);
+    // The name of the journal in the data directory, for messages.
+    static const char* isam_log_name();
+    // Without changing or locking any data file: *pending tells whether
+    // `directory` holds a save cut off in the middle (a hot journal) that
+    // the next opening undoes, so what the files hold now is not what the
+    // program will show. 0, 11 (a commit holds the journal now), 16, 5.
+    static int isam_pending_recovery(const std::string& directory, bool* pending);
     // Commits sync the journal and the files (default). Without syncing a
     // commit is still all-or-nothing across a killed process, not across a
     // power cut.
@@ -110,12 +128,18 @@ public:
     // tree, every entry against its record), a larger one as it is read:
     // a damaged file reports its code, never a wrong answer.
     int isam_open_files(FileDef& def);
+    // Creating syncs both new files and the directory (unless syncing is
+    // off): a power cut right after leaves whole empty files.
     int isam_create_files(FileDef& def);   // 19 when the data file exists
     int isam_close_files(FileDef& def);
     // Rebuilds every key from the data file and repairs the data file's
     // header from its slots (active count, free chain, last byte in use,
-    // serial), keeping every slot that holds a record; when damage left two
-    // records with one value of a unique key, the later one is given up.
+    // serial), keeping every slot that holds a record; when two records
+    // hold one value of a unique key, the later one stays with that key
+    // made unique ("#2", "#3" ... at the end of the key's last text part,
+    // or another value of a short last part), rewritten in its slot and
+    // named in notes->kept. Only a record whose key cannot be made unique
+    // (never met in practice) is given up (records_given_up).
     // When the data file itself is sound (closed properly, counters and
     // free chain agree) only the index is rebuilt and the data file keeps
     // its free chain, end of data and serial number. The serial number

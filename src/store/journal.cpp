@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "store/bytes.h"
+#include "store/index_file.h"
 #include "store/isam_codes.h"
 
 namespace knjiga {
@@ -21,6 +23,9 @@ constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kHead = 16;
 constexpr std::size_t kTrailer = kJournalTrailer;
 constexpr std::size_t kMaxName = 64;
+// Every data file begins with a header of at least 128 bytes (a whole
+// number of records), every index file with its header node.
+constexpr std::uint64_t kSmallestDataHeader = 128;
 
 // A 64-bit checksum taken 8 bytes at a time (multiply and fold), then
 // byte by byte for the tail.
@@ -118,6 +123,25 @@ int apply(const std::string& dir, const Parsed& p, FileLayer& io, bool lock, boo
             return code;
         }
     }
+    // Only a size a commit could have recorded is put back: never below
+    // the file's header, never past the file and the regions restored.
+    std::vector<std::uint64_t> reach(p.names.size(), 0);
+    for (const Region& r : p.regions) reach[r.file] = std::max<std::uint64_t>(reach[r.file], r.at + r.len);
+    for (std::size_t i = 0; i < p.names.size(); ++i) {
+        if (fds[i] < 0) continue;
+        struct stat st {};
+        if (::fstat(fds[i], &st) != 0) {
+            close_all();
+            return kIsamIoError;
+        }
+        const bool data = p.names[i].compare(p.names[i].size() - 4, 4, ".dat") == 0;
+        const std::uint64_t least = data ? kSmallestDataHeader : kNodeSize;
+        const std::uint64_t most = std::max<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), reach[i]);
+        if (p.sizes[i] < least || p.sizes[i] > most) {
+            close_all();
+            return kIsamBadJournal;
+        }
+    }
     int rc = kIsamOk;
     for (const Region& r : p.regions) {
         if (fds[r.file] < 0) continue;
@@ -133,6 +157,20 @@ int apply(const std::string& dir, const Parsed& p, FileLayer& io, bool lock, boo
     return rc;
 }
 
+// The journal's bytes when it is whole (neither missing, empty nor torn).
+// Its lock is taken shared or exclusive, as `how` says: 11 when a commit
+// (or a playback) holds it.
+int read_whole(int fd, int how, std::vector<std::uint8_t>& b) {
+    b.clear();
+    if (::flock(fd, how | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return kIsamIoError;
+    // No journal of ours is larger than 2 GB: such a file is not valid.
+    if (st.st_size <= 0 || st.st_size > 0x7FFFFFFF) return kIsamOk;
+    b.resize(static_cast<std::size_t>(st.st_size));
+    return read_all(fd, b.data(), b.size(), 0);
+}
+
 }  // namespace
 
 std::uint64_t journal_checksum(const std::uint8_t* p, std::size_t n) { return checksum(p, n); }
@@ -144,7 +182,7 @@ Journal::~Journal() {
     if (fd_ < 0) return;
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         struct stat st {};
-        if (::fstat(fd_, &st) == 0 && st.st_size == 0) ::unlink(path_.c_str());
+        if (::fstat(fd_, &st) == 0 && st.st_size == 0) remove_log_file(path_, fd_);
     }
     ::close(fd_);
 }
@@ -186,12 +224,9 @@ int Journal::add_region(int file, int fd, std::uint32_t from, std::uint32_t to) 
 int Journal::open_file() {
     if (fd_ >= 0) return kIsamOk;
     bool created = false;
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0 && errno == ENOENT) {
-        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        created = true;
-    }
-    if (fd_ < 0) return write_error_code(errno);
+    int code = kIsamOk;
+    fd_ = open_log_file(path_, O_RDWR | O_CREAT, &code, &created);
+    if (fd_ < 0) return code;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return kIsamIoError;
     size_on_disk_ = st.st_size;
@@ -209,7 +244,7 @@ int Journal::write(bool sync) {
         if (rc != kIsamOk) return rc;
         if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
         struct stat by_fd {}, by_name {};
-        if (::fstat(fd_, &by_fd) == 0 && ::stat(path_.c_str(), &by_name) == 0 &&
+        if (::fstat(fd_, &by_fd) == 0 && ::lstat(path_.c_str(), &by_name) == 0 &&
             by_fd.st_ino == by_name.st_ino && by_fd.st_dev == by_name.st_dev) {
             locked_ = true;
         } else {
@@ -260,28 +295,34 @@ int Journal::clear(bool sync) {
     return rc;
 }
 
+int Journal::pending(const std::string& dir, bool* hot) {
+    *hot = false;
+    int code = kIsamOk;
+    const int fd = open_log_file(dir + "/" + kJournalName, O_RDONLY, &code);
+    if (fd < 0) return code == kIsamNotFound ? kIsamOk : code;
+    std::vector<std::uint8_t> b;
+    const int rc = read_whole(fd, LOCK_SH, b);
+    Parsed p;
+    if (rc == kIsamOk && !b.empty()) *hot = parse(b, p);
+    ::close(fd);
+    return rc;
+}
+
 int Journal::recover(const std::string& dir, FileLayer& io, bool* undone) {
     if (undone) *undone = false;
     const std::string path = dir + "/" + kJournalName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? kIsamOk : kIsamIoError;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int code = errno == EWOULDBLOCK ? kIsamInUse : kIsamIoError;
+    int code = kIsamOk;
+    const int fd = open_log_file(path, O_RDWR, &code);
+    if (fd < 0) return code == kIsamNotFound ? kIsamOk : code;
+    std::vector<std::uint8_t> b;
+    int rc = read_whole(fd, LOCK_EX, b);
+    if (rc == kIsamInUse) {
         ::close(fd);
-        return code;
+        return rc;
     }
-    struct stat st {};
-    int rc = ::fstat(fd, &st) == 0 ? kIsamOk : kIsamIoError;
-    if (rc == kIsamOk && st.st_size > 0) {
-        std::vector<std::uint8_t> b;
-        if (st.st_size > 0x7FFFFFFF) {
-            rc = kIsamOk;  // no journal of ours is this large: not valid
-        } else {
-            b.resize(static_cast<std::size_t>(st.st_size));
-            rc = read_all(fd, b.data(), b.size(), 0);
-        }
+    if (rc == kIsamOk && !b.empty()) {
         Parsed p;
-        if (rc == kIsamOk && !b.empty() && parse(b, p)) {
+        if (parse(b, p)) {
             rc = apply(dir, p, io, true, true);
             if (rc == kIsamOk && undone) *undone = true;
         }
@@ -290,7 +331,7 @@ int Journal::recover(const std::string& dir, FileLayer& io, bool* undone) {
         if (rc == kIsamOk) rc = sync_file(io, fd);
     }
     // An empty journal goes (under its lock: a writer checks the name).
-    if (rc == kIsamOk) ::unlink(path.c_str());
+    if (rc == kIsamOk) remove_log_file(path, fd);
     ::close(fd);
     return rc;
 }

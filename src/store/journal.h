@@ -17,7 +17,10 @@
 // A journal cut short or torn (a crash while it was written, before any
 // data file changed) fails the length or checksum and is ignored. Names are
 // plain file names ending in ".dat" or ".idx"; any other name makes the
-// journal invalid, so it can never write outside the data directory.
+// journal invalid, so it can never write outside the data directory. The
+// journal itself is opened only as a regular file with one name, never
+// through a link (store/file_io.h, open_log_file); a size it states is put
+// back only when a commit could have recorded it (journal.cpp, apply).
 #include <sys/types.h>
 
 #include <cstdint>
@@ -58,8 +61,15 @@ public:
 
     // At start-up, before any file is opened: plays back a hot journal in
     // `dir` and removes the emptied journal. *undone tells whether it did.
-    // 0, 11 (a file or the journal is held by another process), 5.
+    // 0, 11 (a file or the journal is held by another process), 16 (the
+    // journal is not a plain file of its own: left alone), 17 (it would set
+    // a size no commit could have recorded: nothing is played back, the
+    // journal and the files stay as they are), 5.
     static int recover(const std::string& dir, FileLayer& io, bool* undone);
+    // Without changing anything: *hot tells whether `dir` holds a whole
+    // journal, one the next recover plays back (or refuses). 0, 11 (a
+    // commit or a playback holds it now), 16, 5.
+    static int pending(const std::string& dir, bool* hot);
 
 private:
     int open_file();

@@ -1,5 +1,12 @@
 // The configuration record, CONFIG.ZUR and the rate table.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 
 #include "app/config.h"
 #include "app/frame_area.h"
@@ -150,6 +157,46 @@ TEST_F(ConfigFileTest, FileThatCannotBeMadeShowsTheSystemError) {
     term_.type(" ");
     EXPECT_EQ(write_rate_table(cfg_, screen_, 1, t), -1);
     EXPECT_EQ(term_.keys_left(), 0u);
+}
+
+// A save replaces the whole file: a second name kept for the old file
+// still holds the old bytes, the new name the new ones, and no temporary
+// file is left. A save that fails half way (here: the file-size limit)
+// leaves the old file whole, where a write in place would tear it.
+TEST_F(ConfigFileTest, SaveReplacesTheFileWholeAndAFailedOneLeavesTheOld) {
+    std::array<unsigned char, 24 * 18> table;
+    table.fill(7);
+    ASSERT_EQ(write_rate_table(cfg_, screen_, 24, table.data()), 0);
+    ASSERT_EQ(::chmod(cfg_.path.c_str(), 0640), 0);
+    const std::string old = dir_.read("CONFIG.ZUR");
+    ASSERT_EQ(::link(cfg_.path.c_str(), dir_.file("old.ZUR").c_str()), 0);
+    cfg_.set_c_naziv("Nova firma");
+    ASSERT_EQ(write_config(cfg_, screen_), 0);
+    EXPECT_EQ(dir_.read("old.ZUR"), old) << "written in place";
+    const std::string now = dir_.read("CONFIG.ZUR");
+    EXPECT_EQ(now.substr(33, 11), std::string("Nova firma\0", 11));
+    EXPECT_EQ(now.substr(101), old.substr(101)) << "the rate table is kept";
+    struct stat st {};
+    ASSERT_EQ(::stat(cfg_.path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2) << "a temporary file left";
+
+    // The next save cannot write more than 50 bytes of any file.
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 50;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    cfg_.set_c_naziv("Treca firma");
+    term_.type(" ");  // the message waits for the space bar
+    const int rc = write_config(cfg_, screen_);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(rc, -1);
+    EXPECT_TRUE(term_.ever_showed("DOS Greska: 27"));
+    EXPECT_EQ(dir_.read("CONFIG.ZUR"), now);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2) << "a temporary file left";
 }
 
 TEST(MainMenuName, IsCentredOnTheSixtyColumnField) {

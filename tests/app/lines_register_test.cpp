@@ -132,12 +132,48 @@ TEST_F(LinesRegisterTest, AFilledRowAfterAnEmptyOneIsRefusedWithTheCursorOnTheGa
 }
 
 TEST_F(LinesRegisterTest, ALineCheckKeepsTheUserInInputAndWritesNothing) {
-    term.type("0000001<Tab>ALFA<Tab>R1<Tab>1<Tab>LOSE<End> <Esc>");
+    term.type("0000001<Tab>ALFA<Tab>R1<Tab>1<Tab>LOSE<End> <Esc>d");
     reg.add();
     EXPECT_TRUE(term.ever_showed("Los racun"));
     EXPECT_TRUE(all_records("kamate", defs[kKamate].file_no + 2).empty());
     EXPECT_TRUE(stored("0000001").empty());
     EXPECT_TRUE(reg.effects.empty());
+}
+
+TEST_F(LinesRegisterTest, EscAfterTypingAsksBeforeTheTypingIsDropped) {
+    seed("0000001", {{"A1", 10}});
+    start_register();
+    reg.init();
+    // A new calculation: Esc asks; n goes back to the typing, End saves it.
+    term.type("0000002<Tab>BETA<Tab>R1<Tab>1<Esc>n<End>");
+    reg.add();
+    EXPECT_TRUE(term.ever_showed(kAskDropEntry));
+    EXPECT_EQ(stored("0000002"), (std::vector<std::string>{"R1 1/1"}));
+
+    // A correction: d drops it, and the stored calculation shows again.
+    term.seen.clear();
+    term.type("<Tab><Tab><Tab><Tab><C-End>C2<Esc>d");
+    reg.edit();
+    EXPECT_TRUE(term.ever_showed(kAskDropEntry));
+    EXPECT_EQ(stored("0000002"), (std::vector<std::string>{"R1 1/1"}));
+    EXPECT_EQ(field("t_fbr", 1), "R1");
+    EXPECT_EQ(term.mem.keys_left(), 0u);
+}
+
+TEST_F(LinesRegisterTest, EscWithNothingTypedLeavesAtOnce) {
+    seed("0000001", {{"A1", 10}});
+    start_register();
+    reg.init();
+    for (const char* keys : {"<Esc>", "<Tab><Tab><Down><Esc>"}) {
+        SCOPED_TRACE(keys);
+        term.type(keys);
+        reg.add();
+        term.type(keys);
+        reg.edit();
+        EXPECT_FALSE(term.ever_showed(kAskDropEntry));
+        EXPECT_EQ(term.mem.keys_left(), 0u);
+        EXPECT_EQ(field("ka_br"), "0000001");
+    }
 }
 
 TEST_F(LinesRegisterTest, AFailingEffectRollsTheWholeSaveBack) {

@@ -177,7 +177,8 @@ TEST_F(MenuTest, EscLeavesTheSettingsUnchanged) {
 }
 
 TEST_F(MenuTest, FunctionKeysCloseTheSettingsWithoutSaving) {
-    const PKey keys[] = {PKey::F1, PKey::F5, PKey::F10, PKey::ShiftF10};
+    // F1 is the help (below).
+    const PKey keys[] = {PKey::F5, PKey::F10, PKey::ShiftF10};
     for (PKey k : keys) {  // one run of the program for each key
         open_settings();
         term_.type("Nova firma").key(k);
@@ -190,6 +191,17 @@ TEST_F(MenuTest, FunctionKeysCloseTheSettingsWithoutSaving) {
         EXPECT_EQ(app().config().c_naziv(), "");
     }
     EXPECT_EQ(term_.keys_left(), 0u);
+}
+
+TEST_F(MenuTest, HelpOnTheMainMenuNamesTheSettingsRowAndF1InTheSettingsKeepsThem) {
+    term_.key(PKey::F1).key(PKey::Esc);
+    open_settings();
+    term_.type("Nova").key(PKey::F1).type(" ").key(PKey::End);
+    leave();
+    ASSERT_EQ(make().run(), 0);
+    EXPECT_TRUE(term_.ever_showed("na praznom sedmom retku: postavke programa"));
+    EXPECT_TRUE(term_.ever_showed("Naziv korisnika; osobe ili poduzeca.")) << "the field's status text in the help";
+    EXPECT_EQ(app().config().c_naziv(), "Nova") << "the settings went on after the help and were saved";
 }
 
 TEST_F(MenuTest, EscShowsTheSavedNameOnTheMainMenuAgain) {

@@ -3,7 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <functional>
+#include <map>
 #include <regex>
 
 #include "address/address_area.h"
@@ -13,6 +17,7 @@
 #include "ledger/ledger_area.h"
 #include "stock/stock_area.h"
 #include "app_fixture.h"
+#include "common/dying_disk.h"
 #include "store/data_file.h"
 #include "store/file_defs.h"
 #include "store/file_io.h"
@@ -86,6 +91,65 @@ TEST_F(StartupTest, FirstStartInAnEmptyDirectoryCreatesEveryFile) {
     // The registers show nothing.
     for (const ProgramRegister& r : program_registers(app())) EXPECT_FALSE(r.reg->has_record()) << r.file;
     for (unsigned char b : app().config().rate_table) ASSERT_EQ(b, 0);
+    app().shutdown();
+}
+
+// A disk that keeps what was synced only: cut() puts back the bytes and
+// size each file had at its last sync (or before its first write), as a
+// power cut would. Files are told apart by name, as they are closed and
+// opened again in between.
+class PowerCutDisk : public FileLayer {
+public:
+    ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
+        remember(fd);
+        return FileLayer::write_at(fd, p, n, at);
+    }
+    int truncate(int fd, off_t size) override {
+        remember(fd);
+        return FileLayer::truncate(fd, size);
+    }
+    int sync(int fd) override {
+        synced_.erase(name_of(fd));
+        return FileLayer::sync(fd);
+    }
+    // The power goes: every file as it was at its last sync.
+    void cut() {
+        for (const auto& [name, bytes] : synced_) {
+            std::ofstream out(name, std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        synced_.clear();
+    }
+
+private:
+    static std::string name_of(int fd) {
+        return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string();
+    }
+    void remember(int fd) {
+        const std::string name = name_of(fd);
+        if (synced_.count(name)) return;
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        synced_[name] = bytes.str();
+    }
+    std::map<std::string, std::string> synced_;  // unsynced files: their synced bytes
+};
+
+// A power cut right after the first start: the files it created were
+// synced, so the next start finds them whole and rebuilds nothing.
+TEST_F(StartupTest, PowerCutAfterTheFirstStartNeedsNoRebuild) {
+    PowerCutDisk disk;
+    make_app();
+    app().isam().isam_set_file_layer(&disk);
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    disk.cut();
+    app().isam().isam_set_file_layer(nullptr);
+    app_.reset();  // what it writes at the end is lost with the power anyway
+    disk.cut();
+    make_app("xxxxxxxxxxxx");
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_EQ(out_.str(), "") << "a rebuild after the power cut";
     app().shutdown();
 }
 
@@ -182,13 +246,7 @@ TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        struct StopAtSecondWrite : FileLayer {
-            int writes = 0;
-            ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
-                if (++writes == 2) _exit(0);
-                return FileLayer::write_at(fd, p, n, at);
-            }
-        } layer;
+        DyingDisk layer(1);  // the journal is written
         Isam isam(dir_.path());
         isam.isam_set_file_layer(&layer);
         std::vector<FileDef> defs = make_file_defs();
@@ -200,7 +258,7 @@ TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == DyingDisk::kKilled) << status;
     ASSERT_GT(dir_.size("knjiga.jnl"), 0);
     term_.type(" ");  // the message waits for the space bar
     make_app();
@@ -263,6 +321,59 @@ TEST_F(StartupTest, RecordCutShortIsNamedAndTheRestIsKept) {
     app().shutdown();
 }
 
+// An article code typed twice (here: written into the data file, its
+// index gone): the start rebuilds the index, keeps both articles, the later
+// under the code "X1#2", says so naming the file and the record, and waits
+// for a key. The article with 7 in stock is there afterwards.
+TEST_F(StartupTest, DuplicateArticleCodeIsKeptAndNamedAtStart) {
+    first_start();
+    auto defs = make_file_defs();
+    const FileDef& d = defs[kSklad];
+    const RecordDesc* layout = find_record("sklad");
+    const std::size_t name_at = layout->find("s_artikl")->offset;
+    const std::size_t code_at = layout->find("s_artikl_cdl")->offset;
+    const std::size_t stock_at = layout->find("s_kol")->offset;
+    auto article = [&](const std::string& name, const std::string& code, double stock) {
+        std::vector<unsigned char> r(d.reclen, 0);
+        std::memcpy(r.data() + name_at, name.data(), name.size());
+        std::memcpy(r.data() + code_at, code.data(), code.size());
+        std::memcpy(r.data() + stock_at, &stock, sizeof stock);
+        return r;
+    };
+    {
+        Isam isam(dir_.path());
+        ASSERT_EQ(isam.isam_open_files(defs[kSklad]), 0);
+        for (const auto& r : {article("BRASNO", "X1", 3), article("SECER", "Y2", 5), article("SOL", "X3", 7)})
+            ASSERT_EQ(isam.isam_add(defs[kSklad].file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_close_all(), 0);
+    }
+    // The third article's code made the first's, as the old program let it be typed.
+    const long third = static_cast<long>(data_header_size(d.reclen) + 2 * d.reclen);
+    patch(dir_.file("sklad.dat"), third + static_cast<long>(code_at), std::string("X1", 2));
+    std::filesystem::remove(dir_.file("sklad.idx"));
+
+    make_app("xk");
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_EQ(out_.str(),
+              "\nCREIFIL 19  0\nDatoteke su ostecene ...\nRekonstruiram index..."
+              "\nDatoteka sklad.dat: zapis br. 3 ima isti kljuc \"X1\" kao raniji zapis; sacuvan je pod "
+              "kljucem \"X1#2\". Ispravite ga ili obrisite.\n");
+    EXPECT_EQ(in_->tellg(), 2) << "a key after the rebuild's message too";
+    const FileDef* open = find_file_def(app().file_defs(), "sklad");
+    EXPECT_EQ(app().isam().isam_record_count(open->file_no), 3);
+    std::vector<unsigned char> r(d.reclen);
+    char code[10] = "X1#2";
+    ASSERT_EQ(app().isam().isam_get_eq(open->file_no + 2, code, r.data()), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(r.data() + name_at)), "SOL");
+    double stock = 0;
+    std::memcpy(&stock, r.data() + stock_at, sizeof stock);
+    EXPECT_EQ(stock, 7);
+    std::memcpy(code, "X1\0\0", 4);
+    ASSERT_EQ(app().isam().isam_get_eq(open->file_no + 2, code, r.data()), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(r.data() + name_at)), "BRASNO");
+    app().shutdown();
+}
+
 TEST_F(StartupTest, UnreadableFileEndsWithOpenErrorAndStatusOne) {
     first_start();
     patch(dir_.file("nalog.dat"), 0, std::string("\x60\x00", 2));  // another format version
@@ -273,12 +384,110 @@ TEST_F(StartupTest, UnreadableFileEndsWithOpenErrorAndStatusOne) {
     ASSERT_TRUE(std::regex_search(out, m, std::regex("OPEN ERROR: (\\d+)\n")) ) << out;
     const std::string code = m[1];
     EXPECT_NE(code, "14");
-    // After the key, a line feed: the shell's prompt does not run on after the code.
-    EXPECT_EQ(out, "OPEN ERROR: " + code + "\n" + Application::kFarewell + "Err: " + code + "\n");
+    // The file named and the code said in words; after the key, a line
+    // feed: the shell's prompt does not run on after the code.
+    EXPECT_EQ(out, "OPEN ERROR: " + code + "\n" +
+                       "Datoteka nalog.dat: nije datoteka ovog programa (drugi tip ili inacica zaglavlja).\n" +
+                       Application::kFarewell + "Err: " + code + "\n");
     EXPECT_EQ(in_->tellg(), 1);  // waited for one character
     EXPECT_TRUE(term_.suspended());  // the screen was restored first
     // The file was left as it was: not rebuilt.
     EXPECT_EQ(dir_.read("nalog.dat").substr(0, 2), std::string("\x60\x00", 2));
+}
+
+// "OPEN ERROR: n" alone names no file: the line under it says which file
+// and what the code means.
+TEST_F(StartupTest, OpenErrorNamesTheFileAndWhatItMeans) {
+    first_start();
+    const struct {
+        const char* file;
+        long at;
+        std::string bytes;
+        std::string line;
+    } cases[] = {
+        {"osred.dat", 10, std::string("\x07\x00", 2),
+         "Datoteka osred.dat: nije datoteka ovog programa (drugi tip ili inacica zaglavlja).\n"},
+        {"fsklad.dat", 16, std::string(1, '\x63'), "Datoteka fsklad.dat: oznacena je kao sazeta i ne moze se koristiti.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string before = dir_.read(c.file);
+        patch(dir_.file(c.file), c.at, c.bytes);
+        make_app("k");
+        EXPECT_EQ(app().start(), 1);
+        const std::string out = out_.str();
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(out, m, std::regex("OPEN ERROR: (\\d+)\n"))) << out;
+        EXPECT_EQ(out.substr(m.position(0) + m.length(0), c.line.size()), c.line) << out;
+        app_.reset();
+        dir_.write(c.file, before);
+    }
+}
+
+// A data or index file the user may not write: "OPEN ERROR: 5" and the
+// file named, with what is wrong. Root may write any file, so the program
+// then runs in a child as the user nobody, with every other file his.
+TEST_F(StartupTest, FileWithoutPermissionIsNamed) {
+    first_start();
+    for (const char* file : {"sklad.idx", "trans.dat"}) {
+        SCOPED_TRACE(file);
+        const bool root = ::geteuid() == 0;
+        constexpr uid_t kNobody = 65534;
+        if (root) {
+            ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+            for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+                ASSERT_EQ(::chown(e.path().c_str(), e.path().filename() == file ? 0 : kNobody, 0), 0);
+        }
+        ASSERT_EQ(::chmod(dir_.file(file).c_str(), 0444), 0);
+        int out_pipe[2];
+        ASSERT_EQ(::pipe(out_pipe), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(out_pipe[0]);
+            if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(3);
+            std::ostringstream out;
+            std::istringstream in("k");
+            ScriptTerminal term;
+            int status = 0;
+            {
+                Application program(term, dir_.path(), out, in);
+                status = program.start();
+            }
+            const std::string text = out.str();
+            if (::write(out_pipe[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(4);
+            _exit(status == 1 ? 0 : 2);
+        }
+        ::close(out_pipe[1]);
+        std::string out;
+        char buf[512];
+        for (ssize_t n; (n = ::read(out_pipe[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        ::close(out_pipe[0]);
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
+        EXPECT_NE(out.find(std::string("OPEN ERROR: 5\nDatoteka ") + file + ": nema dozvole za citanje i pisanje.\n"),
+                  std::string::npos)
+            << out;
+        ASSERT_EQ(::chmod(dir_.file(file).c_str(), 0644), 0);
+    }
+}
+
+// The journal's name taken by a symbolic link to a file outside the data
+// directory: the start says so and ends; the file and the link stay.
+TEST_F(StartupTest, JournalThatIsALinkIsNamedAndItsTargetKept) {
+    first_start();
+    TempDir elsewhere;
+    elsewhere.write("precious.txt", "PRECIOUS");
+    std::filesystem::create_symlink(elsewhere.file("precious.txt"), dir_.file("knjiga.jnl"));
+    make_app("k");
+    EXPECT_EQ(app().start(), 1);
+    const std::string out = out_.str();
+    EXPECT_NE(out.find("OPEN ERROR: 16\nDatoteka knjiga.jnl: nije obicna datoteka"), std::string::npos) << out;
+    EXPECT_NE(out.find("Err: 16"), std::string::npos) << out;
+    app_.reset();
+    EXPECT_EQ(elsewhere.read("precious.txt"), "PRECIOUS");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("knjiga.jnl")));
 }
 
 TEST_F(StartupTest, FailedCreateEndsWithCreifilAndStatusOne) {

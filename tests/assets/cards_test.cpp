@@ -100,7 +100,7 @@ class RefusedRowsTest : public CardsTest, public ::testing::WithParamInterface<R
 TEST_P(RefusedRowsTest, NothingIsWrittenAndTheUserStaysInInput) {
     start();
     open_osred();
-    term.type(std::string("STOL<Enter>T1<Enter>INV-9<Enter><Enter>") + GetParam().rows + "<End> <Esc>");
+    term.type(std::string("STOL<Enter>T1<Enter>INV-9<Enter><Enter>") + GetParam().rows + "<End> <Esc>d");
     cards_reg.add();
     EXPECT_TRUE(term.ever_showed(GetParam().message));
     EXPECT_TRUE(cards().empty());
@@ -185,7 +185,7 @@ class DuplicateTest : public CardsTest, public ::testing::WithParamInterface<Dup
 TEST_P(DuplicateTest, IsRefusedAndNeitherCardNorLinesAreWritten) {
     seed({kAuto});
     open_osred();
-    term.type(std::string(GetParam().typed) + "<Enter>INV<Enter><Enter>200397<Enter>Novo<Enter>1<End> <Esc>");
+    term.type(std::string(GetParam().typed) + "<Enter>INV<Enter><Enter>200397<Enter>Novo<Enter>1<End> <Esc>d");
     cards_reg.add();
     EXPECT_TRUE(term.ever_showed(error_texts[kErrDuplicate]));
     ASSERT_EQ(cards().size(), 1u);
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, DuplicateTest,
 TEST_F(CardsTest, EditToAnotherCardsCodeIsRefusedAndBothKeepTheirLines) {
     seed({kAuto, kStroj});
     open_osred();  // STROJ
-    term.type("<Enter><C-End>A1<End> <Esc>");
+    term.type("<Enter><C-End>A1<End> <Esc>d");
     cards_reg.edit();
     EXPECT_TRUE(term.ever_showed(error_texts[kErrDuplicate]));
     EXPECT_EQ(card("S1").text("os_osred"), "STROJ");

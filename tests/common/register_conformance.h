@@ -145,14 +145,16 @@ TYPED_TEST_P(RegisterConformance, ADuplicateKeyIsRefusedAndTheStoredRecordShownA
     this->open();
     const std::string before = this->shown();
     const RegisterDef& def = this->reg().def();
-    // The message, the space bar, then Esc leaves the input.
-    this->term.type(TypeParam::duplicate_keys(2) + " <Esc>");
+    // The message, the space bar, then Esc leaves the input (a header with
+    // lines asks first whether to drop what was typed: d).
+    const std::string leave = this->reg().lines() ? " <Esc>d" : " <Esc>";
+    this->term.type(TypeParam::duplicate_keys(2) + leave);
     this->reg().add();
     EXPECT_TRUE(this->term.ever_showed(def.msg_duplicate_add));
     EXPECT_EQ(this->count(), 3);
     EXPECT_EQ(this->shown(), before);
 
-    this->term.type(TypeParam::edit_duplicate_keys(2) + " <Esc>");
+    this->term.type(TypeParam::edit_duplicate_keys(2) + leave);
     this->reg().edit();
     EXPECT_TRUE(this->term.ever_showed(def.msg_duplicate_edit));
     EXPECT_EQ(this->count(), 3);

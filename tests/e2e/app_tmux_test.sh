@@ -2,7 +2,9 @@
 # End to end on the real binary in a detached tmux session: first start in
 # an empty directory, the main menu, the settings form through the blank
 # row, saving a name with End, and leaving with Esc and "d". A second copy
-# started meanwhile on the same directory is refused with status 1.
+# started meanwhile on the same directory is refused with status 1. A
+# journal that is a symbolic link to a file outside the directory is named
+# at the next start, which ends with status 1 and leaves link and file.
 #   app_tmux_test.sh <path to knjiga>
 set -u
 . "$(dirname "$0")/tmux_lib.sh"
@@ -27,27 +29,36 @@ done
 [ -f "$dir/CONFIG.ZUR" ] && [ "$(stat -c %s "$dir/CONFIG.ZUR")" = 0 ] \
     || { say "FAIL: CONFIG.ZUR is not an empty file"; fail=1; }
 
+# refused_start WINDOW CODE WHAT TEXT...: another start of the program in
+# tmux window WINDOW must show "Err: CODE" and every TEXT, wait for a key
+# and end with status 1. WHAT names the case in a failure.
+refused_start() {
+    local win="$1" code="$2" what="$3" i t ok=1
+    shift 3
+    timeout 5 tmux -L "$sock" new-window -d -t "$session" -n "$win" \
+        "cd '$dir' && LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$bin'; echo \$? > '$dir/status-$win'; sleep 30" \
+        || { say "FAIL: no tmux window $win"; fail=1; return; }
+    win_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session:$win" 2>/dev/null; }
+    for ((i = 0; i < 100; i++)); do
+        win_text | grep -qF "Err: $code" && break
+        sleep 0.1
+    done
+    for t in "Err: $code" "$@"; do win_text | grep -qF -- "$t" || ok=0; done
+    if [ "$ok" = 1 ]; then
+        timeout 5 tmux -L "$sock" send-keys -t "$session:$win" x
+        for ((i = 0; i < 100; i++)); do [ -s "$dir/status-$win" ] && break; sleep 0.1; done
+        [ "$(cat "$dir/status-$win" 2>/dev/null)" = 1 ] \
+            || { say "FAIL: $what ended with '$(cat "$dir/status-$win" 2>/dev/null)'"; fail=1; }
+    else
+        say "FAIL: $what: not refused as expected"
+        win_text >&2
+        fail=1
+    fi
+}
+
 # A second copy on the same directory while the first runs: it must not
 # open the files, says so, waits for a key and ends with status 1.
-timeout 5 tmux -L "$sock" new-window -d -t "$session" -n second \
-    "cd '$dir' && LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen '$bin'; echo \$? > '$dir/status2'; sleep 30" \
-    || { say "FAIL: no second tmux window"; fail=1; }
-second_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session:second" 2>/dev/null; }
-for ((i = 0; i < 100; i++)); do
-    second_text | grep -qF "Err: 11" && break
-    sleep 0.1
-done
-if second_text | grep -qF "Err: 11" && second_text | grep -qF "OPEN ERROR: 11" \
-    && second_text | grep -qF "Datoteke koristi drugi program"; then
-    timeout 5 tmux -L "$sock" send-keys -t "$session:second" x
-    for ((i = 0; i < 100; i++)); do [ -s "$dir/status2" ] && break; sleep 0.1; done
-    [ "$(cat "$dir/status2" 2>/dev/null)" = 1 ] \
-        || { say "FAIL: second copy ended with '$(cat "$dir/status2" 2>/dev/null)'"; fail=1; }
-else
-    say "FAIL: the second copy did not refuse the files"
-    second_text >&2
-    fail=1
-fi
+refused_start second 11 "the second copy" "OPEN ERROR: 11" "Datoteke koristi drugi program"
 expect "A) MATERIJALNO KNJIGOVODSTVO"  # the first copy goes on
 
 # The blank seventh row opens the settings.
@@ -74,6 +85,15 @@ name="$(dd if="$dir/CONFIG.ZUR" bs=1 skip=33 count=11 2>/dev/null)"
 [ "$name" = "Test d.o.o." ] || { say "FAIL: name at offset 33 is '$name'"; fail=1; }
 after="$(dd if="$dir/CONFIG.ZUR" bs=1 skip=44 count=1 2>/dev/null | od -An -tu1 | tr -d ' ')"
 [ "$after" = 0 ] || { say "FAIL: the name is not NUL-terminated"; fail=1; }
+
+# The journal's name taken by a link to a file outside the data directory.
+outside="$(mktemp /tmp/knjiga-e2e-outside.XXXXXX)"
+printf 'PRECIOUS' > "$outside"
+ln -s "$outside" "$dir/knjiga.jnl"
+refused_start third 16 "the start on a linked journal" "Datoteka knjiga.jnl: nije obicna datoteka"
+[ "$(cat "$outside")" = PRECIOUS ] || { say "FAIL: the file behind the link was changed"; fail=1; }
+[ -L "$dir/knjiga.jnl" ] || { say "FAIL: the link was removed"; fail=1; }
+rm -f "$outside"
 
 [ "$fail" = 0 ] && say "app e2e: ok"
 exit "$fail"

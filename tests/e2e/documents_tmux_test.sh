@@ -10,47 +10,16 @@ set -u
 E2E_KEY_PAUSE=0.2
 e2e_start documents "$1"
 
-enters() { local i; for ((i = 0; i < $1; i++)); do keys Enter; done; }
-
-wait_for "A) MATERIJALNO KNJIGOVODSTVO" 15 || exit 1
-sleep 0.3
-keys A
-wait_for "a) Skladiste" 10 || exit 1
-keys a
-wait_for "Nova_God" 10 || exit 1
-for card in "VIJAK M8:V8" "MATICA M8:M8"; do
-    keys D
-    wait_for "Naziv artikla na skladistu" 5 || exit 1
-    text "${card%%:*}"
-    keys Enter
-    text "${card##*:}"
-    keys End
-    wait_for "Sifra:  ${card##*:}" 5 || exit 1
-done
-keys X
-wait_for "b) Racuni" 5 || exit 1
-keys b
-wait_for "RACUNI" 10 || exit 1
-wait_for "Kopiraj" 5 || exit 1
+open_articles
+stock_card "VIJAK M8" V8
+stock_card "MATICA M8" M8
+articles_to_documents
 
 # The incoming invoice: partner, type U, on through the header (the number
 # is proposed), then each line's article from the pick list.
-keys D
-wait_for "Naziv poduzeca na koje se racun odnosi" 5 || exit 1
-text "DOBAVLJAC"
-keys Enter
-text "U"
-keys Enter
-enters 11
-wait_for "Redni br.:       1" 5 || exit 1
+document_header DOBAVLJAC U
 line() {  # line START QUANTITY PRICE: the article chosen by its start
-    keys Enter
-    wait_for "Unos polja za trazenje" 5 || exit 1
-    text "$1"
-    keys End
-    wait_for "Trazenje skladisne kartice" 5 || exit 1
-    keys Enter
-    sleep 0.3
+    pick_article "$1"
     text "$2"
     keys Enter
     text "$3"
@@ -70,14 +39,7 @@ expect "MATICA M8"
 
 # The outgoing invoice: an empty price offers the stock prices; the
 # average is chosen.
-keys D
-wait_for "Naziv poduzeca na koje se racun odnosi" 5 || exit 1
-text "KUPAC"
-keys Enter
-text "I"
-keys Enter
-enters 11
-wait_for "Redni br.:       1" 5 || exit 1
+document_header KUPAC I
 line VIJ 3 ""
 wait_for "Biranje skladisne cijene" 5 || exit 1
 expect "Prosjecna"

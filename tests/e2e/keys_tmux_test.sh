@@ -2,7 +2,7 @@
 # Every key of the keyboard tables, typed into the key-echo tool in a
 # detached tmux session, arrives as the right physical and logical key; a
 # window smaller than 80x24 shows one clear line and a resize back redraws;
-# in a larger window the screen sits at the top left.
+# in a larger window the screen sits in the middle.
 #   keys_tmux_test.sh <path to keyecho>
 set -u
 bin="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -118,18 +118,21 @@ wait_for keys "CONSOLE KEY=F3" 5
 wait_for keys "╚═════" 1
 timeout 5 tmux -L "$sock" send-keys -t keys -l 'Q'
 
-# A larger window: the screen at the top left, the rest blank.
+# A larger window: the screen in its middle (from line 3, column 10 of a
+# 100 x 30 pane), the rest blank.
 start big 100 30
 timeout 5 tmux -L "$sock" send-keys -t big F5
 wait_for big "N=1 KEY=F5 NORMAL=PF5" 3
 big_text="$(screen_text big)"
-first="$(printf '%s\n' "$big_text" | sed -n 1p)"
+first="$(printf '%s\n' "$big_text" | sed -n 4p)"
 case "$first" in
-    "╔"*"╗") ;;
-    *) say "FAIL: larger window, first row: $first"; fail=1 ;;
+    "          ╔"*"╗") ;;
+    *) say "FAIL: larger window, first row of the screen: $first"; fail=1 ;;
 esac
-rest="$(printf '%s\n' "$big_text" | sed -n '25,30p' | tr -d ' \n')"
-if [ -n "$rest" ]; then say "FAIL: rows below the screen are not blank: $rest"; fail=1; fi
+rest="$(printf '%s\n' "$big_text" | sed -n '1,3p;28,30p' | tr -d ' \n')"
+if [ -n "$rest" ]; then say "FAIL: rows above or below the screen are not blank: $rest"; fail=1; fi
+left="$(printf '%s\n' "$big_text" | sed -n '4,27p' | cut -c1-10 | tr -d ' \n')"
+if [ -n "$left" ]; then say "FAIL: columns left of the screen are not blank: $left"; fail=1; fi
 timeout 5 tmux -L "$sock" send-keys -t big -l 'Q'
 
 if [ "$fail" -ne 0 ]; then exit 1; fi

@@ -44,6 +44,12 @@ tmx new-session -d -s "$session" -x 100 -y 30 \
 wait_for "KNJIGA DEMO"
 wait_for "Ime (obavezno)"
 
+# The pane is 100 x 30: the 80 x 24 screen shows in its middle, from line
+# 3 and column 10 (the title at column 10 + 32).
+line 3 | grep -q "^ \{42\}KNJIGA DEMO" || fail "the screen is not centred"
+[ "$(line 2 | sed 's/ *$//')" = "" ] || fail "a line above the centred screen is not blank"
+line 26 | grep -q "^ \{10\}[^ ]" || fail "the status line is not on line 26, column 10"
+
 # Typed text, upper case by the field's edit.
 tmx send-keys -t "$session" "ana"
 wait_for "Ime:   ANA"
@@ -64,10 +70,10 @@ tmx send-keys -t "$session" "prvi red"
 wait_for "prvi red"
 tmx send-keys -t "$session" M-i
 for i in $(seq 1 100); do
-    [ "$(line 7 | sed 's/ *$//')" = "" ] && line 8 | grep -qF "prvi red" && break
+    [ "$(line 10 | sed 's/ *$//')" = "" ] && line 11 | grep -qF "prvi red" && break
     sleep 0.05
 done
-line 8 | grep -qF "prvi red" || fail "Alt-I did not insert a line"
+line 11 | grep -qF "prvi red" || fail "Alt-I did not insert a line"
 
 # F5 runs the form's key binding.
 tmx send-keys -t "$session" F5

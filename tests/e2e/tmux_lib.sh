@@ -4,7 +4,8 @@
 # sets bin, dir (a fresh data directory), sock, session and fail=0, and
 # removes the session and the directory on exit. E2E_KEY_PAUSE (seconds)
 # is slept after every keys/text call; e2e_quit leaves the program from
-# the main menu.
+# the main menu. The stock helpers at the end type an article card and a
+# document's header and lines.
 
 say() { printf '%s\n' "$*" >&2; }
 screen_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null; }
@@ -72,4 +73,62 @@ e2e_quit() {
     keys d
     status="$(exit_status)"
     [ "$status" = 0 ] || { say "FAIL: exit status $status"; fail=1; }
+}
+
+enters() { local i; for ((i = 0; i < $1; i++)); do keys Enter; done; }
+
+# From the main menu at start-up into the article form ("a) Skladiste").
+open_articles() {
+    wait_for "A) MATERIJALNO KNJIGOVODSTVO" 15 || exit 1
+    sleep 0.3
+    keys A
+    wait_for "a) Skladiste" 10 || exit 1
+    keys a
+    wait_for "Nova_God" 10 || exit 1
+}
+
+# From the article form into the document form ("b) Racuni").
+articles_to_documents() {
+    keys X
+    wait_for "b) Racuni" 5 || exit 1
+    keys b
+    wait_for "RACUNI" 10 || exit 1
+    wait_for "Kopiraj" 5 || exit 1
+}
+
+# On the article form: a new card NAME with CODE, saved. Ends the script
+# when the card does not show.
+stock_card() {
+    keys D
+    wait_for "Naziv artikla na skladistu" 5 || exit 1
+    text "$1"
+    keys Enter
+    text "$2"
+    keys End
+    wait_for "Sifra:  $2" 5 || exit 1
+}
+
+# On the document form: a new document for PARTNER of TYPE, Enter through
+# the header (the number is proposed) to the first line's article.
+document_header() {
+    keys D
+    wait_for "Naziv poduzeca na koje se racun odnosi" 5 || exit 1
+    text "$1"
+    keys Enter
+    text "$2"
+    keys Enter
+    enters 11
+    wait_for "Redni br.:       1" 5 || exit 1
+}
+
+# On a document line's empty article: the search for names beginning with
+# START, and the first card of the list chosen.
+pick_article() {
+    keys Enter
+    wait_for "Unos polja za trazenje" 5 || exit 1
+    text "$1"
+    keys End
+    wait_for "Trazenje skladisne kartice" 5 || exit 1
+    keys Enter
+    sleep 0.3
 }

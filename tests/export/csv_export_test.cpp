@@ -3,12 +3,15 @@
 // against its expected CSV files; a directory the program has open is
 // refused; the data files are left as they were.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 
+#include "common/dying_disk.h"
 #include "common/temp_dir.h"
 #include "export/csv_export.h"
 #include "store/file_defs.h"
@@ -173,6 +176,74 @@ TEST_F(ExportTest, ForeignFileIsRefusedAndTheRestWritten) {
     EXPECT_NE(log.str().find("nalog.dat: not a data file of this program"), std::string::npos) << log.str();
     EXPECT_FALSE(dir.exists("csv/nalog.csv"));
     EXPECT_EQ(dir.read("csv/ftrans.csv"), golden("ftrans.csv"));
+}
+
+// A save killed in the middle of its commit, after the journal reached
+// the disk and some of the files were written: the files hold half of it,
+// and the next start of the program undoes it. The export refuses the
+// directory until then, and afterwards writes what the program shows.
+TEST_F(ExportTest, SaveCutOffInTheMiddleIsNeverExported) {
+    fixture();
+    const auto before = data_files();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        test::DyingDisk layer(3);  // the journal and two file writes are done
+        Isam isam(dir.path());
+        isam.isam_set_file_layer(&layer);
+        if (isam.isam_init(6, kIsamFileNumbers, 16) != 0) _exit(2);
+        for (FileDef& d : defs)
+            if (isam.isam_open_files(d) != 0) _exit(2);
+        if (isam.isam_begin() != 0) _exit(2);
+        for (int l = 1; l <= 60; ++l) {
+            const Rec line = Rec("trans").text("t_artikl", "[E]ER KRISTAL").text("t_tip", "U").text("t_br", "     13")
+                                 .text("t_date", "020100").number("t_kol", 1).byte("t_rbr", l);
+            if (isam.isam_add(defs[kTrans].file_no, line.data()) != 0) _exit(3);
+        }
+        std::vector<unsigned char> card(defs[kSklad].reclen);
+        if (isam.isam_first(defs[kSklad].file_no, card.data()) != 0) _exit(3);
+        card[0] = 'Z';
+        if (isam.isam_rewrite(defs[kSklad].file_no, card.data()) != 0) _exit(3);
+        isam.isam_commit();
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == test::DyingDisk::kKilled) << status;
+    ASSERT_NE(data_files(), before) << "the files hold part of the save";
+
+    std::ostringstream log;
+    EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
+    EXPECT_NE(log.str().find("was cut off in the middle (knjiga.jnl); start knjiga there once"), std::string::npos)
+        << log.str();
+    EXPECT_FALSE(dir.exists("csv")) << "nothing is written";
+
+    // The start of the program undoes the save; then the export is as before it.
+    {
+        Isam program(dir.path());
+        bool undone = false;
+        ASSERT_EQ(program.isam_recover(&undone), 0);
+        EXPECT_TRUE(undone);
+    }
+    EXPECT_EQ(data_files(), before);
+    std::ostringstream again;
+    ASSERT_EQ(export_data(dir.path(), dir / "csv", again), 0) << again.str();
+    for (const FileDef& d : defs) EXPECT_EQ(dir.read("csv/" + d.name + ".csv"), golden(d.name + ".csv")) << d.name;
+}
+
+// A journal's name that is a link is never read through: the export
+// refuses the directory, as the program does.
+TEST_F(ExportTest, JournalThatIsALinkIsRefused) {
+    fixture();
+    TempDir elsewhere;
+    elsewhere.write("file", "not a journal");
+    std::filesystem::create_symlink(elsewhere.file("file"), dir.file("knjiga.jnl"));
+    std::ostringstream log;
+    EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
+    EXPECT_NE(log.str().find("knjiga.jnl (code 16: not a plain file); nothing written."), std::string::npos)
+        << log.str();
+    EXPECT_FALSE(dir.exists("csv"));
+    EXPECT_EQ(elsewhere.read("file"), "not a journal");
 }
 
 TEST_F(ExportTest, EmptyDirectoryIsAnError) {

@@ -111,7 +111,7 @@ TEST_F(CalculationsTest, ANumberThatNamesNoInvoiceIsNeverSavedAsAnEmptyLine) {
     // The search opens for the unknown number and is left; End refuses the
     // row, which holds nothing else; Esc gives up.
     invoices.choices = {-1};
-    term.type(std::string(kToFirstRow) + "4444<Enter><End> <Esc>");
+    term.type(std::string(kToFirstRow) + "4444<Enter><End> <Esc>d");
     calc().add();
     EXPECT_EQ(invoices.searches, 1);
     EXPECT_TRUE(term.ever_showed("Na stavci 1 je broj racuna kojeg nema."));
@@ -119,7 +119,7 @@ TEST_F(CalculationsTest, ANumberThatNamesNoInvoiceIsNeverSavedAsAnEmptyLine) {
     EXPECT_TRUE(lines().empty());
 
     // Typed with End at once (no field validation ran): refused the same way.
-    term.type(std::string(kToFirstRow) + "4444<End> <Esc>");
+    term.type(std::string(kToFirstRow) + "4444<End> <Esc>d");
     calc().add();
     EXPECT_TRUE(headers().empty());
     EXPECT_TRUE(lines().empty());

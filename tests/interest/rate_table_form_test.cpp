@@ -74,7 +74,7 @@ TEST_F(RateTableFormTest, ARowWhoseDateIsEmptiedBecomesAFreeEntry) {
 }
 
 TEST_F(RateTableFormTest, AFunctionKeyDoesNotEndTheInput) {
-    term.type("010197<F1><Enter>24<End>");
+    term.type("010197<F3><Enter>24<End>");
     area->rate_table_form().set_kamtbl();
     EXPECT_EQ(rate_entry(table_in_file(), 0).kt_stopa, 24.0);
     EXPECT_EQ(term.mem.keys_left(), 0u);

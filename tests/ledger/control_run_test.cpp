@@ -85,6 +85,17 @@ TEST_F(ControlRunTest, AfterTheClosingMessageTheFormComesBack) {
     EXPECT_NE(term.mem.console_output().find("PREPORUCA SE DA SADA USKLADITE KONTA."), std::string::npos);
 }
 
+TEST_F(ControlRunTest, TheLastScreenSaysWhichKeyItWaitsFor) {
+    seed({{"1200", "A"}});
+    add_postings({{"N", "0000003", "010226", "1200", 1, 5, 0}});
+    term.type("d");
+    EXPECT_THROW(run.f_super_check(), ScriptEnded);  // waiting for that key
+    const std::string out = term.mem.console_output();
+    const std::size_t advice = out.find("PREPORUCA SE DA SADA USKLADITE KONTA.\n");
+    ASSERT_NE(advice, std::string::npos) << out;
+    EXPECT_EQ(out.substr(advice + 38), "Stisnite razmaknicu za nastavak\n");
+}
+
 TEST_F(ControlRunTest, ADamagedAmountIsDeletedWithoutLookingAtItsVoucher) {
     seed({{"1200", "A"}});
     add_postings({{"N", "0000002", "010226", "1200", 1, 5, 0}});

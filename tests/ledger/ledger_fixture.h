@@ -13,6 +13,7 @@
 
 #include "common/area_fixture.h"
 #include "common/directory_report_host.h"
+#include "common/dying_disk.h"
 #include "ledger/ledger_area.h"
 #include "store/file_io.h"
 #include "store/key_value.h"
@@ -35,21 +36,6 @@ struct Posting {
 // One voucher header of a test.
 struct Voucher {
     std::string tip, nalog, date, napomena = {};
-};
-
-// A disk that takes `left` more writes, then the process dies (a kill in
-// the middle of a commit's writes).
-class DyingDisk final : public FileLayer {
-public:
-    static constexpr int kKilled = 7;  // the exit status of the death
-    explicit DyingDisk(int left) : left_(left) {}
-    ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
-        if (left_-- <= 0) ::_exit(kKilled);
-        return FileLayer::write_at(fd, p, n, at);
-    }
-
-private:
-    int left_;
 };
 
 class LedgerFixture : public AreaFixture<LedgerArea, DirectoryReportHost> {

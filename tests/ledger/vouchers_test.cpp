@@ -160,6 +160,17 @@ TEST_F(VouchersTest, AnUnbalancedVoucherAsksAndIsSavedOnNo) {
     EXPECT_TRUE(term.ever_showed(Vouchers::kMsgUnbalancedShown));
 }
 
+TEST_F(VouchersTest, AfterTheUnbalancedQuestionCtrlEndErasesTheAmountTheCursorIsOn) {
+    open_nalog();
+    // End on the credit of 90: the question; d goes back to it, Ctrl-End
+    // erases all of it (the cursor rests at its right edge), 100 is typed.
+    term.type(new_voucher("N", {{"1200", "a", "100", ""}, {"2200", "b", "", "90"}}) + "d<C-End>100<End>");
+    v.add();
+    EXPECT_EQ(term.times_shown_while_waiting(Vouchers::kAskUnbalanced), 1);
+    ASSERT_EQ(vouchers().size(), 1u);
+    EXPECT_EQ(pot("2200"), 100);
+}
+
 TEST_F(VouchersTest, RowsBelowAnEmptyAccountAreRefusedNotDropped) {
     open_nalog();
     // Rows 1, 2 and 4 with accounts; row 3 with an amount and no account
@@ -168,7 +179,7 @@ TEST_F(VouchersTest, RowsBelowAnEmptyAccountAreRefusedNotDropped) {
                        rows_keys({{"1200", "a", "10", ""}, {"2200", "b", "", "10"}}) +
                        "<Enter><Tab><Esc><C-End>c<Tab><Tab><Tab>5<Enter><Enter>" + rows_keys({{"4000", "d", "", "5"}}) + "<End>";
     // The refusal, then Esc leaves the add.
-    term.type(keys + " <Esc>");
+    term.type(keys + " <Esc>d");
     v.add();
     EXPECT_TRUE(term.ever_showed("Stavka 3 ima iznos bez konta"));
     EXPECT_TRUE(vouchers().empty());
@@ -180,7 +191,7 @@ TEST_F(VouchersTest, AnEmptyRowBetweenPostingsIsRefused) {
     open_nalog();
     std::string keys = "N<Enter><Enter><Enter><Enter>" + rows_keys({{"1200", "a", "10", ""}}) +
                        "<Enter><Tab><Esc><Tab><Tab><Tab><Tab><Tab>" + rows_keys({{"2200", "b", "", "10"}}) + "<End>";
-    term.type(keys + " <Esc>");
+    term.type(keys + " <Esc>d");
     v.add();
     EXPECT_TRUE(term.ever_showed("Prazan redak 2 izmedju stavki"));
     EXPECT_TRUE(vouchers().empty());
@@ -189,7 +200,7 @@ TEST_F(VouchersTest, AnEmptyRowBetweenPostingsIsRefused) {
 TEST_F(VouchersTest, AnAccountNotInTheChartOpensTheSearchAndEscEmptiesIt) {
     open_nalog();
     // 9999 is not in the chart: the search; Esc in it empties the account.
-    term.type("N<Enter><Enter><Enter><Enter>9999<Enter><Esc><Esc>");
+    term.type("N<Enter><Enter><Enter><Enter>9999<Enter><Esc><Esc>d");
     v.add();
     EXPECT_TRUE(term.ever_showed("Unos polja za trazenje"));
     EXPECT_TRUE(vouchers().empty());
@@ -218,7 +229,7 @@ TEST_F(VouchersTest, AnAccountDeletedBeforeTheSaveIsRefused) {
         }
         return rc;
     });
-    term.type("<End> <Esc>");
+    term.type("<End> <Esc>d");
     v.add();
     EXPECT_TRUE(term.ever_showed("Ne mogu knjiziti na konto 4000"));
     EXPECT_TRUE(vouchers().empty());
@@ -379,6 +390,21 @@ TEST_F(VouchersTest, SearchByNumberNeedsTheTypeAndPadsTheNumber) {
     EXPECT_EQ(v.browse_key(), file(kNalog) + 2);
     v.prev();
     EXPECT_EQ(field("n_tip"), "O");
+}
+
+TEST_F(VouchersTest, SearchKeepsItsLastTextAndTypingReplacesIt) {
+    add_vouchers({{"O", "0000001", "010126"}, {"O", "0000010", "020126"}});
+    area->on_files_opened();
+    open_nalog();
+    term.type("10<Tab><Tab>O<End><Enter>");
+    EXPECT_EQ(v.find("^find_nalog"), 0);
+    EXPECT_EQ(field("n_nalog"), "0000010");
+    // The dialog offers 0000010 and O again; 1 typed over the number
+    // searches for 1, not for what is left of 10.
+    term.type("1<End><Enter>");
+    EXPECT_EQ(v.find("^find_nalog"), 0);
+    EXPECT_EQ(field("n_nalog"), "0000001");
+    EXPECT_EQ(field("n_date"), "010126");
 }
 
 TEST_F(VouchersTest, AKillDuringASaveLeavesTheVoucherWithItsTotalsOrNeither) {

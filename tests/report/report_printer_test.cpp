@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/bounded_run.h"
 #include "fake_report_host.h"
+#include "report/print_settings.h"
 #include "report/report.h"
 
 namespace knjiga {
@@ -211,6 +213,51 @@ TEST_F(ReportPrinterTest, RawSettingAndNamedPrinter) {
     r->report_close_nofeed();
     EXPECT_EQ(read_file(dir / "received"), esc("E"));
     EXPECT_EQ(read_file(dir / "args"), "-d\nmatricni\n-o\nraw\n");
+}
+
+// A settings file past its bound (20,000 comment lines, far over 64 KB,
+// and a setting at the end) is refused whole: reading it ends in bounded
+// time and memory, the report goes to the printer as without it, and the
+// message names the file.
+TEST_F(ReportPrinterTest, SettingsFilePastItsBoundIsRefusedAndTheReportGoesOn) {
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "# komentar broj " + std::to_string(i) + "\n";
+    big += "ispis = pdf\n";
+    ASSERT_GT(big.size(), kMaxPrintSettingsBytes);
+    write_file(keep + "/ISPIS.CFG", big);
+    const std::string at = keep;
+    const test::BoundedRun run = test::run_bounded(
+        [&at] {
+            std::string refused;
+            const PrintSettings s = read_print_settings(at, &refused);
+            return !s.pdf && !refused.empty() ? 0 : 1;
+        },
+        64, 60);
+    EXPECT_FALSE(run.over_memory);
+    EXPECT_FALSE(run.over_time);
+    ASSERT_TRUE(run.finished) << "reading the file did not end by itself";
+    EXPECT_EQ(run.status, 0);
+
+    install_lp(0);
+    Report r(host, ReportSettings{"E", "", 0});
+    r.set_keep_dir(keep);
+    host.dest = "";
+    ASSERT_EQ(r.report_open(), 0);
+    EXPECT_EQ(r.format(), ReportFormat::Bytes) << "the pdf setting at its end is not taken";
+    r.report_out("Red\n");
+    r.report_close();
+    EXPECT_EQ(read_file(dir / "received"), "Red\n\f");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "Datoteka ISPIS.CFG je veca od 64 KB i nije procitana; ispis ide bez nje.");
+
+    // At the bound exactly it is still read.
+    std::string full(kMaxPrintSettingsBytes - 12, '#');
+    full += "\nispis = pdf";
+    ASSERT_EQ(full.size(), kMaxPrintSettingsBytes);
+    write_file(keep + "/ISPIS.CFG", full);
+    std::string refused = "x";
+    EXPECT_TRUE(read_print_settings(keep, &refused).pdf);
+    EXPECT_EQ(refused, "");
 }
 
 }  // namespace

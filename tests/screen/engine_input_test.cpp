@@ -20,7 +20,7 @@ const TypingCase kTyping[] = {
     {"d_naziv", "", "abc<BSpace>", "AB", 0},                        // backspace
     {"d_naziv", "", "abc<C-H>", "AB", 0},                           // Ctrl-H is backspace too
     {"d_naziv", "", "abc<Left><Left><Left><Del>", "BC", 0},         // delete
-    {"d_naziv", "", "abcd<Left><Left><C-End>", "AB", 0},            // erase to the end
+    {"d_naziv", "", "abcd<Left><Left><C-End>xy", "XY", 0},          // Ctrl-End erases the whole field
     {"d_sifra", "", "1a23456", "123456", 1},                                // digits only
     {"d_sifra", "", "1234567", "123456", 1},                        // width 6, no more
     {"d_tip", "", "xs", "S", 1},                                    // one of a set, upper case
@@ -55,6 +55,57 @@ TEST_F(EngineTest, TypingTable) {
         EXPECT_EQ(term.bell_count() - bells, c.bells);
         EXPECT_EQ(term.keys_left(), 0u);
     }
+}
+
+namespace {
+
+// The first character typed into a field just entered replaces its value;
+// a key that moves or edits inside the field first keeps the value to edit.
+struct ReplaceCase {
+    const char* field;
+    const char* before;
+    const char* keys;    // typed after the cursor entered the field
+    const char* expect;  // the field's text while the cursor is still in it
+};
+
+const ReplaceCase kReplace[] = {
+    {"d_iznos", "25.00", "5", "5"},                   // a number: not 55.00
+    {"d_iznos", "35.00", "0", "0"},                   // not 05.00
+    {"d_iznos", " 5.00", "25", "25"},                 // not 2500
+    {"d_iznos", "25.00", "<Right>0", "20.00"},        // moved first: edited in place
+    {"d_iznos", "25.00", "<Right><Right><C-End>7", "7"},  // Ctrl-End erases it all
+    {"d_datum", "221226", "01", "01"},                // a date
+    {"d_datum", "221226", "<Right><Right>0", "220226"},
+    {"d_datum", "221226", "<Right><Right><Right><C-End>", ""},
+    {"d_naziv", "UPLATA R-1/2027", "r-2", "R-2"},     // a text: no tail kept
+    {"d_naziv", "UPLATA R-1/2027", "<Del>x", "XLATA R-1/2027"},
+    {"d_naziv", "UPLATA R-1/2027", "<BSpace>x", "XPLATA R-1/2027"},
+    {"d_naziv", "UPLATA", "<Right><Left>x", "XPLATA"},  // back at the start, still in place
+    {"d_napomena", "staro", "novo", "novo"},          // clear on input, as before
+};
+
+}  // namespace
+
+TEST_F(EngineTest, FirstCharacterTypedReplacesTheValue) {
+    for (const ReplaceCase& c : kReplace) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.before + " <- " + c.keys);
+        Screen fresh(term);
+        ASSERT_NO_FATAL_FAILURE(start_entry(fresh, "engine_data"));
+        fresh.sm_field_put(c.field, c.before);
+        fresh.sm_field_goto(c.field);
+        term.type(c.keys);
+        EXPECT_THROW(fresh.sm_form_input(), ScriptEnded);
+        std::string out;
+        fresh.sm_field_get(out, c.field);
+        EXPECT_EQ(out, c.expect);
+    }
+}
+
+TEST_F(EngineTest, ReturningToAFieldReplacesItsValueAgain) {
+    open_for_entry("engine_data", "d_naziv");
+    term.type("ab<Tab><S-Tab>c");
+    EXPECT_THROW(screen.sm_form_input(), ScriptEnded);
+    EXPECT_EQ(field("d_naziv"), "C") << "typed, left and entered again: replaced";
 }
 
 TEST_F(EngineTest, ShiftingFieldShowsTheEndBeingTyped) {
@@ -337,12 +388,13 @@ TEST_F(EngineTest, ClearKeyEmptiesUnprotectedFields) {
 }
 
 TEST_F(EngineTest, HelpWithoutHelpText) {
+    // The form help key (Alt-F1) shows the help file's text on the status line.
     open_for_entry("engine_data", "d_naziv");
-    term.type("<C-F1>");
+    term.type("<M-F1>");
     EXPECT_THROW(screen.sm_form_input(), ScriptEnded);
     EXPECT_TRUE(status_line().starts_with("Nema ON LINE HELP-a."));
     screen.set_help_text("hmmenu.hlp", "Pomoc za kartice");
-    term.type("<C-F1>");
+    term.type("<M-F1>");
     EXPECT_THROW(screen.sm_form_input(), ScriptEnded);
     EXPECT_TRUE(status_line().starts_with("Pomoc za kartice"));
 }

@@ -298,6 +298,19 @@ std::string form_with(const std::string& header, const std::string& props) {
     return "form t 2 20\n" + header + "screen\n|Naziv: ____\n|\nfields\nf_a " + props + "\nend\n";
 }
 
+TEST(FormParser, KeyHelpLinesKeepTheirOrderAndTheKeyMayRepeat) {
+    FormDef f = parse_ok(form_with("key PF2 ^detalji\nkeyhelp PF2 detalji stavke\nkeyhelp NL \"prazan naziv: trazenje\"\n"
+                                   "keyhelp PF2 drugi redak\n",
+                                   ""));
+    ASSERT_EQ(f.key_help.size(), 3u);
+    EXPECT_EQ(f.key_help[0].logical_key, key::PF2);
+    EXPECT_EQ(f.key_help[0].text, "detalji stavke");
+    EXPECT_EQ(f.key_help[1].logical_key, key::NL);
+    EXPECT_EQ(f.key_help[1].text, "prazan naziv: trazenje");
+    EXPECT_EQ(f.key_help[2].text, "drugi redak");
+    EXPECT_EQ(f.keys.size(), 1u);
+}
+
 TEST(FormParser, MalformedFormsGiveLineAndReason) {
     const std::vector<BadForm> cases = {
         {"empty file", "", "line 1: empty form file"},
@@ -310,6 +323,10 @@ TEST(FormParser, MalformedFormsGiveLineAndReason) {
         {"long key control", form_with("key PF5 ^a_very_long_function_x\n", ""),
          "line 2: control string longer than 20 characters"},
         {"key twice", form_with("key PF5 a\nkey PF5 b\n", ""), "line 3: key PF5 bound twice"},
+        {"key help of no key", form_with("keyhelp F5 novi broj\n", ""), "line 2: unknown key name \"F5\""},
+        {"key help without text", form_with("keyhelp PF5\n", ""), "line 2: \"keyhelp LOGICAL TEXT\" expected"},
+        {"key help too long", form_with("keyhelp PF5 \"" + std::string(59, 'a') + "\"\n", ""),
+         "line 2: key help longer than 58 characters"},
         {"attr outside", form_with("attr 2 0 3 title\n", ""), "line 2: bad attr line \"2\""},
         {"attr too long", form_with("attr 0 15 6 title\n", ""), "line 2: bad attr length \"6\""},
         {"attr name", form_with("attr 0 0 3 blinking\n", ""), "line 2: unknown attribute \"blinking\""},

@@ -135,6 +135,44 @@ TEST(MemoryTerminal, ResizeKeyInvalidates) {
     EXPECT_EQ(t.cells_last_flush(), 1920u);
 }
 
+TEST(ScreenOrigin, ALargerTerminalShowsTheScreenCentred) {
+    struct Case {
+        int lines, cols;
+        ScreenOrigin want;
+    };
+    const Case cases[] = {
+        {24, 80, {0, 0}},     // exactly the screen: its top-left corner
+        {30, 100, {3, 10}},   // centred
+        {25, 81, {0, 0}},     // one left over goes below and to the right
+        {26, 83, {1, 1}},
+        {50, 200, {13, 60}},
+        {24, 132, {0, 26}},   // wider only
+        {60, 80, {18, 0}},    // taller only
+        {20, 70, {0, 0}},     // smaller: the corner (the terminal asks for more)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + " x " + std::to_string(c.cols));
+        EXPECT_EQ(centred_origin(c.lines, c.cols), c.want);
+    }
+}
+
+TEST(MemoryTerminal, WindowRowsPlaceTheScreenWhereALargerTerminalShowsIt) {
+    MemoryTerminal t;
+    t.put(0, 0, 'A', 0x07);
+    t.put(23, 79, 'Z', 0x07);
+    t.flush();
+    const std::vector<std::string> w = t.window_rows(30, 100);
+    ASSERT_EQ(w.size(), 30u);
+    EXPECT_EQ(w[3][10], 'A');
+    EXPECT_EQ(w[26][89], 'Z');
+    for (int r : {0, 1, 2, 27, 28, 29}) EXPECT_EQ(w[static_cast<std::size_t>(r)], std::string(100, ' ')) << r;
+    for (int r = 3; r < 27; ++r) {
+        EXPECT_EQ(w[static_cast<std::size_t>(r)].substr(0, 10), std::string(10, ' ')) << r;
+        EXPECT_EQ(w[static_cast<std::size_t>(r)].substr(90), std::string(10, ' ')) << r;
+    }
+    EXPECT_EQ(t.window_rows(24, 80)[0][0], 'A');
+}
+
 TEST(MemoryTerminal, CursorBellColour) {
     MemoryTerminal t;
     t.set_cursor(3, 7, false);

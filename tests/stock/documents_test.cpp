@@ -215,7 +215,7 @@ TEST_F(DocumentsTest, ARowWithFiguresButNoArticleIsRefusedBeforeAnythingIsWritte
     seed(kCards);
     open_faktur();
     // The quantity typed on a line whose article was left empty.
-    term.type(header_keys("DOB", "U") + "<Enter><Esc><Enter>5<Enter><End> <Esc>");
+    term.type(header_keys("DOB", "U") + "<Enter><Esc><Enter>5<Enter><End> <Esc>d");
     docs.add();
     char msg[64];
     std::snprintf(msg, sizeof msg, Documents::kMsgUnnamedRow, 1);
@@ -260,12 +260,24 @@ TEST_F(DocumentsTest, EscDuringAddShowsTheStoredDocumentAgain) {
     seed(kCards);
     open_faktur();
     add_document("DOB", "U", {{"ALFA", "2", "1"}});
-    term.type("NOVI<Enter>I<Esc>");
+    term.type("NOVI<Enter>I<Esc>d");
     docs.add();
+    EXPECT_TRUE(term.ever_showed(kAskDropEntry)) << "typing is not dropped without asking";
     EXPECT_EQ(headers().size(), 1u);
     EXPECT_EQ(field("f_firma"), "DOB");
     EXPECT_EQ(field("t_artikl", 1), "ALFA");
     EXPECT_EQ(field("f_ukupno"), "2.00");
+}
+
+TEST_F(DocumentsTest, HelpDuringTypingNamesTheDetailsKeyAndTheSearchAndTheTypingStays) {
+    seed(kCards);
+    open_faktur();
+    term.type("NOVI<F1>");
+    EXPECT_THROW(docs.add(), ScriptEnded);
+    EXPECT_TRUE(term.ever_showed("F2              detalji stavke: rabat, zavisni troskovi, tarifa"));
+    EXPECT_TRUE(term.ever_showed("prazan ili netocan naziv (partner, artikl) otvara trazenje"));
+    EXPECT_TRUE(term.ever_showed("Naziv poduzeca na koje se racun odnosi")) << "the field's status text";
+    EXPECT_EQ(field("f_firma"), "NOVI");
 }
 
 TEST_F(DocumentsTest, BrowsingStartsOnTheLastEnteredAndWalksThePhysicalOrder) {

@@ -245,6 +245,20 @@ TEST_F(PrintFakturTest, AMissingDescriptionFileIsNamedAfterTheDestinationIsClose
     EXPECT_EQ(dir.read("racun.txt"), "\f");
 }
 
+TEST_F(PrintFakturTest, ATypedDestinationReplacesTheLastOne) {
+    seed();
+    show("I", 1);
+    term.type("C<Enter>rn9.utf<End>");
+    EXPECT_EQ(stock().invoice_print().print_faktur(), 0);
+    ASSERT_TRUE(dir.exists("rn9.utf"));
+    // The window offers rn9.utf again; ab.pdf typed over it is the name.
+    term.type("C<Enter>ab.pdf<End>");
+    EXPECT_EQ(stock().invoice_print().print_faktur(), 0);
+    EXPECT_FALSE(dir.exists("ab.pdff"));
+    ASSERT_TRUE(dir.exists("ab.pdf"));
+    EXPECT_EQ(dir.read("ab.pdf").substr(0, 5), "%PDF-");
+}
+
 TEST_F(PrintFakturTest, EscLeavesWithoutPrinting) {
     seed();
     show("I", 1);

@@ -221,15 +221,21 @@ TEST_P(Damaged, RecordBytesChangedUnderTheIndex) {
     EXPECT_EQ(kept, slots_of(d, d.size()));
 }
 
-TEST_P(Damaged, TwoRecordsWithOneUniqueKeyKeepTheFirst) {
+// The first record copied over the tenth: both stay, the first as it was,
+// the copy under its unique key made unique (its one-byte line number the
+// next free one).
+TEST_P(Damaged, TwoRecordsWithOneUniqueKeyKeepBoth) {
     Bytes d = dat0;
     std::copy(d.begin() + kH, d.begin() + kH + 32, d.begin() + kH + 32 * 9);
     write_file(dat(), d);
     EXPECT_EQ(open_and_read(), 14);
     const auto kept = rebuild_and_check();
-    EXPECT_EQ(kept.size(), static_cast<std::size_t>(kRecords - 1));
-    EXPECT_EQ(read_file(dat())[kH + 32 * 9], 0xFF);
-    EXPECT_NE(read_file(dat())[kH], 0xFF);
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(kRecords));
+    const Bytes after = read_file(dat());
+    EXPECT_TRUE(std::equal(d.begin() + kH, d.begin() + kH + 32, after.begin() + kH));
+    Bytes copy(d.begin() + kH, d.begin() + kH + 32);
+    copy[8] = 2;
+    EXPECT_TRUE(std::equal(copy.begin(), copy.end(), after.begin() + kH + 32 * 9));
 }
 
 TEST_P(Damaged, RandomHeaderOfDataFile) {

@@ -152,6 +152,90 @@ TEST_F(Rebuild, RecordCutShortIsReported) {
     }
 }
 
+// Two records with one value of a unique key (a code typed twice, a copy
+// merged by hand): the rebuild keeps both, the later under a value made
+// unique, rewritten in its slot and named in the notes; every other byte
+// of it stays. Whether only the index was lost or the data file was left
+// open (repaired from its slots) makes no difference.
+TEST(RebuildDuplicates, LaterRecordIsKeptUnderAKeyMadeUnique) {
+    struct Rec {
+        std::string name, code;
+    };
+    struct Kept {
+        long number;
+        int key;
+        std::string old_value, new_value;
+    };
+    const struct Case {
+        const char* what;
+        std::vector<Rec> records;
+        std::vector<Kept> kept;
+        std::vector<Rec> after;  // the records, in their slots
+    } cases[] = {
+        {"one code twice", {{"A", "X1"}, {"B", "Y"}, {"C", "X1"}}, {{3, 2, "X1", "X1#2"}},
+         {{"A", "X1"}, {"B", "Y"}, {"C", "X1#2"}}},
+        {"the first free mark taken", {{"A", "X1"}, {"B", "X1#2"}, {"C", "X1"}}, {{3, 2, "X1", "X1#3"}},
+         {{"A", "X1"}, {"B", "X1#2"}, {"C", "X1#3"}}},
+        {"a code of the whole length", {{"A", "123456789"}, {"B", "123456789"}}, {{2, 2, "123456789", "1234567#2"}},
+         {{"A", "123456789"}, {"B", "1234567#2"}}},
+        {"both keys, three times", {{"A", "X1"}, {"a", "X1"}, {"A", "X1"}},
+         {{2, 1, "A", "A#2"}, {3, 1, "A", "A#3"}, {2, 2, "X1", "X1#2"}, {3, 2, "X1", "X1#3"}},
+         {{"A", "X1"}, {"a#2", "X1#2"}, {"A#3", "X1#3"}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool left_open : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (left_open ? ", left open" : ", index lost"));
+            TempDir dir;
+            FileDef d = article_def();
+            {
+                // Written with distinct codes, then the codes as the case has them.
+                Isam isam(dir.path());
+                ASSERT_EQ(isam.isam_create_files(d), 0);
+                for (std::size_t i = 0; i < c.records.size(); ++i) {
+                    Bytes r = article_rec("TEMP" + std::to_string(i), std::to_string(i));
+                    r[200] = static_cast<std::uint8_t>(7 + i);  // a stock figure of its own
+                    ASSERT_EQ(isam.isam_add(d.file_no, r.data()), 0);
+                }
+                ASSERT_EQ(isam.isam_close_all(), 0);
+            }
+            Bytes file = read_file(dir.file("sklad.dat"));
+            for (std::size_t i = 0; i < c.records.size(); ++i) {
+                const Bytes r = article_rec(c.records[i].name, c.records[i].code);
+                std::copy(r.begin(), r.begin() + 51, file.begin() + static_cast<long>(238 * (i + 1)));
+            }
+            if (left_open) file[16] = 0xFF;
+            write_file(dir.file("sklad.dat"), file);
+            std::filesystem::remove(dir.file("sklad.idx"));
+
+            Isam isam(dir.path());
+            RebuildNotes notes;
+            ASSERT_EQ(isam.isam_rebuild_files(d, &notes), 0);
+            EXPECT_EQ(notes.records_given_up, 0);
+            ASSERT_EQ(notes.kept.size(), c.kept.size());
+            for (std::size_t i = 0; i < c.kept.size(); ++i) {
+                EXPECT_EQ(notes.kept[i].number, c.kept[i].number) << i;
+                EXPECT_EQ(notes.kept[i].key, c.kept[i].key) << i;
+                EXPECT_EQ(notes.kept[i].old_value, c.kept[i].old_value) << i;
+                EXPECT_EQ(notes.kept[i].new_value, c.kept[i].new_value) << i;
+            }
+            ASSERT_EQ(isam.isam_open_files(d), 0);
+            EXPECT_EQ(isam.isam_record_count(d.file_no), static_cast<long>(c.records.size()));
+            const Bytes rebuilt = read_file(dir.file("sklad.dat"));
+            for (std::size_t i = 0; i < c.after.size(); ++i) {
+                const Bytes want = article_rec(c.after[i].name, c.after[i].code);
+                const auto at = rebuilt.begin() + static_cast<long>(238 * (i + 1));
+                EXPECT_TRUE(std::equal(want.begin(), want.begin() + 51, at)) << "record " << i + 1;
+                EXPECT_EQ(at[200], 7 + i) << "record " << i + 1;
+                Bytes r(238);
+                EXPECT_EQ(isam.isam_get_eq(d.file_no + 2, want.data() + 41, r.data()), 0) << c.after[i].code;
+                EXPECT_EQ(r[200], 7 + i);
+            }
+            EXPECT_EQ(test::walk(isam, d.file_no + 1, 238).size(), c.records.size());
+            ASSERT_EQ(isam.isam_close_all(), 0);
+        }
+    }
+}
+
 TEST(IndexLimit, NodeAllocationStopsAtThePositionLimit) {
     TempDir dir;
     IndexFile index;

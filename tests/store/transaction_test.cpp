@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -544,6 +545,53 @@ TEST(TransactionCrash, TornJournalIsIgnoredAndAHotOneUndone) {
     }
 }
 
+// The journal's name taken by something that is not a plain file of the
+// directory: a symbolic link (to a file outside, or dangling), a second
+// name of a file outside, a directory, a FIFO. Neither the playback at the
+// start nor a commit writes through it or removes it; both say 16.
+TEST(TransactionCrash, JournalThatIsNotAPlainFileIsLeftAlone) {
+    const Bytes precious = {'P', 'R', 'E', 'C', 'I', 'O', 'U', 'S'};
+    enum Kind { kLink, kDangling, kHardLink, kDirectory, kFifo };
+    for (const Kind kind : {kLink, kDangling, kHardLink, kDirectory, kFifo}) {
+        SCOPED_TRACE(kind);
+        TempDir parent;
+        const std::string data = parent.file("data");
+        const std::string target = parent.file("precious.txt");
+        const std::string jnl = data + "/" + kJournalName;
+        std::filesystem::create_directory(data);
+        test::create_tx_files(data);
+        test::write_file(target, precious);
+        switch (kind) {
+        case kLink: std::filesystem::create_symlink(target, jnl); break;
+        case kDangling: std::filesystem::create_symlink(parent.file("none"), jnl); break;
+        case kHardLink: std::filesystem::create_hard_link(target, jnl); break;
+        case kDirectory: std::filesystem::create_directory(jnl); break;
+        case kFifo: ASSERT_EQ(::mkfifo(jnl.c_str(), 0600), 0); break;
+        }
+        const auto type = std::filesystem::symlink_status(jnl).type();
+        {
+            Isam isam(data);
+            bool undone = true;
+            EXPECT_EQ(isam.isam_recover(&undone), kIsamNotPlainFile);
+            EXPECT_FALSE(undone);
+        }
+        if (kind == kLink || kind == kHardLink) {
+            // The same name put there while the program runs: the commit
+            // refuses it and changes nothing.
+            std::filesystem::rename(jnl, parent.file("aside"));
+            Isam isam(data);
+            isam.isam_set_sync(false);
+            TxFiles f;
+            ASSERT_EQ(f.open(isam), 0);
+            std::filesystem::rename(parent.file("aside"), jnl);
+            EXPECT_EQ(test::save_document(isam, f, 1), kIsamNotPlainFile);
+            EXPECT_EQ(isam.isam_record_count(f.hdr.file_no), 0);
+        }
+        EXPECT_EQ(test::read_file(target), precious);
+        EXPECT_EQ(std::filesystem::symlink_status(jnl).type(), type) << "left where it was";
+    }
+}
+
 // A journal with a correct checksum naming one file and one region.
 Bytes crafted_journal(const std::string& name, std::uint32_t old_size, std::uint32_t at,
                       const std::string& bytes) {
@@ -572,19 +620,20 @@ TEST(TransactionCrash, JournalCanOnlyWriteDataAndIndexFilesOfItsDirectory) {
     TempDir parent;
     const std::string data = parent.file("data");
     std::filesystem::create_directory(data);
-    test::write_file(parent.file("evil.dat"), Bytes{'G', 'O', 'O', 'D'});
-    test::write_file(data + "/notes.txt", Bytes{'G', 'O', 'O', 'D'});
-    test::write_file(data + "/f.dat", Bytes{'G', 'O', 'O', 'D'});
+    const Bytes good(128, 'G');  // a data file's smallest header
+    test::write_file(parent.file("evil.dat"), good);
+    test::write_file(data + "/notes.txt", good);
+    test::write_file(data + "/f.dat", good);
     struct Case {
         const char* name;
         std::uint32_t old_size, at;
         bool played;
     } cases[] = {
-        {"../evil.dat", 4, 0, false},
-        {"notes.txt", 4, 0, false},
-        {".dat", 4, 0, false},
+        {"../evil.dat", 128, 0, false},
+        {"notes.txt", 128, 0, false},
+        {".dat", 128, 0, false},
         {"f.dat", 4, 2, false},  // a region past the old size
-        {"f.dat", 4, 0, true},
+        {"f.dat", 128, 0, true},
     };
     for (const Case& c : cases) {
         test::write_file(data + "/" + kJournalName, crafted_journal(c.name, c.old_size, c.at, "EVIL"));
@@ -593,9 +642,61 @@ TEST(TransactionCrash, JournalCanOnlyWriteDataAndIndexFilesOfItsDirectory) {
         ASSERT_EQ(isam.isam_recover(&undone), 0) << c.name;
         EXPECT_EQ(undone, c.played) << c.name;
     }
-    EXPECT_EQ(test::read_file(parent.file("evil.dat")), (Bytes{'G', 'O', 'O', 'D'}));
-    EXPECT_EQ(test::read_file(data + "/notes.txt"), (Bytes{'G', 'O', 'O', 'D'}));
-    EXPECT_EQ(test::read_file(data + "/f.dat"), (Bytes{'E', 'V', 'I', 'L'}));
+    EXPECT_EQ(test::read_file(parent.file("evil.dat")), good);
+    EXPECT_EQ(test::read_file(data + "/notes.txt"), good);
+    Bytes evil = good;
+    std::copy_n("EVIL", 4, evil.begin());
+    EXPECT_EQ(test::read_file(data + "/f.dat"), evil);
+}
+
+// A journal whose checksum holds may still state a size no commit could
+// have recorded: below the file's header (0 empties the file) or past what
+// the file and the restored regions reach (0xFFFFFFFF makes a 4 GB sparse
+// file). Such a journal is refused whole: nothing is written, the journal
+// stays for the user to look at.
+TEST(TransactionCrash, JournalSettingASizeNoCommitCouldRecordIsRefused) {
+    TempDir dir;
+    const Bytes dat(200, 'D');
+    const Bytes idx(2048, 'I');  // one header node
+    struct Case {
+        const char* name;
+        std::uint32_t old_size, at;
+        const char* bytes;
+        bool played;
+    } cases[] = {
+        {"f.dat", 0, 0, "", false},
+        {"f.dat", 0xFFFFFFFFu, 0, "EVIL", false},
+        {"f.dat", 127, 0, "EVIL", false},   // below the smallest header
+        {"f.dat", 201, 0, "EVIL", false},   // past the file, no region reaches it
+        {"f.idx", 2047, 0, "EVIL", false},  // below the header node
+        {"f.dat", 128, 0, "EVIL", true},    // a commit that grew the file
+        {"f.dat", 204, 200, "EVIL", true},  // a region past the file's end
+        {"f.idx", 2048, 0, "EVIL", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.old_size));
+        test::write_file(dir.file("f.dat"), dat);
+        test::write_file(dir.file("f.idx"), idx);
+        const Bytes journal = crafted_journal(c.name, c.old_size, c.at, c.bytes);
+        test::write_file(dir.file(kJournalName), journal);
+        Isam isam(dir.path());
+        bool undone = false;
+        const int rc = isam.isam_recover(&undone);
+        EXPECT_EQ(undone, c.played);
+        if (c.played) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(dir.size(c.name), static_cast<long>(c.old_size));
+            EXPECT_FALSE(dir.exists(kJournalName));
+            continue;
+        }
+        EXPECT_EQ(rc, kIsamBadJournal);
+        EXPECT_EQ(test::read_file(dir.file("f.dat")), dat);
+        EXPECT_EQ(test::read_file(dir.file("f.idx")), idx);
+        EXPECT_EQ(test::read_file(dir.file(kJournalName)), journal) << "the journal is kept";
+        // Opening a file meets the same refusal: nothing is opened over it.
+        FileDef d = test::line_def("f");
+        EXPECT_EQ(isam.isam_open_files(d), kIsamBadJournal);
+    }
 }
 
 // ---- a full disk ------------------------------------------------------------------

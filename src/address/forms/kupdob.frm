@@ -1,5 +1,6 @@
 form kupdob 24 80
 help hmmenu.hlp
+keyhelp PF5 "sljedeca slobodna sifra"
 entry init_kupdob
 attr 0 30 16 title
 screen

@@ -1,6 +1,7 @@
 form cdpmm 24 80
 help hmmenu.hlp
 entry init_mm
+keyhelp XMIT "na praznom sedmom retku: postavke programa"
 screen
 |
 | ________________________________________________  _____________________________

@@ -4,6 +4,7 @@ form osred 24 80
 help hmmenu.hlp
 entry init_osred
 key SPF10 mmenu
+keyhelp SPF10 "izbornik materijalnog knjigovodstva"
 attr 0 32 16 title
 screen
 |                                OSNOVNA SREDSTVA

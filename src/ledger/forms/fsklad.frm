@@ -5,6 +5,7 @@ form fsklad 24 80
 help hmmenu.hlp
 entry init_fsklad
 key SPF10 mmenu
+keyhelp SPF10 "izbornik materijalnog knjigovodstva"
 attr 0 34 11 title
 screen
 |                                  KONTNI PLAN

@@ -5,6 +5,9 @@ form nalog 24 80
 help hmmenu.hlp
 entry init_nalog
 key PF4 ^renum_nalog
+keyhelp PF4 "prenumeriranje naloga"
+keyhelp PF5 "sljedeci broj naloga tog tipa"
+keyhelp NL "konto kojeg nema u kontnom planu otvara trazenje"
 attr 0 31 18 title
 screen
 |                               NALOG ZA KNJIZENJE

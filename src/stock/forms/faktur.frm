@@ -8,6 +8,9 @@ help hmmenu.hlp
 entry init_faktur
 exit set_faktur_tip
 key PF2 ^show_f_trans
+keyhelp PF2 "detalji stavke: rabat, zavisni troskovi, tarifa"
+keyhelp PF5 "sljedeci redni broj racuna"
+keyhelp NL "prazan ili netocan naziv (partner, artikl) otvara trazenje"
 attr 0 37 6 title
 screen
 |                                     RACUNI

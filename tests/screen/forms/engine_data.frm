@@ -3,6 +3,8 @@ help hmmenu.hlp
 entry init_data
 exit done_data
 key PF4 ^on_pf4
+keyhelp PF4 "prijenos kartice"
+keyhelp NL "prazan naziv otvara trazenje"
 key SPF10 engine_menu
 attr 0 30 12 title
 screen
