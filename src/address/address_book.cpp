@@ -1,6 +1,7 @@
 #include "address/address_book.h"
 
 #include "app/context.h"
+#include "app/messages.h"
 #include "text/text.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -134,6 +135,21 @@ int AddressBook::partner_by_code(std::string_view code, RecordBuffer* card) {
     const int rc = read_by_code(std::string(code));
     if (rc == kIsamOk && card != nullptr) card->copy_from(main());
     return rc;
+}
+
+std::string AddressBook::delete_question() {
+    if (ctx_.lookups == nullptr) return kMsgDeleteQuery;
+    long total = 0;
+    std::string kinds;
+    for (PartnerUses* uses : ctx_.lookups.partner_uses) {
+        const long n = uses != nullptr ? uses->partner_uses(main()) : 0;
+        if (n <= 0) continue;
+        total += n;
+        if (!kinds.empty()) kinds += ", ";
+        kinds += std::string(uses->partner_uses_label()) + " " + std::to_string(n);
+    }
+    if (total == 0) return kMsgDeleteQuery;
+    return format_bounded(kMessageMax, kMsgDeleteNamed, total, kinds.c_str());
 }
 
 }  // namespace knjiga

@@ -37,6 +37,10 @@ public:
     static constexpr const char* kMsgPosition = "GRESKA - pozicioniranje %d";
     static constexpr const char* kMsgDeleteError = "GRESKA - BRISANJE ZAPISA %d";
     static constexpr const char* kMsgDeleteQuery = "Da li zaista zelite izbrisati kupca/dobavljaca (da/ne)?";
+    // The question instead when records of other areas name the partner:
+    // their total, then each kind with its count ("racuni 2, knjizenja 5");
+    // it fits the status line for counts of up to six digits.
+    static constexpr const char* kMsgDeleteNamed = "Partnera navodi %ld zapisa: %s. Brisati (da/ne)?";
     static constexpr const char* kMsgNotFound = "Ne mogu naci kupca/dobavljaca %d";
     // The next code would need seven digits.
     static constexpr const char* kMsgNoFreeCode = "Nema slobodne sifre: zadnja sifra je 999999.";
@@ -80,6 +84,9 @@ public:
     int read_by_code(const std::string& code);
 
 protected:
+    // kMsgDeleteQuery, or kMsgDeleteNamed when any area's records name the
+    // card shown (Lookups::partner_uses).
+    std::string delete_question() override;
     void on_input_key(Entry mode, int key) override;
     bool before_save(Entry mode, RecordBuffer& record) override;
 };

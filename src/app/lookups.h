@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text.h"
+
 namespace knjiga {
 
 class RecordBuffer;  // app/register.h
@@ -68,8 +70,9 @@ public:
     // The header of that type letter and number (as stored, "%7ld") into
     // *header; the ISAM code.
     virtual int invoice_by_number(std::string_view type, std::string_view number, RecordBuffer* header) = 0;
-    // The sum of the values of the document's stored lines, each priced as
-    // a line is priced on the form; 0 when it has none.
+    // The document's total: the sum of its stored lines' values, each priced
+    // as a line is priced on the form and rounded to the cent as the form
+    // and the printed invoice add it; 0 when it has none.
     virtual double doc_total(std::string_view type, std::string_view number) = 0;
     // The stored lines ("trans" records) of the document of that type and
     // number, in line order, into *lines; 0, or the ISAM code (101 when it
@@ -100,6 +103,29 @@ public:
     virtual int post_document(const RecordBuffer& header) = 0;
 };
 
+// The records of one area that name a partner, counted before the
+// partner's card is deleted.
+class PartnerUses {
+public:
+    virtual ~PartnerUses() = default;
+    // How many of the area's records name the partner of `card` (a "kupdob"
+    // record): by its code, or by its name where they keep only the name
+    // (compared without the blanks around it, a-z as A-Z, as the keys
+    // compare; an empty name names nothing).
+    virtual long partner_uses(const RecordBuffer& card) = 0;
+    // What those records are, for the question ("racuni").
+    virtual const char* partner_uses_label() const = 0;
+};
+
+// True when a stored partner name names the card's name (see PartnerUses).
+inline bool names_partner(std::string_view stored, std::string_view card_name) {
+    const std::string a = trimmed(stored), b = trimmed(card_name);
+    if (b.empty() || a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold_az(static_cast<unsigned char>(a[i])) != fold_az(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
 // The look-ups the program hands to every area, each set by the area that
 // owns the file.
 struct Lookups {
@@ -108,6 +134,8 @@ struct Lookups {
     InvoiceLookup* invoice = nullptr;
     AccountLookup* account = nullptr;
     LedgerPosting* ledger = nullptr;
+    // Every area whose records name partners.
+    std::vector<PartnerUses*> partner_uses;
 };
 
 }  // namespace knjiga

@@ -100,7 +100,7 @@ bool open_report(Report& report, Screen& screen) {
     // The file is named as the user typed it (a host may resolve the name).
     std::string typed;
     screen.sm_field_get(typed, "file_name");
-    screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], trimmed(typed).c_str()));
+    screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], stored_text(trimmed(typed)).c_str()));
     return false;
 }
 

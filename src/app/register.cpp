@@ -428,7 +428,7 @@ int Register::remove() {
     Screen& s = ctx_.screen;
     if (!shows_stored_record()) return 0;  // nothing to delete
     const int field = s.sm_field_current();
-    if (s.sm_query(def_.msg_delete_query) != key::YES) return 0;
+    if (s.sm_query(delete_question()) != key::YES) return 0;
     const int rc = delete_all();
     if (rc != kIsamOk) {
         reposition_on_main();  // the record stays the file's current one
@@ -584,6 +584,19 @@ int Register::choose_from_list(bool silent) {
 }
 
 // --- commands --------------------------------------------------------------------------
+
+long count_records(AppContext& ctx, int file_pos, std::string_view record_name,
+                   const std::function<bool(const RecordBuffer&)>& counts) {
+    if (file_pos < 0 || file_pos >= static_cast<int>(ctx.file_defs.size())) return 0;
+    const FileDef& def = ctx.file_defs[static_cast<std::size_t>(file_pos)];
+    const RecordDesc* desc = find_record(record_name);
+    if (def.file_no < 0 || desc == nullptr) return 0;
+    RecordBuffer r(desc);
+    long n = 0;
+    for (int rc = ctx.isam.isam_first(def.file_no, r.data()); rc == kIsamOk; rc = ctx.isam.isam_next(def.file_no, r.data()))
+        if (counts(r)) ++n;
+    return n;
+}
 
 bool register_commands(FunctionRegistry& registry, Register& reg, const std::string& name) {
     Register* r = &reg;

@@ -100,6 +100,7 @@
 // same form. show() fills both; the transfer of one row is
 // row_to_form / form_row_to_record (app/record_form.h).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -232,7 +233,7 @@ public:
     // record that is not on file. Returns 0.
     int add();
     int edit();
-    // Asks msg_delete_query; on yes deletes the record on the screen with
+    // Asks delete_question(); on yes deletes the record on the screen with
     // its lines (each taken back by apply_line(line, -1)) in one
     // transaction and shows the previous one along browse_key (or the next,
     // or an empty form). A failure rolls back, shows msg_delete_error and
@@ -275,8 +276,8 @@ public:
     bool shows_stored_record();
     // Validates the form (calculations, field functions) when it shows a
     // record; an empty form is not validated, so that its required fields
-    // give no messages.
-    void validate_shown();
+    // give no messages. A register may put figures of its own after it.
+    virtual void validate_shown();
     // Reads the current record into main; returns the ISAM code (main is
     // unchanged on failure).
     int reread();
@@ -314,6 +315,8 @@ protected:
     // --- hooks ------------------------------------------------------------
     // After main was copied to the form (lines, movement lists, totals).
     virtual void after_show() {}
+    // The question before the record shown is deleted: msg_delete_query.
+    virtual std::string delete_question() { return def_.msg_delete_query; }
     // Before the input of add: by default the form is cleared.
     virtual void prepare_add();
     // Before the input of edit (after old = main).
@@ -396,5 +399,13 @@ private:
 // Returns false when a name was already registered (FunctionRegistry keeps
 // the first and lists the duplicate).
 bool register_commands(FunctionRegistry& registry, Register& reg, const std::string& name);
+
+// The stored records (of `record_name`) of the data file at `file_pos`
+// (store/file_defs.h), in physical order, for which `counts` is true; 0
+// when the file is not open.
+// The file's current record is the last one read: a register of that file
+// restores its position afterwards (restore_position).
+long count_records(AppContext& ctx, int file_pos, std::string_view record_name,
+                   const std::function<bool(const RecordBuffer&)>& counts);
 
 }  // namespace knjiga

@@ -66,7 +66,11 @@ int Calculations::init() {
     return 0;
 }
 
-void Calculations::after_show() { sum_rows(); }
+void Calculations::after_show() {
+    sum_rows();
+    // The rows as stored: none of them counts as typed.
+    ctx_.screen.sm_array_unmark();
+}
 
 void Calculations::prepare_add() {
     Register::prepare_add();
@@ -107,11 +111,20 @@ int Calculations::attach_k_fbr(int occ, int flags) {
     s.sm_field_get_occ(typed, "t_fbr", occ);
     RecordBuffer invoice(find_record("faktur"));
     const int rc = invoices->invoice_by_number(type, number7(typed), &invoice);
-    if (rc == kIsamOk) return 0;
+    if (rc == kIsamOk) {
+        // A number typed in this visit fills the row as the search does; a
+        // row only passed over keeps what it holds, by hand too.
+        if (changed_since_validated(flags)) {
+            s.sm_field_put_occ("t_fbr", occ, number7(typed));
+            fill_kamate_line(occ, invoice);
+        }
+        return 0;
+    }
     if (rc != kIsamEnd) {
         show_msgf(s, kMsgInvoiceError, rc);
         return 0;
     }
+    if (!blank(typed)) show_msgf(s, kMsgNoInvoice, stored_text(trimmed(typed)).c_str(), type.c_str());
     if (invoices->choose_invoice(&invoice) != 0) return 0;
     if (invoice.text("f_tip") != type) {
         s.sm_message(kMsgWrongType);
@@ -148,6 +161,14 @@ bool Calculations::check_line(Entry, int row, RecordBuffer& line) {
     show_msgf(ctx_.screen, kMsgRowInvoice, row);
     ctx_.screen.sm_field_goto_occ("t_fbr", row);
     return false;
+}
+
+long Calculations::partner_uses(const RecordBuffer& card) {
+    const std::string name = card.text("k_kupdob");
+    const long n = count_records(ctx_, kKamate, "kamate",
+                                 [&](const RecordBuffer& k) { return names_partner(k.text("ka_firma"), name); });
+    if (has_record()) restore_position(2);
+    return n;
 }
 
 }  // namespace knjiga

@@ -17,18 +17,21 @@
 // need it do nothing and rows are saved as typed.
 #include <string>
 
+#include "app/lookups.h"
 #include "app/register.h"
 
 namespace knjiga {
 
 struct AppContext;
 
-class Calculations : public Register {
+class Calculations : public Register, public PartnerUses {
 public:
     static constexpr const char* kMsgDuplicateAdd = "Ponavljanje broja obracuna!";
     static constexpr const char* kMsgDuplicateEdit = "Ponavljanje rednog broja obracuna!";
     static constexpr const char* kMsgWrongType = "Izabran je racun pogresnog tipa";
     static constexpr const char* kMsgInvoiceError = "Greska pri pronalazenju racuna %d";
+    // A typed invoice number with no invoice of the calculation's type.
+    static constexpr const char* kMsgNoInvoice = "Racun broj %s tipa %s ne postoji.";
     // A row at saving that names no invoice of the type and holds no due
     // date: nothing of it could be charged.
     static constexpr const char* kMsgRowInvoice = "Na stavci %d je broj racuna kojeg nema.";
@@ -48,12 +51,15 @@ public:
     // Entry function of ka_br: an empty field gets the last number + 1
     // ("0000001" for an empty file). Returns 0.
     int attach_k_br(const std::string& text);
-    // Exit function of t_fbr in row `occ`. A number that names an invoice of
-    // the header's type is taken as it is, the row unchanged. Otherwise (an
-    // empty field too) the document search opens: an invoice of the right
-    // type fills the row; one of another type shows kMsgWrongType and
-    // changes nothing; leaving the search changes nothing (the row may be
-    // filled by hand). Nothing during whole-form validation. Returns 0.
+    // Exit function of t_fbr in row `occ`. A number typed in the field (since
+    // it was last left or shown) that names an invoice of the header's type
+    // fills the row from it as a choice in the search does; passing over a
+    // row leaves it as it is. A typed number that names none is said so
+    // (kMsgNoInvoice); then, as for an empty field, the document search
+    // opens: an invoice of the right type fills the row; one of another type
+    // shows kMsgWrongType and changes nothing; leaving the search changes
+    // nothing (the row may be filled by hand). Nothing during whole-form
+    // validation. Returns 0.
     int attach_k_fbr(int occ, int flags);
 
     // Fills row `row` from an invoice header (a faktur record): its date,
@@ -62,6 +68,11 @@ public:
     // no rate for it, never the figures the row held before. The total is
     // summed again.
     void fill_kamate_line(int row, const RecordBuffer& invoice);
+
+    // PartnerUses: the calculations whose partner name (ka_firma) is the
+    // card's.
+    long partner_uses(const RecordBuffer& card) override;
+    const char* partner_uses_label() const override { return "kamate"; }
 
 protected:
     void after_show() override;

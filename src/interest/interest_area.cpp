@@ -1,6 +1,7 @@
 #include "interest/interest_area.h"
 
 #include "app/function_registry.h"
+#include "app/lookups.h"
 
 namespace knjiga {
 
@@ -21,6 +22,8 @@ void InterestArea::register_functions(FunctionRegistry& registry) {
     registry.add_field("attach_k_br", [&c](int, const std::string& text, int, int) { return c.attach_k_br(text); });
     registry.add_field("attach_k_fbr", [&c](int, const std::string&, int occ, int flags) { return c.attach_k_fbr(occ, flags); });
 }
+
+void InterestArea::offer_lookups(Lookups& lookups) { lookups.partner_uses.push_back(&calculations_); }
 
 void InterestArea::on_files_opened() { calculations_.position_at_start(); }
 

@@ -39,6 +39,7 @@ public:
     std::string name() const override { return "interest"; }
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
+    void offer_lookups(Lookups& lookups) override;
     void on_files_opened() override;
 
     RateTableForm& rate_table_form() { return rate_form_; }

@@ -61,6 +61,7 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
 void LedgerArea::offer_lookups(Lookups& lookups) {
     lookups.account = &accounts_;
     lookups.ledger = &posting_;
+    lookups.partner_uses.push_back(&vouchers_);
 }
 
 void LedgerArea::on_files_opened() {

@@ -171,9 +171,11 @@ int LedgerReports::partner_ledger(Partners kind) {
         card.clear();
         return partners != nullptr ? partners->partner_by_code(c, &card) : kIsamEnd;
     };
+    // A code without a card is listed with an empty name, as in the
+    // listing of every partner; only a file that cannot be read stops it.
     const int found = read_card(code);
-    if (found != kIsamOk && one_partner) {
-        show_msgf(s, "Kupac ili dobavljac ne postoji! err=%d target = [%s]", found, code.c_str());
+    if (found != kIsamOk && found != kIsamEnd && one_partner) {
+        show_msgf(s, "Kupac ili dobavljac ne postoji! err=%d target = [%s]", found, stored_text(code).c_str());
         return 0;
     }
 
@@ -380,7 +382,7 @@ int LedgerReports::izvj_kartice() {
         return open_set(isam, by_account, p, kAccountBytes);
     };
     int prc = open_postings();
-    if (prc != kIsamOk && a.text("s_tip") == "A") show_msgf(s, "Nema knjizenja na konto: %s!", a.text("s_konto").c_str());
+    if (prc != kIsamOk && a.text("s_tip") == "A") show_msgf(s, "Nema knjizenja na konto: %s!", stored_text(a.text("s_konto")).c_str());
 
     const int bar = r.frame_bar();
     const PostingFields pf(p);

@@ -180,7 +180,7 @@ bool Vouchers::check_line(Entry, int row, RecordBuffer& line) {
     const int rc = accounts_.account_by_number(konto, nullptr);
     if (rc == kIsamOk) return true;
     if (rc == kIsamEnd)
-        show_msgf(ctx_.screen, kMsgNoAccountPost, konto.c_str());
+        show_msgf(ctx_.screen, kMsgNoAccountPost, stored_text(konto).c_str());
     else
         show_code(kMsgAccountSearch, rc);
     ctx_.screen.sm_field_goto_occ("t_konto", row);
@@ -194,10 +194,10 @@ int Vouchers::apply_line(const RecordBuffer& line, int sign) {
     if (rc == kIsamEnd) {
         if (sign < 0) {
             // The account was deleted since: there is no total to take from.
-            show_msgf(ctx_.screen, kMsgNoAccountTakeBack, konto.c_str());
+            show_msgf(ctx_.screen, kMsgNoAccountTakeBack, stored_text(konto).c_str());
             return 0;
         }
-        show_msgf(ctx_.screen, kMsgNoAccountPost, konto.c_str());
+        show_msgf(ctx_.screen, kMsgNoAccountPost, stored_text(konto).c_str());
         return rc;
     }
     ctx_.screen.sm_message(error_texts[kErrAccountUpdate]);
@@ -330,6 +330,13 @@ void Vouchers::build_search_record(RecordBuffer& search) {
         ctx_.screen.sm_message(kMsgSearchType);
         search.clear();  // nothing to search by: the dialog stays
     }
+}
+
+long Vouchers::partner_uses(const RecordBuffer& card) {
+    const std::string code = trimmed(card.text("k_kupdob_cd"));
+    if (code.empty()) return 0;
+    return count_records(ctx_, kFtrans, "ftrans",
+                         [&](const RecordBuffer& p) { return trimmed(p.text("t_kupdob_cd")) == code; });
 }
 
 }  // namespace knjiga

@@ -39,6 +39,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/lookups.h"
 #include "app/register.h"
 
 namespace knjiga {
@@ -46,7 +47,7 @@ namespace knjiga {
 struct AppContext;
 class Accounts;
 
-class Vouchers : public Register {
+class Vouchers : public Register, public PartnerUses {
 public:
     static constexpr const char* kMsgDuplicateAdd = "Ponavljanje broja naloga";
     static constexpr const char* kMsgDuplicateEdit = "Ponavljanje rednog broja naloga";
@@ -105,6 +106,10 @@ public:
     // The next number of a series: the type's own (P) or N and O together
     // (any other type). 0 when the series is full.
     long next_in_series(const std::string& type);
+
+    // PartnerUses: the postings (ftrans) whose partner code is the card's.
+    long partner_uses(const RecordBuffer& card) override;
+    const char* partner_uses_label() const override { return "knjizenja"; }
 
 protected:
     void after_show() override;

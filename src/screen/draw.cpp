@@ -23,13 +23,32 @@ constexpr unsigned char kHorizontal = 0xC4, kVertical = 0xB3;
 
 }  // namespace
 
-void Screen::Impl::put_text(int row, int col, const std::string& s, Attr a) {
+namespace {
+
+void put_cells(Screen::Impl& m, int row, int col, const std::string& s, Attr a, bool sign) {
     if (row < 0 || row >= Terminal::kRows) return;
     for (std::size_t i = 0; i < s.size(); ++i) {
         int c = col + static_cast<int>(i);
         if (c < 0) continue;
         if (c >= Terminal::kCols) break;
-        frame[static_cast<std::size_t>(row * Terminal::kCols + c)] = Cell{static_cast<unsigned char>(s[i]), a};
+        m.frame[static_cast<std::size_t>(row * Terminal::kCols + c)] = Cell{static_cast<unsigned char>(s[i]), a, sign};
+    }
+}
+
+}  // namespace
+
+void Screen::Impl::put_text(int row, int col, const std::string& s, Attr a) { put_cells(*this, row, col, s, a, false); }
+
+void Screen::Impl::put_signs(int row, int col, const std::string& s, Attr a) { put_cells(*this, row, col, s, a, true); }
+
+void Screen::Impl::put_message(int row, int col, const std::string& s, Attr a) {
+    bool stored = false;
+    for (char ch : s) {
+        if (ch == kStoredBegin || ch == kStoredEnd) {
+            stored = ch == kStoredBegin;
+            continue;
+        }
+        put_cells(*this, row, col++, std::string(1, ch), a, !stored);
     }
 }
 
@@ -73,7 +92,7 @@ void Screen::Impl::compose() {
             for (int r = 0; r < f.def->lines; ++r) put_text(oy + r, ox, std::string(static_cast<std::size_t>(f.def->cols), ' '), normal);
             box(*this, oy - 1, ox - 1, f.def->lines, f.def->cols, vt.role(VideoRole::Frame));
         }
-        for (const DisplayText& t : f.def->texts) put_text(oy + t.line, ox + t.col, t.text, video(t.attr));
+        for (const DisplayText& t : f.def->texts) put_signs(oy + t.line, ox + t.col, t.text, video(t.attr));
         for (std::size_t n = 0; n < f.slots.size(); ++n) {
             const Slot& s = f.slots[n];
             const FieldRt& fr = f.fields[static_cast<std::size_t>(s.field)];
@@ -118,22 +137,22 @@ void Screen::Impl::compose() {
     put_text(kStatusRow, 0, std::string(Terminal::kCols, ' '), status);
     if (!message.empty()) {
         Attr a = message_is_query ? vt.code(query_attr) : vt.role(VideoRole::Message);
-        put_text(kStatusRow, 0, message, a);
+        put_message(kStatusRow, 0, message, a);
         cur_row = kStatusRow;
-        cur_col = std::min<int>(static_cast<int>(message.size()), Terminal::kCols - 1);
+        cur_col = std::min<int>(static_cast<int>(without_marks(message).size()), Terminal::kCols - 1);
         cur_visible = message_is_query;
     } else if (!note.empty()) {
-        put_text(kStatusRow, 0, note, status);
+        put_message(kStatusRow, 0, note, status);
     } else if (FormRt* f = top(); f && f->cur && !f->field_of_no(f->cur)->def->status.empty()) {
         const FieldDef& d = *f->field_of_no(f->cur)->def;
         int col = 0;
         for (const StatusRun& r : split_status_text(d.status)) {
-            put_text(kStatusRow, col, r.text, r.attr < 0 ? status : vt.code(r.attr));
+            put_signs(kStatusRow, col, r.text, r.attr < 0 ? status : vt.code(r.attr));
             col += static_cast<int>(r.text.size());
         }
     } else {
         // Nothing else to say: the layer waits for the user.
-        put_text(kStatusRow, 0, kStatusReady, status);
+        put_signs(kStatusRow, 0, kStatusReady, status);
     }
     if (hint) {
         static const std::string l1 = "Molim Vas da pritisnete";
@@ -141,8 +160,8 @@ void Screen::Impl::compose() {
         const int w = static_cast<int>(l2.size()) + 2, top_row = 17, left = (Terminal::kCols - w) / 2;
         const Attr ha = vt.role(VideoRole::Message);
         for (int r = 0; r < 2; ++r) put_text(top_row + r, left, std::string(static_cast<std::size_t>(w), ' '), ha);
-        put_text(top_row, left + 1, l1, ha);
-        put_text(top_row + 1, left + 1, l2, ha);
+        put_signs(top_row, left + 1, l1, ha);
+        put_signs(top_row + 1, left + 1, l2, ha);
         box(*this, top_row - 1, left - 1, 2, w, ha);
     }
     if (!help_lines.empty()) {
@@ -181,7 +200,10 @@ void Screen::Impl::draw() {
         for (int c = 0; c < Terminal::kCols; ++c) {
             std::size_t i = static_cast<std::size_t>(r * Terminal::kCols + c);
             if (shown_valid && frame[i] == shown[i]) continue;
-            term.put(r, c, frame[i].ch, frame[i].attr);
+            if (frame[i].sign)
+                term.put_sign(r, c, frame[i].ch, frame[i].attr);
+            else
+                term.put(r, c, frame[i].ch, frame[i].attr);
             shown[i] = frame[i];
         }
     shown_valid = true;

@@ -57,7 +57,12 @@ void MemoryTerminal::type_ahead(const std::vector<KeyEvent>& keys) {
 
 void MemoryTerminal::put(int row, int col, unsigned char ch, Attr attr) {
     if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
-    back_[index(row, col)] = Cell{ch, attr};
+    back_[index(row, col)] = Cell{ch, attr, false};
+}
+
+void MemoryTerminal::put_sign(int row, int col, unsigned char ch, Attr attr) {
+    if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
+    back_[index(row, col)] = Cell{ch, attr, true};
 }
 
 void MemoryTerminal::set_cursor(int row, int col, bool visible) {
@@ -131,7 +136,12 @@ std::vector<std::string> MemoryTerminal::window_rows(int lines, int cols) const 
 std::string MemoryTerminal::row_utf8(int row) const {
     std::string s = row_text(row);
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    return knjiga::screen_utf8(s, croatian_letters());
+    std::string out;
+    for (std::size_t c = 0; c < s.size(); ++c) {
+        const bool letters = croatian_letters() && !shown_[index(row, static_cast<int>(c))].sign;
+        out += knjiga::screen_utf8(s.substr(c, 1), letters);
+    }
+    return out;
 }
 
 std::string MemoryTerminal::screen_utf8() const {

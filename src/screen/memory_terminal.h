@@ -63,6 +63,7 @@ public:
 
     // --- Terminal ---------------------------------------------------------
     void put(int row, int col, unsigned char ch, Attr attr) override;
+    void put_sign(int row, int col, unsigned char ch, Attr attr) override;
     void set_cursor(int row, int col, bool visible) override;
     void flush() override;
     void invalidate() override;
@@ -79,7 +80,8 @@ public:
     // The 80 code page 437 characters of a row ("" for a row out of range).
     std::string row_text(int row) const;
     // The row as UTF-8, trailing blanks removed (handy in test messages);
-    // Croatian letter codes show as the letters while they are on.
+    // Croatian letter codes of cells drawn by put() show as the letters
+    // while they are on.
     std::string row_utf8(int row) const;
     // All 24 rows as UTF-8 lines, trailing blanks removed, '\n' after each.
     std::string screen_utf8() const;
@@ -120,6 +122,7 @@ private:
     struct Cell {
         unsigned char ch = ' ';
         Attr attr = 0x07;
+        bool sign = false;  // drawn by put_sign
         bool operator==(const Cell&) const = default;
     };
     struct Scripted {

@@ -25,6 +25,30 @@ struct StatusLineGuard {
 
 }  // namespace
 
+std::string stored_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += kStoredBegin;
+    for (char c : text)
+        if (c != kStoredBegin && c != kStoredEnd) out += c;
+    out += kStoredEnd;
+    return out;
+}
+
+std::string with_stored(std::string_view message, std::string_view part) {
+    const std::size_t at = part.empty() ? std::string_view::npos : message.find(part);
+    if (at == std::string_view::npos) return std::string(message);
+    return std::string(message.substr(0, at)) + stored_text(part) + std::string(message.substr(at + part.size()));
+}
+
+std::string without_marks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != kStoredBegin && c != kStoredEnd) out += c;
+    return out;
+}
+
 int Screen::Impl::read_logical() {
     if (!pushed_keys.empty()) {
         int k = pushed_keys.front();
@@ -49,7 +73,7 @@ void Screen::sm_message(const std::string& text) {
     m.hint = false;
     // Handed over for console output: the message goes there, with the key
     // it waits for (the status line that would say so is not shown).
-    if (m.suspended) m.term.console_write(m.message + "\n" + kPressSpace + "\n");
+    if (m.suspended) m.term.console_write(without_marks(m.message) + "\n" + kPressSpace + "\n");
     for (;;) {
         m.draw();
         KeyEvent ev = m.term.read_key();
@@ -76,7 +100,7 @@ int Screen::sm_query(const std::string& text) {
     StatusLineGuard guard(m);
     m.message = text;
     m.message_is_query = true;
-    if (m.suspended) m.term.console_write(m.message + "\n");
+    if (m.suspended) m.term.console_write(without_marks(m.message) + "\n");
     int answer = 0;
     while (!answer) {
         m.draw();

@@ -282,6 +282,7 @@ short pair_of(int fg, int bg, bool room) {
 struct Cell {
     unsigned char ch = ' ';
     Attr attr = 0x07;
+    bool sign = false;  // the program's own text: no letters for the codes
     bool operator==(const Cell&) const = default;
 };
 
@@ -496,7 +497,7 @@ struct NcursesTerminal::Impl {
     void write_cell(int r, int c, const Cell& cell) {
         short pair = 0;
         attr_t a = attrs_of(cell.attr, pair);
-        wchar_t wc[2] = {static_cast<wchar_t>(screen_glyph(cell.ch, croatian)), 0};
+        wchar_t wc[2] = {static_cast<wchar_t>(screen_glyph(cell.ch, croatian && !cell.sign)), 0};
         cchar_t cc;
         setcchar(&cc, wc, a, pair, nullptr);
         mvwadd_wch(stdscr, origin.row + r, origin.col + c, &cc);
@@ -664,7 +665,12 @@ bool NcursesTerminal::is_open() const { return impl_->open; }
 
 void NcursesTerminal::put(int row, int col, unsigned char ch, Attr attr) {
     if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
-    impl_->back[row * kCols + col] = Cell{ch, attr};
+    impl_->back[row * kCols + col] = Cell{ch, attr, false};
+}
+
+void NcursesTerminal::put_sign(int row, int col, unsigned char ch, Attr attr) {
+    if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
+    impl_->back[row * kCols + col] = Cell{ch, attr, true};
 }
 
 void NcursesTerminal::set_cursor(int row, int col, bool visible) {

@@ -93,6 +93,7 @@ public:
     // not open throws std::logic_error rather than wait for nothing.
 
     void put(int row, int col, unsigned char ch, Attr attr) override;
+    void put_sign(int row, int col, unsigned char ch, Attr attr) override;
     void set_cursor(int row, int col, bool visible) override;
     void flush() override;
     void invalidate() override;

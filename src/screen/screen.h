@@ -88,6 +88,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/embedded.h"
@@ -109,6 +110,26 @@ enum : int {
     kFlagValidated = 0x20,  // the occurrence has already passed validation
     kFlagModified = 0x40,   // modified tag, cleared by sm_array_unmark
 };
+
+// True for a validation call of an occurrence that was changed (typed into
+// or put) since it last passed validation or was unmarked: a field
+// function tells by it a value just typed from one the cursor only passes.
+inline bool changed_since_validated(int flags) {
+    return (flags & kFlagModified) != 0 && (flags & kFlagValidated) == 0;
+}
+
+// Messages and questions are the program's own text: each sign shows as
+// itself (a bracket as a bracket), never as a Croatian letter. Stored or
+// typed text inside one is wrapped by stored_text: its letter codes show as
+// the letters, as in the fields.
+inline constexpr char kStoredBegin = '\x0E';
+inline constexpr char kStoredEnd = '\x0F';
+std::string stored_text(std::string_view text);
+// The message with the first occurrence of `part` (stored text formatted
+// into it, padded or cut as the message's format does) marked as stored.
+std::string with_stored(std::string_view message, std::string_view part);
+// The text without the two marks (what console output and lengths take).
+std::string without_marks(std::string_view text);
 
 // Context argument of screen functions.
 enum : int {

@@ -68,7 +68,8 @@ struct FormRt {
 struct Cell {
     unsigned char ch = ' ';
     Attr attr = 0x07;
-    bool operator==(const Cell& o) const { return ch == o.ch && attr == o.attr; }
+    bool sign = false;  // the program's own text (Terminal::put_sign)
+    bool operator==(const Cell& o) const { return ch == o.ch && attr == o.attr && sign == o.sign; }
 };
 
 enum class InputMode { Form, List, App };
@@ -185,7 +186,11 @@ struct Screen::Impl {
     // --- drawing (draw.cpp) ---
     void draw();
     void compose();
+    // Stored or typed text; put_signs: the program's own text; put_message:
+    // the program's text with the stored parts marked (kStoredBegin/End).
     void put_text(int row, int col, const std::string& s, Attr a);
+    void put_signs(int row, int col, const std::string& s, Attr a);
+    void put_message(int row, int col, const std::string& s, Attr a);
     Attr video(Attr code) const;
 };
 

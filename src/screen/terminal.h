@@ -58,8 +58,13 @@ public:
     static constexpr int kRows = 24;
     static constexpr int kCols = 80;
 
-    // Draws into the back buffer; out-of-range positions are ignored.
+    // Draws into the back buffer; out-of-range positions are ignored. A
+    // cell drawn by put() holds stored or typed text: its letter codes show
+    // as the letters (croatian_letters). A cell drawn by put_sign() holds
+    // the program's own text: every byte shows as its code page 437 sign,
+    // so a bracket stays a bracket.
     virtual void put(int row, int col, unsigned char ch, Attr attr) = 0;
+    virtual void put_sign(int row, int col, unsigned char ch, Attr attr) = 0;
     virtual void set_cursor(int row, int col, bool visible) = 0;
     // Writes the cells changed since the last flush to the real screen.
     virtual void flush() = 0;

@@ -1,6 +1,10 @@
 #include "stock/articles.h"
 
+#include <cmath>
+#include <utility>
+
 #include "app/context.h"
+#include "report/number_text.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -13,6 +17,14 @@ namespace knjiga {
 namespace {
 
 constexpr std::size_t kFullNameShown = 40;  // characters of ss_full
+
+// The stock values of the card: the value field, its price, times s_kol.
+constexpr std::pair<const char*, const char*> kStockValues[] = {
+    {"s_ukmx", "s_mcijena"}, {"s_uksr", "s_scijena"}, {"s_uk0", "s_0cijena"}, {"s_ukdc", "s_dcijena"}};
+// The figures the card shows, with the decimals it shows them to.
+constexpr std::pair<const char*, int> kShownFigures[] = {
+    {"s_mcijena", 2}, {"s_scijena", 2}, {"s_0cijena", 2}, {"s_dcijena", 2},
+    {"s_marza", 1},   {"s_min", 3},     {"s_promtg", 3},  {"s_kol", 3}};
 
 RegisterDef sklad_def() {
     RegisterDef s;
@@ -66,6 +78,14 @@ bool Articles::choose_name_into(const std::string& into) {
 }
 
 void Articles::show_s_trans() { fill_movement_list(ctx_, main().text("s_artikl"), faktur_tip_.value()); }
+
+void Articles::validate_shown() {
+    Register::validate_shown();
+    if (!has_record()) return;
+    const RecordBuffer& a = main();
+    for (const auto& [value, price] : kStockValues)
+        ctx_.screen.sm_field_put_double(value, 0, a.number(price) * a.number("s_kol"));
+}
 
 void Articles::after_show() {
     // The totals are worked out on the form, not stored: with no card shown
@@ -178,6 +198,12 @@ bool Articles::before_save(Entry mode, RecordBuffer& record) {
     } else {
         record.set_number("s_prosjek", old().number("s_prosjek"));
         record.set_number("s_pprosjek", old().number("s_pprosjek"));
+        // A figure left as the card shows it keeps the digits it is stored
+        // with beyond those shown.
+        for (const auto& [figure, decimals] : kShownFigures) {
+            const double stored = old().number(figure);
+            if (std::fabs(record.number(figure) - round_n(stored, decimals)) < 1e-9) record.set_number(figure, stored);
+        }
     }
     return true;
 }

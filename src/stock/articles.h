@@ -19,6 +19,15 @@
 // options window (F1 during input, "sklad_o") was confirmed with End. The
 // monthly averages (s_prosjek, s_pprosjek) are set only by the runs: add
 // stores 0, edit keeps the stored values.
+//
+// The prices on the card show to the cent, the quantities to three
+// decimals, while the stored figures hold what the stock posting computed
+// (an average price of 1.10185, say). The values of the stock at each price
+// (s_ukmx, s_uksr, s_uk0, s_ukdc) of a stored card shown are the products
+// of the stored figures, as the stock state report prints them (200 at
+// 1.10185: 220.37, not 1.10 x 200); while a card is typed, its form
+// calculations take the figures as typed. An edit keeps the stored figure
+// of every price and quantity the user left as shown.
 #include <string>
 #include <string_view>
 
@@ -72,6 +81,9 @@ public:
     int article_by_name(std::string_view name, RecordBuffer* card) override;
     // The search in selecting mode: the chosen card into *card (and main).
     int choose_article(RecordBuffer* card) override;
+
+    // Validates the form, then puts the stock values of the stored figures.
+    void validate_shown() override;
 
 protected:
     void after_show() override;

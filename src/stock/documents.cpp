@@ -85,6 +85,8 @@ void Documents::clear_f_trans() {
 void Documents::after_show() {
     faktur_tip_.set(main().text("f_tip"));
     pricing_.calc_faktur();
+    // The lines as stored: none of them counts as typed.
+    ctx_.screen.sm_array_unmark();
 }
 
 int Documents::init() {
@@ -191,7 +193,7 @@ void Documents::after_save(Entry mode) {
     const std::string tip = main().text("f_tip");
     LedgerPosting* ledger = ctx_.lookups.ledger;
     if (mode != Entry::Add || ledger == nullptr) return;
-    if (!tip_in_class(tip, kClassInput) && !tip_in_class(tip, kClassOutput)) return;
+    if (tip_in_class(tip, kClassInput) != 0 && tip_in_class(tip, kClassOutput) != 0) return;
     if (ctx_.screen.sm_query(kAskPost) == key::YES) ledger->post_document(main());
 }
 
@@ -301,6 +303,14 @@ int Documents::invoice_by_number(std::string_view type, std::string_view number,
     const int rc = ctx_.isam.isam_find_eq(key, probe_.data(), probe_.data(), probe_.size());
     if (rc == kIsamOk && header != nullptr) header->copy_from(probe_);
     return rc;
+}
+
+long Documents::partner_uses(const RecordBuffer& card) {
+    const std::string name = card.text("k_kupdob");
+    const long n = count_records(ctx_, kFaktur, "faktur",
+                                 [&](const RecordBuffer& h) { return names_partner(h.text("f_firma"), name); });
+    if (has_record()) restore_position(kNumberKey);
+    return n;
 }
 
 double Documents::doc_total(std::string_view type, std::string_view number) {

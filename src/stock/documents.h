@@ -48,7 +48,7 @@ class FakturTip;
 class LinePricing;
 class StockPosting;
 
-class Documents : public Register, public InvoiceLookup {
+class Documents : public Register, public InvoiceLookup, public PartnerUses {
 public:
     static constexpr const char* kMsgDuplicateAdd = "Ponavljanje broja fakture";
     static constexpr const char* kMsgDuplicateEdit = "Ponavljanje rednog broja fakture";
@@ -88,6 +88,10 @@ public:
     int invoice_by_number(std::string_view type, std::string_view number, RecordBuffer* header) override;
     double doc_total(std::string_view type, std::string_view number) override;
     int doc_lines(std::string_view type, std::string_view number, std::vector<RecordBuffer>* lines) override;
+
+    // PartnerUses: the documents whose partner name (f_firma) is the card's.
+    long partner_uses(const RecordBuffer& card) override;
+    const char* partner_uses_label() const override { return "racuni"; }
 
     // Asked after a new input or output document was saved; on yes the
     // ledger's posting (LedgerPosting) starts a voucher from it.

@@ -271,7 +271,7 @@ int InvoicePrint::print_faktur() {
     if (!open_report(r, s)) return 1;
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (in == nullptr) {
-        const std::string msg = format_bounded(kMessageMax, error_texts[kErrOpenFile], name.c_str());
+        const std::string msg = format_bounded(kMessageMax, error_texts[kErrOpenFile], stored_text(name).c_str());
         r.report_close();
         s.sm_message(msg);
         return 0;

@@ -78,12 +78,14 @@ int StockPosting::post_f_trans(const RecordBuffer& line, int sign) {
     if (cls == 0) return 0;
     const std::string name = line.text("t_artikl");
     if (read_card(name) != kIsamOk) {
-        s.sm_message(with_text(kMsgNoArticle, name));
+        s.sm_message(with_text(kMsgNoArticle, stored_text(name)));
         return 0;
     }
     const bool foreign = !line.text("t_valuta").empty();
-    if (apply_line_to_card(card_, line_figures(line), cls, foreign, sign > 0 ? 1 : -1))
-        s.sm_message(goes_minus_text(card_.text("s_artikl")));
+    if (apply_line_to_card(card_, line_figures(line), cls, foreign, sign > 0 ? 1 : -1)) {
+        const std::string card_name = card_.text("s_artikl");
+        s.sm_message(with_stored(goes_minus_text(card_name), with_text("%-30.30s", card_name)));
+    }
     const int rc = ctx_.isam.isam_rewrite(ctx_.file_defs[static_cast<std::size_t>(kSklad)].file_no, card_.data());
     if (rc != kIsamOk) {
         s.sm_message(kMsgCardWrite);

@@ -1,10 +1,12 @@
 #include "stock/pricing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "app/context.h"
 #include "app/register.h"
+#include "report/number_text.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -41,6 +43,8 @@ double line_value(const LineFigures& l) {
     const double v = b + (b * l.p / 100.0 + l.f * l.q);
     return v;
 }
+
+double line_total(double value) { return round2(value); }
 
 LineFigures line_figures(const RecordBuffer& t) {
     LineFigures l;
@@ -112,7 +116,7 @@ int LinePricing::calc_faktur() {
     for (int occ = 1; occ <= last; ++occ) {
         const double v = calc_line_value(occ);
         s.sm_field_put_double("t_vrijednost", occ, v);
-        sum += v;
+        sum += line_total(v);
     }
     s.sm_field_put_double("f_ukupno", 0, sum);
     return 0;
@@ -122,11 +126,14 @@ int LinePricing::calc_faktur_fore(int occ, int flags) {
     if (whole_form(flags)) return 0;
     Screen& s = ctx_.screen;
     if (occ < 1) return 0;
-    const double total = s.sm_field_double("f_ukupno");
-    const double old_value = s.sm_field_double("t_vrijednost", occ);
-    const double value = calc_line_value(occ);
-    s.sm_field_put_double("t_vrijednost", occ, value);
-    s.sm_field_put_double("f_ukupno", 0, total - old_value + value);
+    s.sm_field_put_double("t_vrijednost", occ, calc_line_value(occ));
+    // The total summed again from the lines as they show, never carried
+    // on from the figure shown before: it stays the sum the document is
+    // saved and printed with.
+    double sum = 0;
+    const int last = std::max(occ, s.sm_num_occ("t_artikl"));
+    for (int o = 1; o <= last; ++o) sum += line_total(calc_line_value(o));
+    s.sm_field_put_double("f_ukupno", 0, sum);
     return 0;
 }
 
@@ -169,7 +176,13 @@ int LinePricing::update_sklad(const std::string& text, int occ, int flags) {
     Screen& s = ctx_.screen;
     const std::string typed = text;  // the field may change under us
     const int rc = read_article(typed);
-    if (rc == kIsamOk) return 0;  // an exact name: the line stays as typed
+    if (rc == kIsamOk) {
+        // An exact name just typed brings what a choice from the list
+        // brings; the quantity and price typed stay. A line the cursor
+        // only passes keeps what it holds.
+        if (changed_since_validated(flags)) bring_article(occ);
+        return 0;
+    }
     if (rc != kIsamEnd) {
         articles_.show_code(kMsgArticleError, rc);
         return 0;
@@ -178,16 +191,21 @@ int LinePricing::update_sklad(const std::string& text, int occ, int flags) {
         articles_.main().set_text("s_artikl", "");
         return 0;
     }
-    const RecordBuffer& a = articles_.main();
-    s.sm_field_put_occ("t_artikl", occ, a.text("s_artikl"));
-    s.sm_field_put_occ("t_jm", occ, a.text("s_jm"));
+    bring_article(occ);
     // Quantity and price start at 0, shown empty so that what the user
     // types next is the whole number (typing over "0.000" would keep its
     // digits).
     s.sm_field_put_occ("t_kol", occ, "");
     s.sm_field_put_occ("t_cijena", occ, "");
-    if (tip_in_class(form_type(), kClassOutput) == 0) s.sm_field_put_double("t_marza", occ, a.number("s_marza"));
     return 0;
+}
+
+void LinePricing::bring_article(int occ) {
+    Screen& s = ctx_.screen;
+    const RecordBuffer& a = articles_.main();
+    s.sm_field_put_occ("t_artikl", occ, a.text("s_artikl"));
+    s.sm_field_put_occ("t_jm", occ, a.text("s_jm"));
+    if (tip_in_class(form_type(), kClassOutput) == 0) s.sm_field_put_double("t_marza", occ, a.number("s_marza"));
 }
 
 int LinePricing::update_sklad_cijena(int occ, int flags) {
@@ -252,7 +270,7 @@ double LinePricing::doc_total(std::string_view type, std::string_view number) {
     double sum = 0;
     int rc = isam.isam_find_ge_prefix(key, line.data(), line.data(), kDocPrefix, line.size());
     while (rc == kIsamOk) {
-        sum += line_value(line_figures(line));
+        sum += line_total(line_value(line_figures(line)));
         rc = isam.isam_next_in_set(key, line.data());
     }
     return sum;

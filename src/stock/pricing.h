@@ -22,17 +22,19 @@
 //
 // The field functions (registered by the stock area):
 //   calc_faktur         every t_vrijednost and f_ukupno (the sum of the
-//                       unrounded values)
-//   calc_faktur_fore    exit of t_porez: the line's value and the total
+//                       values rounded to the cent, line_total)
+//   calc_faktur_fore    exit of t_porez: the line's value and the total,
+//                       summed again over the lines
 //   calc_faktur_rew     exit of t_malcij in faktur_t: the margin backwards
 //   copy_racun_porez    entry of t_porez (and t_tbr in faktur_t): a later
 //                       line with tax 0 takes the tax of the line above
-//   update_sklad        exit of t_artikl: an exact article name is kept as
-//                       typed; otherwise the article pick list; a chosen
-//                       article brings its name and unit, quantity and
-//                       price start at 0 (shown empty, to be typed
-//                       afresh), an output document takes the article's
-//                       margin
+//   update_sklad        exit of t_artikl: an article brings its name and
+//                       unit, and an output document takes its margin. An
+//                       exact name just typed brings them at once (the
+//                       line's quantity and price stay; a line only passed
+//                       over is left as it is); otherwise the article pick
+//                       list opens, and after a choice quantity and price
+//                       start at 0 (shown empty, to be typed afresh)
 //   update_sklad_cijena exit of t_cijena: for a zero price of a document
 //                       outside the input class, the window sklad_cc
 //                       offers the article's highest, average, user and
@@ -41,8 +43,9 @@
 // return 0 at once when called for the whole form's validation, so that a
 // save opens no window and changes no value.
 //
-// doc_total: the sum of the values of a stored document's lines (the
-// interest calculations use it through the document look-up).
+// doc_total: the sum of the line_total of a stored document's lines (the
+// interest calculations and payment orders use it through the document
+// look-up).
 #include <string>
 #include <string_view>
 
@@ -60,6 +63,11 @@ struct LineFigures {
 
 // The line value v.
 double line_value(const LineFigures& l);
+// What a line value adds to the document's total: the value rounded to
+// the cent, as the line shows it and the invoice prints it. The total of a
+// document is the sum of these, on the form at every moment, stored
+// (doc_total) and printed alike.
+double line_total(double value);
 // The figures of a stored line (trans record).
 LineFigures line_figures(const RecordBuffer& trans);
 
@@ -112,6 +120,9 @@ private:
     // Reads the article of exactly that name into the displayed article;
     // the ISAM code.
     int read_article(const std::string& name);
+    // The displayed article's name, unit and (for an output document) its
+    // margin into line `occ`.
+    void bring_article(int occ);
 
     AppContext& ctx_;
     Articles& articles_;

@@ -78,6 +78,7 @@ void StockArea::register_functions(FunctionRegistry& registry) {
 void StockArea::offer_lookups(Lookups& lookups) {
     lookups.article = &articles_;
     lookups.invoice = &documents_;
+    lookups.partner_uses.push_back(&documents_);
 }
 
 void StockArea::on_files_opened() {

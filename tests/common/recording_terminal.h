@@ -18,6 +18,7 @@ public:
     MemoryTerminal mem;
 
     void put(int row, int col, unsigned char ch, Attr attr) override { mem.put(row, col, ch, attr); }
+    void put_sign(int row, int col, unsigned char ch, Attr attr) override { mem.put_sign(row, col, ch, attr); }
     void set_cursor(int row, int col, bool visible) override { mem.set_cursor(row, col, visible); }
     void flush() override { mem.flush(); }
     void invalidate() override { mem.invalidate(); }

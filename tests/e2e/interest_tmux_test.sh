@@ -49,8 +49,10 @@ text "I"; keys Enter
 wait_for "Redni br.: 0000001" 5 || exit 1
 keys Enter; keys Enter; keys Enter
 text "12"; keys Enter
-# No document 12 is on file: the document search opens; left with Esc, the
-# row is typed by hand.
+# No document 12 is on file: that is said, then the document search opens;
+# left with Esc, the row is typed by hand.
+wait_for "Racun broj 12 tipa I ne postoji." 5 || exit 1
+keys Space
 wait_for "Unos polja za trazenje racuna" 5 || exit 1
 keys Escape
 sleep 0.3

@@ -97,7 +97,7 @@ if [ -s "$dir/racun.txt" ]; then
     check racun.txt "IZLAZNI RACUN"
     check racun.txt "Kupac:       KUPAC E2E"
     check racun.txt "Racun broj:        1   (tip I)"
-    check racun.txt "    1 VIJAK M8                  4.000            2.50    0.0 22.00       10.00 "
+    check racun.txt "    1 VIJAK M8                                    4.000         0.0      2.50  22.00       10.00 "
     check racun.txt "Ukupno za platiti:        12.20 "
     # No tariff number was typed: the line's tax is recapitulated as tariff 0.
     check racun.txt "      0         2.20           0.00           2.20"

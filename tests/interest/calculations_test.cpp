@@ -30,6 +30,16 @@ protected:
     std::vector<RecordBuffer> headers() { return all_records("kamate", kamate().file_no + 2); }
     std::vector<RecordBuffer> lines() { return all_records("ktrans", ktrans().file_no + 1); }
     static int line_no(const RecordBuffer& l) { return l.data()[25]; }
+    // A stored row filled from invoice I 1234: 10 days late on 1000.00.
+    static void expect_row_of_1234(const RecordBuffer& l) {
+        EXPECT_EQ(l.text("t_fbr"), "   1234");
+        EXPECT_EQ(l.text("t_dvo"), "010397");
+        EXPECT_EQ(l.text("t_dospjece"), "100397");
+        EXPECT_EQ(l.text("t_uplata"), "200397");
+        EXPECT_EQ(l.number("t_osnovica"), 1000.0);
+        EXPECT_EQ(l.number("t_br_dana"), 10.0);
+        EXPECT_NEAR(l.number("t_iznos"), 6.69, 1e-9);
+    }
 };
 
 TEST_F(CalculationsTest, AddedWithTwoInvoicesChosenFromTheDocuments) {
@@ -53,14 +63,8 @@ TEST_F(CalculationsTest, AddedWithTwoInvoicesChosenFromTheDocuments) {
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0].text("ka_br"), "0000001");
     EXPECT_EQ(l[0].text("ka_tip"), "I");
-    EXPECT_EQ(l[0].text("t_fbr"), "   1234");
     EXPECT_EQ(line_no(l[0]), 1);
-    EXPECT_EQ(l[0].text("t_dvo"), "010397");
-    EXPECT_EQ(l[0].text("t_dospjece"), "100397");
-    EXPECT_EQ(l[0].text("t_uplata"), "200397");
-    EXPECT_EQ(l[0].number("t_osnovica"), 1000.0);
-    EXPECT_EQ(l[0].number("t_br_dana"), 10.0);
-    EXPECT_NEAR(l[0].number("t_iznos"), 6.69, 1e-9);
+    expect_row_of_1234(l[0]);
     EXPECT_EQ(l[1].text("t_fbr"), "      9");
     EXPECT_EQ(line_no(l[1]), 2);
     EXPECT_EQ(l[1].number("t_br_dana"), 6.0);
@@ -96,13 +100,55 @@ TEST_F(CalculationsTest, AnInvoiceOfAnotherTypeIsRefusedAndTheRowLeftAsItWas) {
     EXPECT_EQ(field("t_dvo", 1), "");
 }
 
-TEST_F(CalculationsTest, ATypedNumberOfAnInvoiceIsTakenAsItIsWithoutSearch) {
+TEST_F(CalculationsTest, ATypedNumberFillsTheRowAsTheSearchDoesWithoutSearch) {
     start();
     open_kamate();
-    term.type(std::string(kToFirstRow) + "77<Enter>");
-    EXPECT_THROW(calc().add(), ScriptEnded);
+    term.type(std::string(kToFirstRow) + "1234" + kNextRow + "9<End>");
+    calc().add();
     EXPECT_EQ(invoices.searches, 0);
-    EXPECT_EQ(field("t_dvo", 1), "");  // nothing filled
+    const auto l = lines();
+    ASSERT_EQ(l.size(), 2u);
+    expect_row_of_1234(l[0]);
+    // The last number went in with End at once: the save's whole-form
+    // validation fills nothing, and the row names an invoice, so it is kept.
+    EXPECT_EQ(l[1].text("t_fbr"), "      9");
+    EXPECT_EQ(field("ka_ukupno"), "6.69");
+}
+
+TEST_F(CalculationsTest, PassingOverAStoredRowKeepsWhatWasTypedIntoItByHand) {
+    start();
+    open_kamate();
+    // The typed number fills the row; its interest is then typed over by
+    // hand and the cursor passes over the number again before the save.
+    const std::string to_interest = "<Enter><Enter><Enter><Enter><Enter><Enter>";
+    const std::string back_to_number = "<S-Tab><S-Tab><S-Tab><S-Tab><S-Tab><S-Tab>";
+    term.type(std::string(kToFirstRow) + "1234" + to_interest + "<C-End>7.00" + back_to_number + "<Enter><End>");
+    calc().add();
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_NEAR(lines()[0].number("t_iznos"), 7.0, 1e-9);
+    // The stored calculation shown afresh, as opening the form does, and
+    // edited: the cursor passes over the number, the row stays as stored.
+    area->on_files_opened();
+    calc().init();
+    ASSERT_EQ(field("t_iznos", 1), "7.00");
+    term.type(std::string("<Enter><Enter><Enter><Enter><Enter><Enter>") + to_interest + "<End>");
+    calc().edit();
+    const auto l = lines();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_NEAR(l[0].number("t_iznos"), 7.0, 1e-9);
+    EXPECT_EQ(invoices.searches, 0);
+}
+
+TEST_F(CalculationsTest, ATypedNumberOfNoInvoiceOfTheTypeIsSaidSoBeforeTheSearch) {
+    start();
+    open_kamate();
+    // 55 is an invoice of type U only; the calculation is of type I.
+    invoices.choices = {-1};
+    term.type(std::string(kToFirstRow) + "55<Enter> ");
+    EXPECT_THROW(calc().add(), ScriptEnded);
+    EXPECT_TRUE(term.ever_showed("Racun broj 55 tipa I ne postoji."));
+    EXPECT_EQ(invoices.searches, 1);
+    EXPECT_EQ(field("t_dvo", 1), "");
 }
 
 TEST_F(CalculationsTest, ANumberThatNamesNoInvoiceIsNeverSavedAsAnEmptyLine) {
@@ -111,7 +157,7 @@ TEST_F(CalculationsTest, ANumberThatNamesNoInvoiceIsNeverSavedAsAnEmptyLine) {
     // The search opens for the unknown number and is left; End refuses the
     // row, which holds nothing else; Esc gives up.
     invoices.choices = {-1};
-    term.type(std::string(kToFirstRow) + "4444<Enter><End> <Esc>d");
+    term.type(std::string(kToFirstRow) + "4444<Enter> <End> <Esc>d");
     calc().add();
     EXPECT_EQ(invoices.searches, 1);
     EXPECT_TRUE(term.ever_showed("Na stavci 1 je broj racuna kojeg nema."));
@@ -129,7 +175,7 @@ TEST_F(CalculationsTest, AnInvoiceNotInTheDocumentsMayBeFilledInByHand) {
     start();
     open_kamate();
     invoices.choices = {-1};
-    term.type(std::string(kToFirstRow) + "4444<Enter>010397<Enter>100397<Enter>200397<Enter>10<Enter>1000<Enter>5.91<End>");
+    term.type(std::string(kToFirstRow) + "4444<Enter> 010397<Enter>100397<Enter>200397<Enter>10<Enter>1000<Enter>5.91<End>");
     calc().add();
     const auto l = lines();
     ASSERT_EQ(l.size(), 1u);

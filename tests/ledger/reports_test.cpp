@@ -127,13 +127,21 @@ TEST_F(ReportsTest, TheLedgerOfOnePartnerPadsItsCodeAndCountsOnlyIt) {
     EXPECT_NE(out.find("      450.50      1000.00      -549.50"), std::string::npos);
 }
 
-TEST_F(ReportsTest, AGivenPartnerWithoutACardIsNamedAndNothingIsPrinted) {
+TEST_F(ReportsTest, AGivenPartnerWithoutACardListsItsPostingsWithAnEmptyName) {
     filters("p.txt", "120", "", "3");
-    term.type(" ");
     reports.izvj_salda_konti();
-    // The screen shows "[" and "]" as the letters they stand for.
-    EXPECT_TRUE(term.ever_showed("Kupac ili dobavljac ne postoji! err=101 target = \u0160" "000003\u0106"));
-    EXPECT_FALSE(dir.exists("p.txt"));
+    EXPECT_TRUE(term.seen.empty());  // no message waited for a key
+    const std::string out = dir.read("p.txt");
+    EXPECT_EQ(count(out, "   Konto: 120"), 1);
+    EXPECT_EQ(out.find("Sifra kup./dob."), std::string::npos);
+    EXPECT_NE(out.find("Racun 2"), std::string::npos);
+    EXPECT_EQ(out.find("Racun 4"), std::string::npos);
+
+    filters("s.txt", "120", "", "3");
+    reports.sint_salda_konti();
+    const std::string sum = dir.read("s.txt");
+    EXPECT_NE(sum.find("\xb3" "000003\xb3                          \xb3      500.00 \xb3"), std::string::npos) << sum;
+    EXPECT_EQ(sum.find("000004"), std::string::npos);
 }
 
 TEST_F(ReportsTest, EveryPartnerOfTheAccountIsListedAlsoAfterOneWithoutACard) {

@@ -1,5 +1,6 @@
 // Status-line messages and questions; console output between suspend and resume.
 #include "engine_fixture.h"
+#include "screen/form_parser.h"
 
 namespace knjiga::test {
 
@@ -149,6 +150,33 @@ TEST_F(EngineTest, StatusLineSaysReadyAndWaiting) {
     });
     EXPECT_EQ(screen.sm_control("^busy"), 0);
     EXPECT_EQ(seen.substr(0, 8), "Cekanje ") << seen;
+}
+
+// The program's own texts (labels, status texts, messages) show "[" as a
+// bracket; stored and typed text (fields, and the stored parts of a
+// message) shows the same code as the letter.
+TEST_F(MessageTest, TheProgramsOwnTextsShowSignsAndStoredTextItsLetters) {
+    ASSERT_TRUE(term.croatian_letters());
+    EXPECT_THROW(screen.sm_message("target = [" + stored_text("[ARAF") + "] {x}"), ScriptEnded);
+    EXPECT_EQ(term.row_utf8(23), "target = [\u0160ARAF] {x}");
+    EXPECT_EQ(term.cursor_col(), 20);  // just after the text: the marks take no cell
+
+    FormDef def;
+    std::string error;
+    ASSERT_TRUE(parse_form("form signs 1 80\n"
+                           "screen\n"
+                           "|Oznake [O]: ______\n"
+                           "fields\n"
+                           "f_naziv upper status=\"O - {|,=,-}\"\n"
+                           "end\n",
+                           def, &error))
+        << error;
+    screen.install_form(std::move(def));
+    ASSERT_EQ(screen.sm_form_display("signs"), 0);
+    screen.sm_field_put("f_naziv", "[ARAF");
+    screen.sm_refresh();
+    EXPECT_EQ(term.row_utf8(0), "Oznake [O]: \u0160ARAF");
+    EXPECT_EQ(term.row_utf8(23).substr(0, 13), "O - {|,=,-}");
 }
 
 }  // namespace knjiga::test

@@ -35,6 +35,38 @@ TEST_F(ArticlesTest, OpeningShowsTheFirstArticleByNameAndAnEmptyFileAnEmptyForm)
     EXPECT_EQ(field("s_uksr"), "110.00");
 }
 
+// An average price as the stock posting leaves it: 200 units worth 220.37.
+const Article kWire = {"ZICA", "Z1", 200, 1.2, 220.37 / 200, 0, 0, 0, 0, 0};
+
+TEST_F(ArticlesTest, TheStockValuesOfAStoredCardAreTheProductsOfItsStoredFigures) {
+    seed({kWire});
+    open_sklad();
+    EXPECT_EQ(field("s_scijena"), "1.10");
+    EXPECT_EQ(field("s_uksr"), "220.37");  // as the stock state report prints it
+    EXPECT_EQ(field("s_ukmx"), "240.00");
+    // Browsing and the search fill them the same way.
+    arts.next();
+    EXPECT_EQ(field("s_uksr"), "220.37");
+}
+
+TEST_F(ArticlesTest, AnEditKeepsTheStoredDigitsOfTheFiguresLeftAsShownAndTakesATypedOne) {
+    seed({kWire});
+    open_sklad();
+    term.type("<Tab><C-End>Z2<End>");
+    arts.edit();
+    RecordBuffer r = article("Z2");
+    EXPECT_EQ(r.number("s_scijena"), 220.37 / 200);  // to the last digit
+    EXPECT_EQ(r.number("s_kol"), 200);
+    EXPECT_EQ(field("s_uksr"), "220.37");
+    // A price typed anew is stored as typed.
+    term.type("<Enter><Enter><Enter><Enter><Enter><Enter><C-End>1.11<End>");
+    arts.edit();
+    r = article("Z2");
+    EXPECT_EQ(r.number("s_scijena"), 1.11);
+    EXPECT_EQ(r.number("s_mcijena"), 1.2);
+    EXPECT_EQ(field("s_uksr"), "222.00");
+}
+
 TEST_F(ArticlesTest, AddStoresTodayAndNoPreviousYearOrAverages) {
     seed(kThree);
     open_sklad();  // ALFA, with previous-year values and an average, is shown

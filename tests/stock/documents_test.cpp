@@ -280,6 +280,82 @@ TEST_F(DocumentsTest, HelpDuringTypingNamesTheDetailsKeyAndTheSearchAndTheTyping
     EXPECT_EQ(field("f_firma"), "NOVI");
 }
 
+// Counts the documents offered to the ledger (the voucher window is the
+// ledger's own).
+struct CountingLedger final : LedgerPosting {
+    std::vector<std::string> posted;
+    int post_document(const RecordBuffer& header) override {
+        posted.push_back(header.text("f_tip"));
+        return 0;
+    }
+};
+
+TEST_F(DocumentsTest, OnlyNewInputAndOutputDocumentsAreOfferedToTheLedger) {
+    CountingLedger ledger;
+    lookups.ledger = &ledger;
+    seed(kCards);
+    open_faktur();
+    struct Case {
+        const char* type;
+        bool asked;
+    };
+    for (const Case& c : {Case{"U", true}, Case{"S", true}, Case{"I", true}, Case{"M", true}, Case{"P", false},
+                          Case{"C", false}, Case{"N", false}, Case{"R", false}}) {
+        SCOPED_TRACE(c.type);
+        term.seen.clear();
+        add_document("KUP", c.type, {{"ALFA", "1", "1"}}, c.asked ? "d" : "");
+        EXPECT_EQ(term.ever_showed(Documents::kAskPost), c.asked);
+    }
+    EXPECT_EQ(ledger.posted, (std::vector<std::string>{"U", "S", "I", "M"}));
+    EXPECT_EQ(headers().size(), 8u);
+}
+
+TEST_F(DocumentsTest, TheTotalIsTheSumOfTheLinesAsTheyShowWhileTypedAndOnceSaved) {
+    seed(kCards);
+    open_faktur();
+    // Three lines of 1.334 each (price 1, tax 33.4 %): every line shows
+    // 1.33, and the document totals 3.99, not the 4.00 of the sum 4.002.
+    std::string lines;
+    for (int i = 0; i < 3; ++i) lines += "ALFA<Enter>1<Enter>1<Enter><Enter>33.4<Enter>";
+    term.type(header_keys("DOB", "U") + lines);
+    EXPECT_THROW(docs.add(), ScriptEnded);
+    for (int occ = 1; occ <= 3; ++occ) EXPECT_EQ(field("t_vrijednost", occ), "1.33") << occ;
+    EXPECT_EQ(field("f_ukupno"), "3.99");
+
+    open_faktur();
+    term.type(header_keys("DOB", "U") + lines + "<End>");
+    docs.add();
+    ASSERT_EQ(lines_of("U", 1).size(), 3u);
+    EXPECT_EQ(field("f_ukupno"), "3.99");
+    EXPECT_DOUBLE_EQ(docs.doc_total("U", "      1"), 3.99);
+    // Shown afresh, as opening the form does.
+    start();
+    open_faktur();
+    EXPECT_EQ(field("f_ukupno"), "3.99");
+}
+
+TEST_F(DocumentsTest, AnEditPassingOverALineKeepsItsUnitAndMargin) {
+    seed(kCards);
+    open_faktur();
+    add_document("KUP", "I", {{"BETA", "2", "5"}});
+    ASSERT_EQ(lines_of("I", 1).size(), 1u);
+    EXPECT_EQ(lines_of("I", 1)[0].text("t_jm"), "KOM");
+    // The card changes after the document was written.
+    change_card("BETA", 15, "L");
+    // The form opened afresh; the edit passes over the line's article.
+    start();
+    open_faktur();
+    std::string keys;
+    for (int i = 0; i < 14; ++i) keys += "<Enter>";
+    term.type(keys + "<End>");
+    docs.edit();
+    const auto l = lines_of("I", 1);
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].text("t_jm"), "KOM");
+    EXPECT_DOUBLE_EQ(l[0].number("t_marza"), 0);
+    EXPECT_DOUBLE_EQ(l[0].number("t_kol"), 2);
+}
+
 TEST_F(DocumentsTest, BrowsingStartsOnTheLastEnteredAndWalksThePhysicalOrder) {
     seed(kCards);
     open_faktur();

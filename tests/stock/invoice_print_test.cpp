@@ -5,6 +5,7 @@
 // file against its golden file, and the shipped files in a new directory.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "report/fake_report_host.h"
@@ -203,6 +204,139 @@ TEST_F(DescriptionTest, AnyBytesInAnyOrder) {
         }
         const std::string out = print(dsc, lines);
         EXPECT_LT(out.size(), dsc.size() * 300 + 1) << file;
+    }
+}
+
+// --- the shipped examples tell the truth about their figures ----------------------------
+
+// The number after `label` in the printout (0 and a failure when missing).
+double amount_after(const std::string& out, const std::string& label) {
+    const std::size_t at = out.find(label);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no " << label << " in\n" << out;
+        return 0;
+    }
+    return std::strtod(out.c_str() + at + label.size(), nullptr);
+}
+
+// The numbers of the printed row that names the article, after its name.
+std::vector<double> row_numbers(const std::string& out, const std::string& name) {
+    std::vector<double> v;
+    const std::size_t at = out.find(name);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no row of " << name << " in\n" << out;
+        return v;
+    }
+    const std::string row = out.substr(at + name.size(), out.find('\n', at) - at - name.size());
+    const char* p = row.c_str();
+    for (;;) {
+        char* end = nullptr;
+        const double d = std::strtod(p, &end);
+        if (end == p) {
+            if (*p == '\0') break;
+            ++p;  // the unit
+            continue;
+        }
+        v.push_back(d);
+        p = end;
+    }
+    return v;
+}
+
+class ShippedDescriptionTest : public DescriptionTest {
+protected:
+    std::string shipped(const std::string& name) {
+        TempDir d;
+        EXPECT_EQ(install_description_files(d.path()), 3);
+        return d.read(name);
+    }
+    // A name of 40 characters; dependent cost, discount, margin and tax on
+    // one line, margin and tax alone on the other.
+    static std::vector<InvoiceLine> lines() {
+        InvoiceLine a = line(kLong, 10, 4, 25, 1);
+        a.f.r = 10;
+        a.f.z = 0.5;
+        a.f.m = 20;
+        InvoiceLine b = line("MATICA M8", 100, 1.25, 25, 1);
+        b.f.m = 35;
+        return {a, b};
+    }
+    static constexpr const char* kLong = "VIJAK S UPUSTENOM GLAVOM M8X40 POCINCANI";
+};
+
+TEST_F(ShippedDescriptionTest, TheIncomingInvoicesBaseTaxAndGrossTakeTheMarginAlike) {
+    const std::string out = print(shipped("racun_U.dsc"), lines());
+    const double cost = amount_after(out, "Nabavna vrijednost:"), margin = amount_after(out, "Marza:");
+    const double base = amount_after(out, "Ukupno bez poreza:"), tax = amount_after(out, "Porez:");
+    const double gross = amount_after(out, "Ukupno s porezom:");
+    // Line 1: (40 + 5) less 10 % = 40.50, margin 8.10, tax 12.15;
+    // line 2: 125.00, margin 43.75, tax 42.19.
+    EXPECT_NEAR(cost, 165.50, 0.001);
+    EXPECT_NEAR(cost + margin, base, 0.001);
+    EXPECT_NEAR(base + tax, gross, 0.001);
+    EXPECT_NEAR(gross, 48.60 + 12.15 + 168.75 + 42.19, 0.001);
+    // Each row: price, cost, discount, margin, tax rate, base, tax, gross.
+    const std::vector<double> a = row_numbers(out, kLong), b = row_numbers(out, "MATICA M8");
+    ASSERT_EQ(a.size(), 9u) << out;  // the quantity first
+    ASSERT_EQ(b.size(), 9u) << out;
+    EXPECT_NEAR(a[6] + b[6], base, 0.001);
+    EXPECT_NEAR(a[7] + b[7], tax, 0.011);
+    EXPECT_NEAR(a[8] + b[8], gross, 0.011);
+    EXPECT_NEAR(a[6] + a[7], a[8], 0.011);
+}
+
+TEST_F(ShippedDescriptionTest, TheOutgoingInvoicesPriceIsAfterTheDiscountAndTheRowsAddUp) {
+    const std::string out = print(shipped("racun_I.dsc"), lines());
+    EXPECT_NE(out.find("Cijena po"), std::string::npos);
+    EXPECT_NE(out.find("rabatu"), std::string::npos);
+    const double base = amount_after(out, "Ukupno bez poreza:"), tax = amount_after(out, "Porez:");
+    EXPECT_NEAR(base + tax, amount_after(out, "Ukupno za platiti:"), 0.001);
+    // Each row: quantity, discount, price after it, tax rate, amount: the
+    // amount is the quantity times the price, the discount not taken again.
+    double sum = 0;
+    for (const char* name : {kLong, "MATICA M8"}) {
+        const std::vector<double> r = row_numbers(out, name);
+        ASSERT_EQ(r.size(), 5u) << out;
+        EXPECT_NEAR(r[0] * r[2], r[4], 0.005 * r[0]) << name;
+        sum += r[4];
+    }
+    EXPECT_NEAR(sum, base, 0.001);
+}
+
+TEST_F(ShippedDescriptionTest, TheCalculationNamesTheValueWithDependentCostsAsSuch) {
+    const std::string out = print(shipped("racun_C.dsc"), lines());
+    EXPECT_EQ(out.find("Fakturna vrijednost"), std::string::npos);
+    const double with_costs = amount_after(out, "Vrijednost sa zav. troskovima:");
+    const double discount = amount_after(out, "Rabat:"), cost = amount_after(out, "Nabavna vrijednost:");
+    const double margin = amount_after(out, "Marza:"), net = amount_after(out, "Prodajna bez poreza:");
+    const double tax = amount_after(out, "Porez:"), gross = amount_after(out, "Prodajna s porezom:");
+    EXPECT_NEAR(with_costs, 45 + 125, 0.001);  // the price value 40 + 125 and the costs 5
+    EXPECT_NEAR(with_costs - discount, cost, 0.001);
+    EXPECT_NEAR(cost + margin, net, 0.001);
+    EXPECT_NEAR(net + tax, gross, 0.001);
+    // Each row: quantity, price, cost, discount, margin, tax rate, retail
+    // unit price, retail value.
+    double sum = 0;
+    for (const char* name : {kLong, "MATICA M8"}) {
+        const std::vector<double> r = row_numbers(out, name);
+        ASSERT_EQ(r.size(), 8u) << out;
+        EXPECT_NEAR(r[0] * r[6], r[7], 0.005 * r[0]) << name;
+        sum += r[7];
+    }
+    EXPECT_NEAR(sum, gross, 0.011);
+}
+
+TEST_F(ShippedDescriptionTest, NamesPrintInFullInCondensedTables) {
+    for (const std::string& file : shipped_description_files()) {
+        const std::string out = print(shipped(file), lines(), "E");  // an Epson printer
+        EXPECT_NE(out.find(std::string(kLong) + " "), std::string::npos) << file;
+        // The table in condensed print (Epson SI ... DC2), the rest not.
+        const std::size_t on = out.find('\x0f'), off = out.find('\x12');
+        ASSERT_NE(on, std::string::npos) << file;
+        ASSERT_NE(off, std::string::npos) << file;
+        EXPECT_LT(on, out.find(kLong)) << file;
+        EXPECT_GT(off, out.find("MATICA M8")) << file;
+        EXPECT_LT(off, out.find("Porez:")) << file;
     }
 }
 

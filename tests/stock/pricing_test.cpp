@@ -178,18 +178,18 @@ struct ChoiceCase {
     const char* margin;  // t_marza after the choice
 };
 
-class ArticleChoiceTest : public PricingTest, public ::testing::WithParamInterface<ChoiceCase> {};
+class ArticleChoiceTest : public PricingTest, public ::testing::WithParamInterface<ChoiceCase> {
+protected:
+    // The stock with ALFA's margin at 15 and its unit "L": the test
+    // articles have neither of their own.
+    void seed_with_margin() {
+        seed(kStock);
+        change_card("ALFA", 15, "L");
+    }
+};
 
 TEST_P(ArticleChoiceTest, AnUnknownNameOpensThePickListAndTheChoiceResetsTheLine) {
-    seed(kStock);
-    // The article's margin: s_marza is not in the test article, set it here.
-    RecordBuffer card = article("A1");
-    card.set_number("s_marza", 15);
-    RecordBuffer key(find_record("sklad"));
-    key.set_text("s_artikl", "ALFA");
-    ASSERT_EQ(arts.read_equal(1, key), 0);
-    ASSERT_EQ(isam.isam_rewrite(sklad_no(), card.data()), 0);
-
+    seed_with_margin();
     open_document(GetParam().type);
     screen.sm_field_put_occ("t_marza", 1, "3");
     // "AL" is no article: the search opens, "A" finds ALFA first in the
@@ -199,11 +199,43 @@ TEST_P(ArticleChoiceTest, AnUnknownNameOpensThePickListAndTheChoiceResetsTheLine
     EXPECT_EQ(screen.sm_form_input(), key::XMIT);
     EXPECT_TRUE(term.ever_showed("Trazenje skladisne kartice"));
     EXPECT_EQ(field("t_artikl", 1), "ALFA");
-    EXPECT_EQ(field("t_jm", 1), "KOM");
+    EXPECT_EQ(field("t_jm", 1), "L");
     EXPECT_EQ(field("t_kol", 1), "");  // 0, and typed afresh
     EXPECT_EQ(field("t_cijena", 1), "");
     EXPECT_EQ(screen.sm_field_double("t_kol", 1), 0);
     EXPECT_EQ(field("t_marza", 1), GetParam().margin);
+}
+
+TEST_P(ArticleChoiceTest, AnExactNameTypedBringsWhatTheChoiceBringsAndKeepsTheFigures) {
+    seed_with_margin();
+    open_document(GetParam().type);
+    screen.sm_field_put_occ("t_marza", 1, "3");
+    screen.sm_field_put_occ("t_kol", 1, "2");
+    screen.sm_field_put_occ("t_cijena", 1, "10");
+    screen.sm_field_goto_occ("t_artikl", 1);
+    term.type("ALFA<Enter><End>");
+    EXPECT_EQ(screen.sm_form_input(), key::XMIT);
+    EXPECT_FALSE(term.ever_showed("Trazenje skladisne kartice"));
+    EXPECT_EQ(field("t_artikl", 1), "ALFA");
+    EXPECT_EQ(field("t_jm", 1), "L");
+    EXPECT_EQ(field("t_marza", 1), GetParam().margin);
+    EXPECT_EQ(field("t_kol", 1), "2.000");
+    EXPECT_EQ(field("t_cijena", 1), "10.00");
+}
+
+TEST_P(ArticleChoiceTest, ALineOnlyPassedOverKeepsItsUnitAndMargin) {
+    seed_with_margin();
+    open_document(GetParam().type);
+    // A line as a stored document shows it: its unit and margin its own.
+    screen.sm_field_put_occ("t_artikl", 1, "ALFA");
+    screen.sm_field_put_occ("t_jm", 1, "KG");
+    screen.sm_field_put_occ("t_marza", 1, "3");
+    screen.sm_array_unmark();
+    screen.sm_field_goto_occ("t_artikl", 1);
+    term.type("<Enter><End>");
+    EXPECT_EQ(screen.sm_form_input(), key::XMIT);
+    EXPECT_EQ(field("t_jm", 1), "KG");
+    EXPECT_EQ(field("t_marza", 1), "3.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ArticleChoiceTest,

@@ -74,6 +74,17 @@ protected:
 
     int sklad_no() { return defs[kSklad].file_no; }
 
+    // Gives the stored card of that name a margin and a unit of its own.
+    void change_card(const std::string& name, double margin, const std::string& unit) {
+        RecordBuffer key(find_record("sklad"));
+        key.set_text("s_artikl", name);
+        ASSERT_EQ(arts.read_equal(1, key), 0);
+        RecordBuffer card = arts.main();
+        card.set_number("s_marza", margin);
+        card.set_text("s_jm", unit);
+        ASSERT_EQ(isam.isam_rewrite(sklad_no(), card.data()), 0);
+    }
+
     // Every stored article in name order.
     std::vector<RecordBuffer> articles() { return all_records("sklad", sklad_no() + 1); }
     // The stored article with that code, or an empty record.

@@ -347,7 +347,7 @@ def invoice(dsc_path, doc):
         if skipping: continue
         if ch == "$":
             a = src[i]; i += 1
-            out.append({"B": EPSON["bold1"], "b": EPSON["bold0"]}.get(a, ""))
+            out.append({"B": EPSON["bold1"], "b": EPSON["bold0"], "C": EPSON["cond1"], "c": EPSON["cond0"]}.get(a, ""))
             continue
         out.append(ch)
     return "".join(out) + EPSON["ff"]
