@@ -185,7 +185,7 @@ struct Sqlite {
     explicit Sqlite(const std::string& path) {
         std::filesystem::remove(path);
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::exit(1);
-        sql(db, "PRAGMA journal_mode=WAL");
+        sqlite_strongest(db, true);
         sql(db, "CREATE TABLE sklad(name TEXT, code TEXT, rec BLOB)");
         sql(db, "CREATE UNIQUE INDEX s1 ON sklad(name)");
         sql(db, "CREATE UNIQUE INDEX s2 ON sklad(code)");
@@ -280,6 +280,7 @@ struct Sqlite {
 struct Row {
     const char* name;
     double store, sqlite;
+    double store_syncs = -1, sqlite_syncs = -1;  // per save (-1: not a save)
 };
 
 }  // namespace
@@ -321,6 +322,14 @@ int main(int argc, char** argv) {
             }
         }
         sql(lite.db, "COMMIT");
+        // What the load left in memory reaches the files before the first
+        // timed save (the store's index nodes written back, one begin and
+        // commit, as at the start of every transaction), and both sides'
+        // files reach the disk.
+        check(store.isam.isam_begin(), "begin");
+        check(store.isam.isam_commit(), "commit");
+        sql(lite.db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        ::sync();
         std::printf("loaded in %.1f s\n", seconds_since(t));
     }
 
@@ -338,12 +347,16 @@ int main(int argc, char** argv) {
             work.emplace_back(header_record(d), std::move(ls));
         }
         auto t = Clock::now();
+        long before = syncs;
         for (const auto& [h, ls] : work) store.save(h, ls, card);
         const double s_store = seconds_since(t) / count;
+        const double y_store = static_cast<double>(syncs - before) / count;
         t = Clock::now();
+        before = syncs;
         for (const auto& [h, ls] : work) lite.save(h, ls, card);
         const double s_lite = seconds_since(t) / count;
-        rows.push_back({name, s_store, s_lite});
+        const double y_lite = static_cast<double>(syncs - before) / count;
+        rows.push_back({name, s_store, s_lite, y_store, y_lite});
     };
     saves("save a 60-line output document, durable commit", true, 50);
     saves("save a 60-line output document, no syncs", false, 500);
@@ -367,9 +380,13 @@ int main(int argc, char** argv) {
         if (sink > 1e-3 || sink < -1e-3) std::printf("(the two sides differ: %g)\n", sink);
     }
 
-    std::printf("\n%-50s %12s %12s %8s\n", "workload (per operation)", "store ms", "SQLite ms", "ratio");
-    for (const Row& r : rows)
-        std::printf("%-50s %12.4f %12.4f %7.1fx\n", r.name, r.store * 1e3, r.sqlite * 1e3, r.sqlite / r.store);
+    std::printf("\n%-50s %12s %12s %8s %14s\n", "workload (per operation)", "store ms", "SQLite ms", "ratio",
+                "syncs per save");
+    for (const Row& r : rows) {
+        std::printf("%-50s %12.4f %12.4f %7.2fx", r.name, r.store * 1e3, r.sqlite * 1e3, r.sqlite / r.store);
+        if (r.store_syncs >= 0) std::printf(" %6.2f %6.2f", r.store_syncs, r.sqlite_syncs);
+        std::printf("\n");
+    }
     store.isam.isam_close_all();
     std::filesystem::remove_all(dir);
     return 0;

@@ -42,6 +42,7 @@
 #include "store/file_defs.h"
 #include "store/isam.h"
 #include "store/records.h"
+#include "bench_sqlite.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ class Sql {
 public:
     explicit Sql(const std::string& path) {
         if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) std::exit(1);
-        exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+        knjiga::bench::sqlite_strongest(db_, true);
         exec(db_,
              "CREATE TABLE fsklad(s_konto TEXT PRIMARY KEY, s_naziv TEXT, s_tip TEXT, s_dug REAL, s_pot REAL);"
              "CREATE TABLE nalog(n_tip TEXT, n_nalog TEXT, n_date TEXT, n_dkey TEXT, PRIMARY KEY(n_tip, n_nalog));"
@@ -154,7 +155,7 @@ struct Ledger {
 };
 
 void row(const char* what, double store_s, double sql_s) {
-    std::printf("| %-58s | %8.3f | %8.3f | %6.1fx |\n", what, store_s, sql_s, store_s > 0 ? sql_s / store_s : 0.0);
+    std::printf("| %-58s | %8.4f | %8.4f | %6.2fx |\n", what, store_s, sql_s, store_s > 0 ? sql_s / store_s : 0.0);
 }
 
 }  // namespace
@@ -251,6 +252,10 @@ int main(int argc, char** argv) {
         sqlite3_finalize(ia);
         sqlite3_finalize(in);
         sqlite3_finalize(ip);
+        // Both sides' loads reach the disk before anything is timed.
+        exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        led.isam.isam_checkpoint();
+        ::sync();
         std::printf("loaded: store %.2f s, SQLite %.2f s\n\n", store_load, seconds_since(t1));
     }
 
@@ -315,15 +320,20 @@ int main(int argc, char** argv) {
         vr.edit();  // the first save writes the 250 lines
         if (led.isam.isam_record_count(led.file(kFtrans)) != postings + kSaveLines)
             std::fprintf(stderr, "the voucher was not saved\n");
+        double syncs_store = 0, syncs_sql = 0;  // per durable save
         auto store_saves = [&] {
+            const long syncs0 = knjiga::bench::syncs;
             const auto t0 = Clock::now();
             for (int i = 0; i < kSaves; ++i) {
                 led.term.type("<End>");
                 vr.edit();
             }
-            return seconds_since(t0) / kSaves;
+            const double per = seconds_since(t0) / kSaves;
+            syncs_store = static_cast<double>(knjiga::bench::syncs - syncs0) / kSaves;
+            return per;
         };
         const double store_s = store_saves();
+        const double durable_syncs_store = syncs_store;
         led.isam.isam_set_sync(false);
         const double store_nosync = store_saves();
         led.isam.isam_set_sync(true);
@@ -376,17 +386,23 @@ int main(int argc, char** argv) {
         };
         save();  // the first save writes the 250 lines
         auto sql_saves = [&] {
+            const long syncs0 = knjiga::bench::syncs;
             const auto t1 = Clock::now();
             for (int i = 0; i < kSaves; ++i) save();
-            return seconds_since(t1) / kSaves;
+            const double per = seconds_since(t1) / kSaves;
+            syncs_sql = static_cast<double>(knjiga::bench::syncs - syncs0) / kSaves;
+            return per;
         };
         const double sql_s = sql_saves();
+        const double durable_syncs_sql = syncs_sql;
         exec(db, "PRAGMA synchronous=OFF");
         const double sql_nosync = sql_saves();
         exec(db, "PRAGMA synchronous=FULL");
         for (sqlite3_stmt* st : {lines, take, del, add, post, head}) sqlite3_finalize(st);
         row("save of a 250-line voucher, durable (mean of 20)", store_s, sql_s);
         row("the same save without syncing to the disk", store_nosync, sql_nosync);
+        std::printf("| %-58s | %8.2f | %8.2f | %7s |\n", "syncs per durable save", durable_syncs_store,
+                    durable_syncs_sql, "");
     }
 
     // --- renumbering ----------------------------------------------------------------------

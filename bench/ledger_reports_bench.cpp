@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     led.lookups.partner = &partners;
     sqlite3* db = nullptr;
     if (sqlite3_open((dir + "/bench.sqlite").c_str(), &db) != SQLITE_OK) return 1;
-    sql(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    sqlite_strongest(db, true);
     sql(db,
         "CREATE TABLE fsklad(s_konto TEXT PRIMARY KEY, s_naziv TEXT, s_tip TEXT, s_opis TEXT, s_dug REAL, s_pot REAL,"
         " s_dug_pg REAL, s_pot_pg REAL);"
@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
                             r.d += rows[j].d;
                             r.c += rows[j].c;
                         }
-                std::fprintf(f, "%c %-6.6s %c %c %-30.30s %c %15.2f %c %15.2f %c %15.2f %c %15.2f %c %15.2f %c\n", kBar,
+                rowf(f, "%c %-6.6s %c %c %-30.30s %c %15.2f %c %15.2f %c %15.2f %c %15.2f %c %15.2f %c\n", kBar,
                              r.konto.c_str(), r.tip[0], kBar, r.naziv.c_str(), kBar, r.pd, kBar, r.pp, kBar, r.d, kBar,
                              r.c, kBar, r.d - r.c, kBar);
             }
@@ -339,7 +339,7 @@ int main(int argc, char** argv) {
             std::FILE* f = out("plan_sql.txt");
             sqlite3_stmt* st = prepare(db, "SELECT s_konto, s_tip, s_naziv, s_dug, s_pot FROM fsklad ORDER BY s_konto");
             while (sqlite3_step(st) == SQLITE_ROW)
-                std::fprintf(f, "%c %-6.6s  %c  %-1.1s  %c %-29.29s %c %12.2f %c %12.2f %c\n", kBar, col(st, 0).c_str(),
+                rowf(f, "%c %-6.6s  %c  %-1.1s  %c %-29.29s %c %12.2f %c %12.2f %c\n", kBar, col(st, 0).c_str(),
                              kBar, col(st, 1).c_str(), kBar, col(st, 2).c_str(), kBar, sqlite3_column_double(st, 3),
                              kBar, sqlite3_column_double(st, 4), kBar);
             sqlite3_finalize(st);
@@ -357,7 +357,7 @@ int main(int argc, char** argv) {
             text(st, 1, synthetic(0));
             text(st, 2, synthetic(0) + "\x7f");
             while (sqlite3_step(st) == SQLITE_ROW)
-                std::fprintf(f, "%c %-6.6s  %c %-40.40s%c %10.2f %c %10.2f %c\n", kBar, col(st, 0).c_str(), kBar,
+                rowf(f, "%c %-6.6s  %c %-40.40s%c %10.2f %c %10.2f %c\n", kBar, col(st, 0).c_str(), kBar,
                              col(st, 1).c_str(), kBar, sqlite3_column_double(st, 2), kBar,
                              sqlite3_column_double(st, 3), kBar);
             sqlite3_finalize(st);
@@ -382,9 +382,9 @@ int main(int argc, char** argv) {
             auto end_block = [&] {
                 if (code.empty()) return;
                 if (detailed)
-                    std::fprintf(f, "\n%39s %12.2f %12.2f %12.2f", " ", d, c, d - c);
+                    rowf(f, "\n%39s %12.2f %12.2f %12.2f", " ", d, c, d - c);
                 else
-                    std::fprintf(f, "%c%-6.6s%c %-24.24s %c%12.2f %c%12.2f %c%14.2f %c\n", kBar, code.c_str(), kBar,
+                    rowf(f, "%c%-6.6s%c %-24.24s %c%12.2f %c%12.2f %c%14.2f %c\n", kBar, code.c_str(), kBar,
                                  name_of.c_str(), kBar, d, kBar, c, kBar, d - c, kBar);
             };
             while (sqlite3_step(st) == SQLITE_ROW) {
@@ -394,11 +394,11 @@ int main(int argc, char** argv) {
                     code = k;
                     name_of = col(st, 6);
                     d = c = 0;
-                    if (detailed) std::fprintf(f, "   Sifra kup./dob.: %s   Naziv: %-30.30s\n", k.c_str(), name_of.c_str());
+                    if (detailed) rowf(f, "   Sifra kup./dob.: %s   Naziv: %-30.30s\n", k.c_str(), name_of.c_str());
                 }
                 const double dd = sqlite3_column_double(st, 4), cc = sqlite3_column_double(st, 5);
                 if (detailed)
-                    std::fprintf(f, "%c%-7.7s%c%-21.21s%c%s%c%12.2f%c%12.2f%c%12.2f%c\n", kBar, col(st, 1).c_str(), kBar,
+                    rowf(f, "%c%-7.7s%c%-21.21s%c%s%c%12.2f%c%12.2f%c%12.2f%c\n", kBar, col(st, 1).c_str(), kBar,
                                  col(st, 2).c_str(), kBar, dots(col(st, 3)).c_str(), kBar, dd, kBar, cc, kBar, dd - cc,
                                  kBar);
                 d += dd;
@@ -428,7 +428,7 @@ int main(int argc, char** argv) {
                                        "SELECT t_date, t_nalog, t_konto, t_opis, t_dug, t_pot FROM ftrans"
                                        " WHERE t_dkey BETWEEN '000000' AND '999999' ORDER BY t_dkey, t_nalog, t_rbr");
             while (sqlite3_step(st) == SQLITE_ROW)
-                std::fprintf(f, "%c%s%c%-7.7s%c%-6.6s%c%-27.27s%c%12.2f%c%12.2f%c\n", kBar, dots(col(st, 0)).c_str(),
+                rowf(f, "%c%s%c%-7.7s%c%-6.6s%c%-27.27s%c%12.2f%c%12.2f%c\n", kBar, dots(col(st, 0)).c_str(),
                              kBar, col(st, 1).c_str(), kBar, col(st, 2).c_str(), kBar, col(st, 3).c_str(), kBar,
                              sqlite3_column_double(st, 4), kBar, sqlite3_column_double(st, 5), kBar);
             sqlite3_finalize(st);
@@ -450,12 +450,12 @@ int main(int argc, char** argv) {
                 if (col(st, 0) != konto) {
                     konto = col(st, 0);
                     d = c = 0;
-                    std::fprintf(f, " Konto: %s\n", konto.c_str());
+                    rowf(f, " Konto: %s\n", konto.c_str());
                 }
                 const double dd = sqlite3_column_double(st, 4), cc = sqlite3_column_double(st, 5);
                 d += dd;
                 c += cc;
-                std::fprintf(f, "%c %s %c %-7.7s%c%-15.15s %c %10.2f %c %10.2f %c %12.2f %c\n", kBar,
+                rowf(f, "%c %s %c %-7.7s%c%-15.15s %c %10.2f %c %10.2f %c %12.2f %c\n", kBar,
                              dots(col(st, 1)).c_str(), kBar, col(st, 2).c_str(), kBar, col(st, 3).c_str(), kBar, dd,
                              kBar, cc, kBar, d - c, kBar);
             }

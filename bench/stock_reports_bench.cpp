@@ -218,6 +218,17 @@ struct Program {
     }
 };
 
+// plain_sum3(x): the sum of x rounded to three places, added one by one
+// in the order the rows come (as the report adds them).
+void plain_sum3_step(sqlite3_context* c, int, sqlite3_value** v) {
+    double* sum = static_cast<double*>(sqlite3_aggregate_context(c, sizeof(double)));
+    if (sum) *sum += round3(sqlite3_value_double(v[0]));
+}
+void plain_sum3_final(sqlite3_context* c) {
+    double* sum = static_cast<double*>(sqlite3_aggregate_context(c, 0));
+    sqlite3_result_double(c, sum ? *sum : 0.0);
+}
+
 // --- the same reports from SQLite -------------------------------------------------------
 
 struct Sql {
@@ -225,8 +236,9 @@ struct Sql {
     explicit Sql(const std::string& path) {
         std::filesystem::remove(path);
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::exit(1);
-        sql(db, "PRAGMA journal_mode=WAL");
-        sql(db, "PRAGMA synchronous=OFF");
+        sqlite_strongest(db, false);
+        sqlite3_create_function(db, "plain_sum3", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                plain_sum3_step, plain_sum3_final);
         sql(db, "CREATE TABLE sklad(name TEXT PRIMARY KEY, jm TEXT, kol REAL, mcijena REAL, scijena REAL, "
                 "cijena0 REAL, promtg REAL, min REAL) WITHOUT ROWID");
         sql(db, "CREATE TABLE faktur(id INTEGER PRIMARY KEY, tip TEXT, br TEXT, firma TEXT, date TEXT, dkey TEXT, "
@@ -290,64 +302,66 @@ std::string col(sqlite3_stmt* st, int i) {
 
 // The heading as the reports print it on a printer without control codes
 // and with plain frames.
-void heading(std::FILE* f, const char* title) { std::fprintf(f, "\n%75s\n\n\n\n\n%s", kCompany, title); }
-void frame_line(std::FILE* f, int width) { std::fprintf(f, "|%s|\n", std::string(std::size_t(width - 3), '=').c_str()); }
+void heading(std::FILE* f, const char* title) { rowf(f, "\n%75s\n\n\n\n\n%s", kCompany, title); }
+void frame_line(std::FILE* f, int width) { rowf(f, "|%s|\n", std::string(std::size_t(width - 3), '=').c_str()); }
 
 void sq_article_list(Sql& s, std::FILE* f, int kind) {
     const char* titles[] = {"            STANJE SKLADISTA\n", "             PROMET SKLADISTA\n",
                             "             NABAVNA LISTA\n"};
     heading(f, titles[kind]);
-    std::fprintf(f, "     Datum: %-6.6s\n     Od %s do %s\n", kPrintDate, "", "");
-    if (kind != 2) std::fprintf(f, "\n");
+    rowf(f, "     Datum: %-6.6s\n     Od %s do %s\n", kPrintDate, "", "");
+    if (kind != 2) rowf(f, "\n");
     frame_line(f, 80);
     const char bar = '|';
     if (kind == 0)
-        std::fprintf(f, "%c Naziv artikla              %c Stanje    %c Cijena    %c Iznos         %c Promet %c\n", bar,
+        rowf(f, "%c Naziv artikla              %c Stanje    %c Cijena    %c Iznos         %c Promet %c\n", bar,
                      bar, bar, bar, bar, bar);
     else if (kind == 1)
-        std::fprintf(f, "%c Naziv artikla                      %cJ.m.%c Ul. kol.  %c Iz. kol.  %c Razlika   %c\n", bar,
+        rowf(f, "%c Naziv artikla                      %cJ.m.%c Ul. kol.  %c Iz. kol.  %c Razlika   %c\n", bar,
                      bar, bar, bar, bar, bar);
     else
-        std::fprintf(f, "%c Naziv artikla                        %c Stanje     %c Minimum    %c Za nabavu  %c\n", bar,
+        rowf(f, "%c Naziv artikla                        %c Stanje     %c Minimum    %c Za nabavu  %c\n", bar,
                      bar, bar, bar, bar);
     frame_line(f, 80);
-    sqlite3_stmt* st = prepare(s.db, "SELECT name, jm, kol, mcijena, scijena, cijena0, promtg, min FROM sklad ORDER BY name");
-    sqlite3_stmt* q = prepare(s.db, "SELECT kol FROM trans WHERE tip=? AND artikl=? ORDER BY id");
+    // The turnover is one grouped query: each article's incoming and
+    // outgoing quantities summed as the report sums them (each rounded to
+    // three places, added in entry order: the index on (tip, artikl) gives
+    // them so).
+    sqlite3_stmt* st = prepare(
+        s.db, kind == 1 ? "SELECT s.name, s.jm, s.kol, s.mcijena, s.scijena, s.cijena0, s.promtg, s.min,"
+                          " IFNULL(u.q, 0), IFNULL(i.q, 0) FROM sklad s"
+                          " LEFT JOIN (SELECT artikl, plain_sum3(kol) q FROM trans WHERE tip='U' GROUP BY artikl) u"
+                          " ON u.artikl = s.name"
+                          " LEFT JOIN (SELECT artikl, plain_sum3(kol) q FROM trans WHERE tip='I' GROUP BY artikl) i"
+                          " ON i.artikl = s.name ORDER BY s.name"
+                        : "SELECT name, jm, kol, mcijena, scijena, cijena0, promtg, min FROM sklad ORDER BY name");
     double m = 0, a = 0, u = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const std::string name = col(st, 0);
         const double kol = sqlite3_column_double(st, 2);
         if (kind == 0) {
             const double sc = sqlite3_column_double(st, 4);
-            std::fprintf(f, "%c %-27.27s%c%11.3lf%c%11.2lf%c%15.2lf%c%8.3lf%c\n", bar, name.c_str(), bar, kol, bar, sc,
+            rowf(f, "%c %-27.27s%c%11.3lf%c%11.2lf%c%15.2lf%c%8.3lf%c\n", bar, name.c_str(), bar, kol, bar, sc,
                          bar, kol * sc, bar, sqlite3_column_double(st, 6), bar);
             m += kol * sqlite3_column_double(st, 3);
             a += kol * sc;
             u += kol * sqlite3_column_double(st, 5);
         } else if (kind == 1) {
-            double sums[2] = {0, 0};
-            const char* types[] = {"U", "I"};
-            for (int k = 0; k < 2; ++k) {
-                sqlite3_bind_text(q, 1, types[k], -1, SQLITE_STATIC);
-                sqlite3_bind_text(q, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-                while (sqlite3_step(q) == SQLITE_ROW) sums[k] += round3(sqlite3_column_double(q, 0));
-                sqlite3_reset(q);
-            }
-            std::fprintf(f, "%c %-35.35s%c%-4.4s%c%11.3lf%c%11.3lf%c%11.3lf%c\n", bar, name.c_str(), bar,
+            const double sums[2] = {sqlite3_column_double(st, 8), sqlite3_column_double(st, 9)};
+            rowf(f, "%c %-35.35s%c%-4.4s%c%11.3lf%c%11.3lf%c%11.3lf%c\n", bar, name.c_str(), bar,
                          col(st, 1).c_str(), bar, sums[0], bar, sums[1], bar, sums[0] - sums[1], bar);
         } else {
             const double min = sqlite3_column_double(st, 7);
             if (kol < min)
-                std::fprintf(f, "%c %-37.37s%c%11.3lf %c%11.3lf %c%11.3lf %c\n", bar, name.c_str(), bar, kol, bar, min,
+                rowf(f, "%c %-37.37s%c%11.3lf %c%11.3lf %c%11.3lf %c\n", bar, name.c_str(), bar, kol, bar, min,
                              bar, min - kol, bar);
         }
     }
     sqlite3_finalize(st);
-    sqlite3_finalize(q);
     if (kind == 0) {
-        std::fprintf(f, "\n\nUkupno po najvi{oj cijeni: %15.2lf\n", m);
-        std::fprintf(f, "Ukupno po srednjoj cijeni: %15.2lf\n", a);
-        std::fprintf(f, "Ukupno po zadanoj cijeni:  %15.2lf\n", u);
+        rowf(f, "\n\nUkupno po najvi{oj cijeni: %15.2lf\n", m);
+        rowf(f, "Ukupno po srednjoj cijeni: %15.2lf\n", a);
+        rowf(f, "Ukupno po zadanoj cijeni:  %15.2lf\n", u);
     }
     std::fputc('\f', f);
 }
@@ -355,11 +369,11 @@ void sq_article_list(Sql& s, std::FILE* f, int kind) {
 void sq_article_turnover(Sql& s, std::FILE* f) {
     const std::string name = article_name(kTurnoverArticle);
     const char bar = '|';
-    std::fprintf(f, "\n%75s\n\n\n\n\n               PROMET ARTIKLA: %-30.30s\n", kCompany, name.c_str());
-    std::fprintf(f, "                        za period od %-6.6s do %-6.6s\n", "000000", "999999");
-    std::fprintf(f, "     Datum: %-6.6s\n     Od %s do %s\n\n", kPrintDate, name.c_str(), "");
+    rowf(f, "\n%75s\n\n\n\n\n               PROMET ARTIKLA: %-30.30s\n", kCompany, name.c_str());
+    rowf(f, "                        za period od %-6.6s do %-6.6s\n", "000000", "999999");
+    rowf(f, "     Datum: %-6.6s\n     Od %s do %s\n\n", kPrintDate, name.c_str(), "");
     frame_line(f, 80);
-    std::fprintf(f, "%c Dobavljac / Potrosac    %c Datum%c Br.   %c Kolicina  %c Cijena   %c Iznos       %c\n", bar, bar,
+    rowf(f, "%c Dobavljac / Potrosac    %c Datum%c Br.   %c Kolicina  %c Cijena   %c Iznos       %c\n", bar, bar,
                  bar, bar, bar, bar, bar);
     frame_line(f, 80);
     sqlite3_stmt* q = prepare(s.db, "SELECT firma, date, br, kol, cijena FROM trans WHERE tip=? AND artikl=? ORDER BY id");
@@ -374,7 +388,7 @@ void sq_article_turnover(Sql& s, std::FILE* f) {
             if (first) std::fputs(titles[k], f);
             first = false;
             const double kol = sqlite3_column_double(q, 3), c = sqlite3_column_double(q, 4);
-            std::fprintf(f, "%c %-24.24s%c%-6s%c%-7s%c%11.3lf%c%10.2lf%c%13.2lf%c\n", bar, col(q, 0).c_str(), bar,
+            rowf(f, "%c %-24.24s%c%-6s%c%-7s%c%11.3lf%c%10.2lf%c%13.2lf%c\n", bar, col(q, 0).c_str(), bar,
                          col(q, 1).c_str(), bar, col(q, 2).c_str(), bar, kol, bar, c, bar, kol * c, bar);
             qs[k] += round3(kol);
             vs[k] += round3(kol) * round2(c);
@@ -382,24 +396,24 @@ void sq_article_turnover(Sql& s, std::FILE* f) {
         sqlite3_reset(q);
     }
     sqlite3_finalize(q);
-    std::fprintf(f, "\n           Ukup. kolicina     Ukup. iznos\n\n");
-    std::fprintf(f, "     Ulaz:    %12.3lf   %12.2lf\n\n", qs[0], vs[0]);
-    std::fprintf(f, "     Izlaz:   %12.3lf   %12.2lf\n\n", qs[1], vs[1]);
-    std::fprintf(f, "     Razlika: %12.3lf   %12.2lf\n\n\f", qs[0] - qs[1], vs[0] - vs[1]);
+    rowf(f, "\n           Ukup. kolicina     Ukup. iznos\n\n");
+    rowf(f, "     Ulaz:    %12.3lf   %12.2lf\n\n", qs[0], vs[0]);
+    rowf(f, "     Izlaz:   %12.3lf   %12.2lf\n\n", qs[1], vs[1]);
+    rowf(f, "     Razlika: %12.3lf   %12.2lf\n\n\f", qs[0] - qs[1], vs[0] - vs[1]);
 }
 
 void sq_partner(Sql& s, std::FILE* f, bool supplier) {
     const char bar = '|';
     heading(f, supplier ? "         PROMET SA DOBAVLJACEM\n" : "         PROMET SA POTROSACEM\n");
-    std::fprintf(f, supplier ? "          Za dobavljaca: %-30.30s\n" : "          Za potrosaca: %-30.30s\n", kPartnerFilter);
-    std::fprintf(f, "                        za period od %-6.6s do %-6.6s\n", "000000", "999999");
-    std::fprintf(f, "     Datum: %-6.6s\n     Od %s do %s\n%s", kPrintDate, "", "", supplier ? "\n\n\n" : "\n\n");
+    rowf(f, supplier ? "          Za dobavljaca: %-30.30s\n" : "          Za potrosaca: %-30.30s\n", kPartnerFilter);
+    rowf(f, "                        za period od %-6.6s do %-6.6s\n", "000000", "999999");
+    rowf(f, "     Datum: %-6.6s\n     Od %s do %s\n%s", kPrintDate, "", "", supplier ? "\n\n\n" : "\n\n");
     frame_line(f, 80);
     if (supplier)
-        std::fprintf(f, "%c Naziv artikla                   %cJ.m.%c Kolicina   %c Cijena S %c Iznos        %c\n", bar,
+        rowf(f, "%c Naziv artikla                   %cJ.m.%c Kolicina   %c Cijena S %c Iznos        %c\n", bar,
                      bar, bar, bar, bar, bar);
     else
-        std::fprintf(f, "%c Naziv artikla                    %cJ.m.%c Kolicina   %c Cijena   %c Iznos       %c\n", bar,
+        rowf(f, "%c Naziv artikla                    %cJ.m.%c Kolicina   %c Cijena   %c Iznos       %c\n", bar,
                      bar, bar, bar, bar, bar);
     frame_line(f, 80);
     sqlite3_stmt* q = prepare(s.db, "SELECT t.firma, t.artikl, t.kol, t.cijena, a.jm FROM trans t JOIN sklad a ON "
@@ -416,10 +430,10 @@ void sq_partner(Sql& s, std::FILE* f, bool supplier) {
     auto flush = [&] {
         if (!open) return;
         if (supplier)
-            std::fprintf(f, "%c %-31.31s %c%-4.4s%c %11.3lf%c%10.2lf%c%14.2lf%c\n", bar, name.c_str(), bar, jm.c_str(),
+            rowf(f, "%c %-31.31s %c%-4.4s%c %11.3lf%c%10.2lf%c%14.2lf%c\n", bar, name.c_str(), bar, jm.c_str(),
                          bar, quantity, bar, price, bar, value, bar);
         else
-            std::fprintf(f, "%c %-32.32s %c%-4.4s%c %11.3lf%c%10.2lf%c%13.2lf%c\n", bar, name.c_str(), bar, jm.c_str(),
+            rowf(f, "%c %-32.32s %c%-4.4s%c %11.3lf%c%10.2lf%c%13.2lf%c\n", bar, name.c_str(), bar, jm.c_str(),
                          bar, quantity, bar, price, bar, value, bar);
         grand += value;
     };
@@ -439,8 +453,8 @@ void sq_partner(Sql& s, std::FILE* f, bool supplier) {
     }
     flush();
     sqlite3_finalize(q);
-    std::fprintf(f, "\n                                                              Iznos ukupno\n\n");
-    std::fprintf(f, "                                                              %15.2lf\n\f", grand);
+    rowf(f, "\n                                                              Iznos ukupno\n\n");
+    rowf(f, "                                                              %15.2lf\n\f", grand);
 }
 
 DocumentAmounts amounts(sqlite3_stmt* q) {
@@ -460,16 +474,16 @@ DocumentAmounts amounts(sqlite3_stmt* q) {
 void sq_trade_book(Sql& s, std::FILE* f) {
     const char bar = '|';
     heading(f, "         TRGOVACKA KNJIGA\n");
-    std::fprintf(f, "     Za period od %-6.6s do %-6.6s\n", "000000", "999999");
-    std::fprintf(f, "     Za korisnika: %s, %s\n", "", "");
-    std::fprintf(f, "     Za ulazni  tip: %s\n     Za izlazni tip: %s\n\n\n\n", "U", "I");
+    rowf(f, "     Za period od %-6.6s do %-6.6s\n", "000000", "999999");
+    rowf(f, "     Za korisnika: %s, %s\n", "", "");
+    rowf(f, "     Za ulazni  tip: %s\n     Za izlazni tip: %s\n\n\n\n", "U", "I");
     frame_line(f, 130);
-    std::fprintf(f, "%c %-7.7s   %6.6s   %-40.40s %c %-15.15s   %-5.5s   %-19.10s %c %-15.15s %c\n", bar, "", "", "", bar,
+    rowf(f, "%c %-7.7s   %6.6s   %-40.40s %c %-15.15s   %-5.5s   %-19.10s %c %-15.15s %c\n", bar, "", "", "", bar,
                  "N A B A V A", "", "", bar, "PRODAJA", bar);
-    std::fprintf(f, "%c %-7.7s %c %6.6s %c %-40.40s %c %-13.13s %c %-13.13s %c %-13.13s %c %-15.15s %c\n", bar, "Redni",
+    rowf(f, "%c %-7.7s %c %6.6s %c %-40.40s %c %-13.13s %c %-13.13s %c %-13.13s %c %-15.15s %c\n", bar, "Redni",
                  bar, "Datum", bar, "Opis", bar, "Prod. Vrj.", bar, "Iznos P.P.", bar, "Prod. Vrj.", bar, "Prod. Vrj.",
                  bar);
-    std::fprintf(f, "%c %-7.7s %c %6.6s %c %-40.40s %c %-13.13s %c %-13.13s %c %-13.13s %c %-15.15s %c\n", bar, "Broj", bar,
+    rowf(f, "%c %-7.7s %c %6.6s %c %-40.40s %c %-13.13s %c %-13.13s %c %-13.13s %c %-15.15s %c\n", bar, "Broj", bar,
                  "", bar, "", bar, "bez P.P.", bar, "", bar, "sa P.P.", bar, "sa P.P.", bar);
     frame_line(f, 130);
     sqlite3_stmt* h = prepare(s.db, "SELECT tip, br, date, rem FROM faktur ORDER BY tip, dkey, id");
@@ -494,13 +508,13 @@ void sq_trade_book(Sql& s, std::FILE* f) {
             }
             sqlite3_reset(q);
             if (any && tip == "U") {
-                std::fprintf(f, row, bar, br.c_str(), bar, col(h, 2).c_str(), bar, col(h, 3).c_str(), bar, n + w, bar, x,
+                rowf(f, row, bar, br.c_str(), bar, col(h, 2).c_str(), bar, col(h, 3).c_str(), bar, n + w, bar, x,
                              bar, n + w + x, bar, 0.0, bar);
                 t[0] += n + w;
                 t[1] += x;
                 t[2] += n + w + x;
             } else if (any) {
-                std::fprintf(f, row, bar, br.c_str(), bar, col(h, 2).c_str(), bar, col(h, 3).c_str(), bar, 0.0, bar, 0.0,
+                rowf(f, row, bar, br.c_str(), bar, col(h, 2).c_str(), bar, col(h, 3).c_str(), bar, 0.0, bar, 0.0,
                              bar, 0.0, bar, n + w + x, bar);
                 t[3] += n + w + x;
             }
@@ -510,7 +524,7 @@ void sq_trade_book(Sql& s, std::FILE* f) {
             counter = 0;
         }
     }
-    std::fprintf(f, row, bar, "UKUPNO", ' ', "", ' ', "", bar, t[0], bar, t[1], bar, t[2], bar, t[3], bar);
+    rowf(f, row, bar, "UKUPNO", ' ', "", ' ', "", bar, t[0], bar, t[1], bar, t[2], bar, t[3], bar);
     std::fputc('\f', f);
     sqlite3_finalize(h);
     sqlite3_finalize(q);
@@ -539,9 +553,9 @@ void sq_tax_summary(Sql& s, std::FILE* f) {
         }
     }
     sqlite3_finalize(q);
-    std::fprintf(f, "\n   Prikaz poreza na promet\n\n");
+    rowf(f, "\n   Prikaz poreza na promet\n\n");
     for (const Slot& sl : slots)
-        std::fprintf(f, "  Tar: %-4.2lf %10.2lf +%10.2lf =%10.2lf\n", sl.tariff, sl.tax, sl.fixed, sl.total);
+        rowf(f, "  Tar: %-4.2lf %10.2lf +%10.2lf =%10.2lf\n", sl.tariff, sl.tax, sl.fixed, sl.total);
     std::fputc('\f', f);
 }
 

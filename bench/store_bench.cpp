@@ -1,9 +1,10 @@
 // Benchmark of the data store against SQLite 3: 200,000 postings shaped
 // like the ledger's posting records (106 bytes, four keys); a 60-line
 // document saved in one transaction with 100,000 documents on file,
-// unsynced and synced, against SQLite's rollback journal; the journal's
-// cost against the same writes outside a transaction; start-up and
-// recovery after a kill with a large posting file (1,000,000 by default).
+// unsynced and synced, against SQLite in WAL mode (synchronous=OFF and
+// FULL), with the syncs per save; the transaction's cost against the same
+// writes outside one; start-up and recovery after a kill with a large
+// posting file (1,000,000 by default).
 // Not a test: it prints timings and the ratios SQLite time / store time
 // (above 1 means the store is faster).
 //   bench_store [postings] [postings of the large file]
@@ -25,6 +26,7 @@
 #include "store/filedef.h"
 #include "bench_sqlite.h"
 #include "store/isam.h"
+#include "store/wal.h"
 
 namespace {
 
@@ -220,10 +222,10 @@ struct SqliteDocs {
     sqlite3_stmt *hdr = nullptr, *lin = nullptr, *crd = nullptr;
     SqliteDocs(const std::string& path, const char* sync_mode) {
         std::filesystem::remove(path);
-        std::filesystem::remove(path + "-journal");
+        std::filesystem::remove(path + "-wal");
+        std::filesystem::remove(path + "-shm");
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::exit(1);
-        sql(db, "PRAGMA journal_mode=DELETE");
-        sql(db, "PRAGMA synchronous=OFF");
+        sqlite_strongest(db, false);
         sql(db, "CREATE TABLE hdr(doc TEXT PRIMARY KEY, body BLOB) WITHOUT ROWID");
         sql(db, "CREATE TABLE lin(doc TEXT, line INTEGER, card TEXT, body BLOB, PRIMARY KEY(doc, line))"
                 " WITHOUT ROWID");
@@ -249,6 +251,8 @@ struct SqliteDocs {
             add_doc(d, kLinesOnFile / kDocsOnFile, false);
         }
         sql(db, "COMMIT");
+        sql(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        ::sync();
         sql(db, (std::string("PRAGMA synchronous=") + sync_mode).c_str());
     }
     ~SqliteDocs() {
@@ -281,14 +285,23 @@ struct SqliteDocs {
             sqlite3_reset(crd);
         }
     }
-    double saves(int from, int count) {
+    double saves(int from, int count, double* syncs_per_save) {
+        sqlite3_stmt* begin = prepare(db, "BEGIN");
+        sqlite3_stmt* commit = prepare(db, "COMMIT");
+        const long syncs0 = syncs;
         const auto t = Clock::now();
         for (int d = from; d < from + count; ++d) {
-            sql(db, "BEGIN");
+            sqlite3_step(begin);
+            sqlite3_reset(begin);
             add_doc(d, kDocLines, true);
-            sql(db, "COMMIT");
+            if (sqlite3_step(commit) != SQLITE_DONE) std::exit(2);
+            sqlite3_reset(commit);
         }
-        return seconds_since(t) / count;
+        const double per = seconds_since(t) / count;
+        *syncs_per_save = static_cast<double>(syncs - syncs0) / count;
+        sqlite3_finalize(begin);
+        sqlite3_finalize(commit);
+        return per;
     }
 };
 
@@ -311,10 +324,13 @@ void store_save(Isam& isam, DocFiles& f, int doc, bool in_tx) {
     if (in_tx) check(isam.isam_commit(), "commit");
 }
 
-double store_saves(Isam& isam, DocFiles& f, int from, int count, bool in_tx) {
+double store_saves(Isam& isam, DocFiles& f, int from, int count, bool in_tx, double* syncs_per_save) {
+    const long syncs0 = syncs;
     const auto t = Clock::now();
     for (int d = from; d < from + count; ++d) store_save(isam, f, d, in_tx);
-    return seconds_since(t) / count;
+    const double per = seconds_since(t) / count;
+    *syncs_per_save = static_cast<double>(syncs - syncs0) / count;
+    return per;
 }
 
 void document_saves(const std::string& dir) {
@@ -342,31 +358,37 @@ void document_saves(const std::string& dir) {
         }
     }
     check(isam.isam_commit(), "commit");
+    // The load's own writes reach the disk before the timed saves (its
+    // pages written at a checkpoint), as SQLite's do below.
+    check(isam.isam_checkpoint(), "checkpoint");
+    ::sync();
     int next = kDocsOnFile + 1;
     constexpr int kNoSync = 300, kSync = 60;
-    const double store_off = store_saves(isam, f, next, kNoSync, true);
+    double y_off, y_loose, y_full;
+    const double store_off = store_saves(isam, f, next, kNoSync, true, &y_off);
     next += kNoSync;
-    const double store_loose = store_saves(isam, f, next, kNoSync, false);
+    const double store_loose = store_saves(isam, f, next, kNoSync, false, &y_loose);
     next += kNoSync;
     isam.isam_set_sync(true);
-    const double store_full = store_saves(isam, f, next, kSync, true);
+    store_save(isam, f, next++, true);  // the log's name reaches the disk at the first durable save
+    const double store_full = store_saves(isam, f, next, kSync, true, &y_full);
     check(isam.isam_close_all(), "close");
 
-    double sqlite_off, sqlite_full;
+    double sqlite_off, sqlite_full, z_off, z_full;
     {
         SqliteDocs s(dir + "/docs_off.db", "OFF");
-        sqlite_off = s.saves(kDocsOnFile + 1, kNoSync);
+        sqlite_off = s.saves(kDocsOnFile + 1, kNoSync, &z_off);
     }
     {
         SqliteDocs s(dir + "/docs_full.db", "FULL");
-        sqlite_full = s.saves(kDocsOnFile + 1, kSync);
+        sqlite_full = s.saves(kDocsOnFile + 1, kSync, &z_full);
     }
-    std::printf("%-46s %11s %11s %8s\n", "", "store ms", "SQLite ms", "ratio");
-    std::printf("%-46s %11.3f %11.3f %7.2fx\n", "a. no sync (SQLite synchronous=OFF)", store_off * 1e3,
-                sqlite_off * 1e3, sqlite_off / store_off);
-    std::printf("%-46s %11.3f %11.3f %7.2fx\n", "b. synced (SQLite journal, synchronous=FULL)",
-                store_full * 1e3, sqlite_full * 1e3, sqlite_full / store_full);
-    std::printf("journal cost: %.3f ms in a transaction against %.3f ms written through"
+    std::printf("%-46s %11s %11s %8s %16s\n", "", "store ms", "SQLite ms", "ratio", "syncs per save");
+    std::printf("%-46s %11.3f %11.3f %7.2fx %7.2f %7.2f\n", "a. no sync (SQLite WAL, synchronous=OFF)",
+                store_off * 1e3, sqlite_off * 1e3, sqlite_off / store_off, y_off, z_off);
+    std::printf("%-46s %11.3f %11.3f %7.2fx %7.2f %7.2f\n", "b. synced (SQLite WAL, synchronous=FULL)",
+                store_full * 1e3, sqlite_full * 1e3, sqlite_full / store_full, y_full, z_full);
+    std::printf("transaction cost: %.3f ms in a transaction against %.3f ms written through"
                 " without one: %.2fx\n",
                 store_off * 1e3, store_loose * 1e3, store_off / store_loose);
 }
@@ -381,19 +403,6 @@ long resident_kb() {
     std::fclose(f);
     return rss * (::sysconf(_SC_PAGESIZE) / 1024);
 }
-
-// Stops the process at the first write to a data or index file after the
-// journal is on disk: a kill in the middle of a commit.
-class KillAfterJournal : public FileLayer {
-public:
-    ssize_t write_at(int fd, const void* p, std::size_t n, off_t at) override {
-        if (++writes_ == 2) _exit(0);  // the first write is the journal's
-        return FileLayer::write_at(fd, p, n, at);
-    }
-
-private:
-    int writes_ = 0;
-};
 
 void start_up_and_recovery(const std::string& dir, int big) {
     std::printf("\nstart-up and recovery with %d postings on file:\n", big);
@@ -462,12 +471,11 @@ void start_up_and_recovery(const std::string& dir, int big) {
                     seconds_since(t0), (resident_kb() - rss0) / 1024);
     }
 
-    // A kill in the middle of committing one more voucher of 60 lines.
+    // A kill after committing one more voucher of 60 lines: the log holds
+    // it, the files do not.
     const pid_t child = ::fork();
     if (child == 0) {
         Isam isam(dir);
-        KillAfterJournal layer;
-        isam.isam_set_file_layer(&layer);
         FileDef d = def;
         if (isam.isam_open_files(d) != 0) _exit(2);
         std::vector<std::uint8_t> rec(kReclen);
@@ -478,8 +486,7 @@ void start_up_and_recovery(const std::string& dir, int big) {
             p.to_record(rec.data());
             if (isam.isam_add(d.file_no, rec.data()) != 0) _exit(3);
         }
-        isam.isam_commit();
-        _exit(4);
+        _exit(isam.isam_commit() == 0 ? 0 : 4);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -488,15 +495,22 @@ void start_up_and_recovery(const std::string& dir, int big) {
         std::exit(1);
     }
     ::sync();  // the load's own writes are not the recovery's to flush
+    auto pending = [&dir] {
+        bool p = false;
+        return WriteAheadLog::pending(dir, &p) != 0 || p;
+    };
+    if (!pending()) {
+        std::fprintf(stderr, "no log to play back\n");
+        std::exit(1);
+    }
     auto t = Clock::now();
-    bool undone = false;
     {
         Isam isam(dir);
-        check(isam.isam_recover(&undone), "recover");
+        check(isam.isam_recover(nullptr), "recover");
     }
     const double recover_s = seconds_since(t);
-    if (!undone) {
-        std::fprintf(stderr, "no journal to play back\n");
+    if (pending()) {
+        std::fprintf(stderr, "the log was not played back\n");
         std::exit(1);
     }
     t = Clock::now();
@@ -506,7 +520,7 @@ void start_up_and_recovery(const std::string& dir, int big) {
         check(isam.isam_rebuild_files(d), "rebuild");
     }
     const double rebuild_s = seconds_since(t);
-    std::printf("  recovery after a kill: %.4f s (journal played back) against %.4f s for a full"
+    std::printf("  recovery after a kill: %.4f s (log played back) against %.4f s for a full"
                 " rebuild (%.0fx)\n",
                 recover_s, rebuild_s, rebuild_s / recover_s);
 }

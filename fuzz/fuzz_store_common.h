@@ -50,7 +50,7 @@ inline const std::string& fuzz_dir() {
         static char tmpl[] = "/tmp/knjiga_fuzz_XXXXXX";
         if (!::mkdtemp(tmpl)) std::abort();
         std::atexit([] {
-            for (const char* f : {"/f.dat", "/f.idx", "/knjiga.jnl"}) std::remove((std::string(tmpl) + f).c_str());
+            for (const char* f : {"/f.dat", "/f.idx", "/knjiga.wal"}) std::remove((std::string(tmpl) + f).c_str());
             ::rmdir(tmpl);
         });
         return std::string(tmpl);

@@ -138,7 +138,6 @@ int AddressBook::partner_by_code(std::string_view code, RecordBuffer* card) {
 }
 
 std::string AddressBook::delete_question() {
-    if (ctx_.lookups == nullptr) return kMsgDeleteQuery;
     long total = 0;
     std::string kinds;
     for (PartnerUses* uses : ctx_.lookups.partner_uses) {

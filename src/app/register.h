@@ -32,8 +32,8 @@
 // failure (an ISAM code of the header, of a line, of apply_line, or of the
 // commit) rolls the whole transaction back. What a failure leaves behind:
 //   - the files as they were before the command (the store's roll back;
-//     when that fails too, its code is shown and the store's journal
-//     restores the files at their next open);
+//     when that fails too, its code is shown and the store's log
+//     brings the files to their last committed state at their next open);
 //   - a duplicate header key: its message, the user stays in input with
 //     what was typed;
 //   - any other code: msg_save_error (msg_delete_error) with the code, the

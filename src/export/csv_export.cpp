@@ -227,6 +227,25 @@ int export_data(const std::string& data_dir, const std::string& out_dir, std::os
     std::size_t count = 0;
     const RecordDesc* const* records = all_records(&count);
 
+    // Saves the program's log still holds go into the files first, under
+    // the program's own locks (a running program holds them: in use); a log
+    // that cannot be played back leaves the export to the program's start.
+    const std::string where = data_dir.empty() ? "." : data_dir;
+    {
+        Isam store(where);
+        const int rc = store.isam_recover(nullptr);
+        if (rc == kIsamInUse) {
+            log << "knjiga export: the data files in " << where << " are in use by knjiga; leave the program first.\n";
+            return 1;
+        }
+        if (rc != kIsamOk) {
+            log << "knjiga export: cannot play back " << join(data_dir, Isam::isam_log_name()) << " (code " << rc
+                << (rc == kIsamNotPlainFile ? ": not a plain file" : "")
+                << "); start knjiga there once, then export again. Nothing written.\n";
+            return 1;
+        }
+    }
+
     // Every data file is locked before any is read: the program holds its
     // files for exclusive use, so a file it has open refuses the lock, and
     // the program cannot start while the export reads.
@@ -254,19 +273,14 @@ int export_data(const std::string& data_dir, const std::string& out_dir, std::os
         log << "knjiga export: no data files in " << (data_dir.empty() ? "." : data_dir) << "\n";
         return 1;
     }
-    // Under those locks no save can start or be undone: a save cut off in
-    // the middle (a hot journal) stays as it is until the program starts,
-    // and that start undoes it. Its half-written records are never exported.
+    // Under those locks no save can start: a log with saves found now (a
+    // program that saved and ended without its checkpoint in between) means
+    // the files alone lag behind; they are never exported so.
     bool pending = false;
-    const int journal = Isam::isam_pending_recovery(data_dir.empty() ? "." : data_dir, &pending);
-    if (journal != 0 || pending) {
-        const std::string where = data_dir.empty() ? "." : data_dir;
-        if (pending)
-            log << "knjiga export: a save in " << where << " was cut off in the middle (" << Isam::isam_log_name()
-                << "); start knjiga there once, so that it is undone, then export again.\n";
-        else
-            log << "knjiga export: cannot read " << join(data_dir, Isam::isam_log_name()) << " (code " << journal
-                << (journal == kIsamNotPlainFile ? ": not a plain file" : "") << "); nothing written.\n";
+    const int held = Isam::isam_pending_recovery(where, &pending);
+    if (held != 0 || pending) {
+        log << "knjiga export: the data files in " << where << " lag behind their log (" << Isam::isam_log_name()
+            << "); start knjiga there once, then export again.\n";
         return 1;
     }
     if (::mkdir(out_dir.c_str(), 0777) != 0 && errno != EEXIST) {

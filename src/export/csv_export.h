@@ -4,10 +4,11 @@
 // are opened read-only and never changed; while the export reads them it
 // holds a shared lock on each, so the program cannot start on them, and it
 // refuses a directory the program has open (the program locks its files
-// for exclusive use). A save cut off in the middle (a crash while the
-// program committed it) is refused as well: the program undoes it at its
-// next start, so the files do not hold what the program will show; the
-// message says to start the program once.
+// for exclusive use). Saves the store's log still holds (the program ended
+// by a crash before it wrote its files) are first written into the files,
+// under the program's locks, as its next start would; a log that cannot be
+// played back is refused, and the message says to start the program once.
+// So the export never shows a state that lags behind the program's.
 //
 //   knjiga export [DIR]    in the data directory (the working directory,
 //                          as for the program): DIR/<file>.csv for each of

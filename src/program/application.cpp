@@ -60,7 +60,7 @@ std::string open_error_line(int rc, const std::string& dir, const std::vector<st
         meaning = "nije obicna datoteka (veza, mapa ili datoteka s vise imena) i nije dirana; "
                   "premjestite je iz mape podataka i pokrenite program ponovo";
         break;
-    case kIsamBadJournal:
+    case kIsamBadLog:
         meaning = "dnevnik snimanja nije ispravan i nije primijenjen, datoteke nisu mijenjane; "
                   "premjestite ga iz mape podataka i pokrenite program ponovo";
         break;
@@ -258,12 +258,13 @@ int Application::open_all_files() {
         fatal_ = 1;
         return 1;
     }
-    // A save cut off in the middle is undone before any update flag is
-    // looked at: the files are then as before it and need no rebuild.
+    // The saves the log holds go into the files, and one cut off in the
+    // middle of its commit is dropped, before any update flag is looked
+    // at: the files then need no rebuild.
     bool undone = false;
     const int recovered = isam_.isam_recover(&undone);
     if (recovered != 0) {
-        // The playback opens the journal and the files it names.
+        // The playback opens the log and the files it names.
         std::vector<std::string> files = {Isam::isam_log_name()};
         for (const FileDef& d : file_defs_) {
             files.push_back(d.name + ".dat");

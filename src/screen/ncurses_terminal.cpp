@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <term.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -396,6 +397,7 @@ struct NcursesTerminal::Impl {
     bool resized = false;  // a change of size not yet answered
     ScreenOrigin origin;   // where the screen's cell (0, 0) is on the terminal
     bool croatian = true;  // letters for their 7-bit codes
+    long long last_look_ms = -1;  // when key_waiting last read the keyboard
 
     bool size_ok() const { return LINES >= kRows && COLS >= kCols; }
 
@@ -705,6 +707,14 @@ bool NcursesTerminal::key_waiting() {
     // After SIGHUP or SIGTERM the next read_key reports the lost terminal.
     if (!m.pending.empty() || m.resized || end_signalled()) return true;
     if (!m.open) return false;
+    // A long run asks after every row: the keyboard is read at most every
+    // 10 ms (a look costs several system calls; a key waits no longer
+    // than a person notices).
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    if (m.last_look_ms >= 0 && ms - m.last_look_ms < 10) return false;
+    m.last_look_ms = ms;
     int c = m.read_byte(0);
     if (c == -2) return true;
     if (c < 0) return false;

@@ -75,7 +75,9 @@ public:
     // end of its key script it fails the running test. A real terminal that
     // hung up throws TerminalLost.
     virtual KeyEvent read_key() = 0;
-    // True when a key is waiting (does not consume it).
+    // True when a key is waiting (does not consume it). A real terminal
+    // reads its keyboard for it at most every 10 ms (a long run asks after
+    // every row), so a key typed just now may show at the next ask.
     virtual bool key_waiting() = 0;
     // Discards every key typed ahead.
     virtual void flush_input() = 0;

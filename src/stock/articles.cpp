@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/context.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"

@@ -6,7 +6,7 @@
 
 #include "app/context.h"
 #include "app/register.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"

@@ -72,6 +72,7 @@ int DataFile::lock_and_read(const std::string& path, std::size_t whole_limit) {
     if (st.st_size > 0x7FFFFFFF) return kIsamDamaged;
     fault_ = 0;
     const std::size_t size = static_cast<std::size_t>(st.st_size);
+    size_ = st.st_size;
     if (!cache_.reset(fd_, size)) return kIsamIoError;
     whole_ = size <= whole_limit;
     const std::size_t head = whole_ ? size : std::min<std::size_t>(size, 64);
@@ -160,7 +161,11 @@ constexpr std::uint32_t kBlock = 512;  // unit of the changes a transaction note
 
 int DataFile::write_span(std::uint32_t from, std::uint32_t to) {
     if (fault_) return fault_;
-    if (!tx_) return write_all(*io_, fd_, cache_.data() + from, to - from, from);
+    if (!tx_) {
+        const int rc = write_all(*io_, fd_, cache_.data() + from, to - from, from);
+        if (rc == kIsamOk) size_ = std::max<off_t>(size_, to);
+        return rc;
+    }
     if (to <= from) return kIsamOk;
     cache_.pin(from, to);
     const std::uint32_t last = (to - 1) / kBlock;
@@ -174,14 +179,12 @@ int DataFile::write_span(std::uint32_t from, std::uint32_t to) {
 }
 
 int DataFile::begin_tx() {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return kIsamIoError;
-    tx_disk_size_ = st.st_size;
     tx_saved_ = counters();
     tx_mem_size_ = cache_.size();
     tx_blocks_.clear();
     tx_mark_.clear();
     tx_ = true;
+    cache_.begin_tx();
     write_span(0, 64);  // the header changes with every commit
     return kIsamOk;
 }
@@ -202,44 +205,53 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> DataFile::tx_runs() const {
     return runs;
 }
 
-int DataFile::tx_write() {
+int DataFile::tx_prepare() {
     header_to_mem();
     write_span(0, 64);
-    if (fault_) return fault_;
-    for (const auto& [from, to] : tx_runs()) {
-        const int rc = write_all(*io_, fd_, cache_.data() + from, to - from, from);
-        if (rc != kIsamOk) return rc;
-    }
-    return kIsamOk;
+    return fault_;
 }
 
-void DataFile::tx_end() {
+off_t DataFile::tx_size() const {
+    off_t size = size_;
+    for (const auto& run : tx_runs()) size = std::max<off_t>(size, run.second);
+    return size;
+}
+
+void DataFile::tx_commit(bool copies) {
+    size_ = tx_size();
     tx_ = false;
-    cache_.unpin_all();
+    cache_.commit_tx(copies);
     tx_blocks_.clear();
     tx_mark_.clear();
 }
 
+int DataFile::write_pinned(bool sync) {
+    return cache_.write_pinned(*io_, size_, sync);
+}
+
 int DataFile::tx_rollback() {
-    const auto runs = tx_runs();
     active_ = tx_saved_.active;
     free_head_ = tx_saved_.free_head;
     last_used_ = tx_saved_.last_used;
     last_alloc_ = tx_saved_.last_alloc;
     serial_ = tx_saved_.serial;
-    (void)runs;
-    // The changed pages are given up: they are read again from the disk,
-    // which holds the file as it was at begin_tx.
+    // The changed pages go back to their committed bytes (kept in memory
+    // since their commit, or read again from the file).
     cache_.resize(tx_mem_size_, 0);
-    cache_.drop_pinned();
-    tx_end();
+    cache_.rollback_tx();
+    tx_ = false;
+    tx_blocks_.clear();
+    tx_mark_.clear();
     return cache_.load(0, 64) ? kIsamOk : kIsamIoError;
 }
 
 void DataFile::release() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    tx_end();
+    tx_ = false;
+    tx_blocks_.clear();
+    tx_mark_.clear();
+    cache_.reset(-1, 0);
 }
 
 int DataFile::create(const std::string& path, std::uint16_t reclen) {

@@ -46,12 +46,14 @@
 // the update flag and writes the header at once, so a file left open is
 // seen as such at the next start.
 //
-// Inside a transaction (begin_tx .. tx_end or tx_rollback) nothing is
+// Inside a transaction (begin_tx .. tx_commit or tx_rollback) nothing is
 // written: changes stay in memory and the changed 512-byte blocks are
-// noted, so the disk keeps the image of the file as it was at begin_tx.
-// The caller journals those blocks' old bytes from the disk, then tx_write
-// writes the new ones and the header (update flag as it is, 0 for a file
-// only ever changed in transactions).
+// noted. At the commit the caller puts tx_prepare's header and the new
+// bytes of those blocks in the write-ahead log (store/wal.h); the pages
+// stay pinned in memory, holding what the file will hold, until a
+// checkpoint has written them (checkpointed). The header keeps the update
+// flag as it is, 0 for a file only ever changed in transactions. Outside a
+// transaction nothing may be waiting in the log for the file.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -134,10 +136,24 @@ public:
     bool in_tx() const { return tx_; }
     // Changed runs [from, to) since begin_tx, in file order.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> tx_runs() const;
-    off_t tx_disk_size() const { return tx_disk_size_; }  // file size at begin_tx
-    int tx_write();      // the changed runs and the header: 0, 28 or 5
-    void tx_end();       // the changes are on disk: back to writing through
-    int tx_rollback();   // memory as at begin_tx, read back from the disk: 0 or 5
+    // The header with the transaction's counters, in memory: 0 or 5.
+    int tx_prepare();
+    // The bytes at pos of a changed run (pinned: present).
+    const std::uint8_t* mem(std::uint32_t pos) const { return cache_.data() + pos; }
+    off_t tx_size() const;  // the file's size with the transaction written
+    // The changes are in the log: back to writing through. `copies`: see
+    // PageCache::commit_tx (false when a checkpoint follows at once).
+    void tx_commit(bool copies);
+    void keep_copies() { cache_.keep_copies(); }
+    // A checkpoint: every page changed since the last one, from memory, and
+    // the file's size; synced when `sync`. 0 or the code.
+    int write_pinned(bool sync);
+    int tx_rollback();      // memory as at begin_tx: 0, or 5 when a page cannot be read again
+    // A checkpoint wrote every committed change into the file.
+    void checkpointed() { cache_.unpin_all(); }
+    // Pages held for changes not yet in the file, and the cache's bound.
+    std::size_t pinned_pages() const { return cache_.pinned_pages(); }
+    std::size_t max_pages() const { return max_pages_; }
 
     void set_layer(FileLayer* io) { io_ = io; }
     int fd() const { return fd_; }
@@ -207,7 +223,7 @@ private:
     bool tx_ = false;
     Counters tx_saved_{};
     std::size_t tx_mem_size_ = 0;
-    off_t tx_disk_size_ = 0;
+    off_t size_ = 0;  // the file's size with every commit written
     std::vector<std::uint32_t> tx_blocks_;  // changed blocks, in the order first changed
     std::vector<std::uint8_t> tx_mark_;     // per block: in tx_blocks_
 };

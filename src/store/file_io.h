@@ -1,6 +1,6 @@
 #pragma once
 // The store's file layer: every write, sync and size change of a data,
-// index or journal file goes through a FileLayer, so a test can stand in
+// index or log file goes through a FileLayer, so a test can stand in
 // for the disk (forget unsynced writes as a power cut would). The default
 // layer calls the system directly.
 #include <sys/types.h>
@@ -46,7 +46,7 @@ int sync_directory(const char* dir);
 // it was, and no temporary file is left).
 int replace_file(const std::string& path, const std::uint8_t* p, std::size_t n);
 
-// Opens the store's own log file `path` (the journal) with `flags`
+// Opens the store's own log file `path` (the write-ahead log) with `flags`
 // (O_RDWR, O_CREAT ...; O_NOFOLLOW and O_CLOEXEC are added): never through
 // a symbolic link, and only a regular file with no other name (a hard link
 // would let a write reach a file outside the data directory). *created

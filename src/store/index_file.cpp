@@ -292,17 +292,15 @@ int IndexFile::write_nodes() {
                                  static_cast<std::size_t>(end - n) * kNodeSize,
                                  static_cast<off_t>(n) * kNodeSize);
         if (rc != kIsamOk) return rc;
-        // A transaction keeps its marks until it ends: a failed commit
-        // reads those nodes back.
-        if (!tx_) std::fill(dirty_.begin() + n, dirty_.begin() + end, 0);
+        std::fill(dirty_.begin() + n, dirty_.begin() + end, 0);
         n = end;
     }
-    if (!tx_) cache_.unpin_all();
+    // Written through outside a transaction only (a commit's nodes go to
+    // the log): nothing else is pinned.
+    cache_.unpin_all();
     const std::uint32_t used = nodes_ * kNodeSize;
     const std::uint32_t alloc = (used + kExtensionSize - 1) / kExtensionSize * kExtensionSize;
-    // A commit only ever grows the file: the journal's old size is then
-    // never past what the file and the restored regions reach.
-    if (file_size_ != alloc && !(tx_ && alloc < file_size_)) {
+    if (file_size_ != alloc) {
         const int rc = truncate_file(*io_, fd_, alloc);
         if (rc != kIsamOk) return rc;
         file_size_ = alloc;
@@ -341,14 +339,12 @@ int IndexFile::mark_changed() {
 }
 
 int IndexFile::begin_tx() {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return kIsamIoError;
-    tx_disk_size_ = st.st_size;
     tx_trees_ = trees_;
     tx_nodes_ = nodes_;
     tx_free_head_ = free_head_;
     tx_file_size_ = file_size_;
     tx_ = true;
+    cache_.begin_tx();
     return kIsamOk;
 }
 
@@ -369,25 +365,47 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> IndexFile::tx_runs() const 
     return runs;
 }
 
-int IndexFile::tx_write() { return write_back(kFlagClosed); }
+int IndexFile::tx_prepare() {
+    if (fault_) return fault_;
+    headers_to_mem(kFlagClosed);
+    cache_.pin(0, kNodeSize);
+    return fault_;
+}
 
-void IndexFile::tx_end() {
+std::uint32_t IndexFile::tx_size() const {
+    const std::uint32_t used = nodes_ * kNodeSize;
+    return (used + kExtensionSize - 1) / kExtensionSize * kExtensionSize;
+}
+
+void IndexFile::tx_commit(bool copies) {
+    file_size_ = tx_size();
     tx_ = false;
     std::fill(dirty_.begin(), dirty_.end(), 0);
-    cache_.unpin_all();
+    cache_.commit_tx(copies);
+}
+
+int IndexFile::write_pinned(bool sync) {
+    // The pinned nodes are committed: they are written even when damage was
+    // found since; the mark that has the next opening rebuild the index is
+    // then set again over the header written from memory.
+    int rc = cache_.write_pinned(*io_, file_size_, sync);
+    if (rc == kIsamOk && fault_ == kIndexDamaged) {
+        const std::uint8_t open_flag = kFlagOpen;
+        rc = write_all(*io_, fd_, &open_flag, 1, 16);
+        if (rc == kIsamOk && sync) rc = sync_file(*io_, fd_);
+    }
+    return rc;
 }
 
 int IndexFile::tx_rollback() {
-    const auto runs = tx_runs();
     trees_ = tx_trees_;
     nodes_ = tx_nodes_;
     free_head_ = tx_free_head_;
     file_size_ = tx_file_size_;
-    (void)runs;
-    // The changed nodes are given up and read again from the disk, which
-    // holds them as they were at begin_tx.
+    // The changed nodes go back to their committed bytes (kept in memory
+    // since their commit, or read again from the file).
     cache_.resize(static_cast<std::size_t>(nodes_) * kNodeSize, 0);
-    cache_.drop_pinned();
+    cache_.rollback_tx();
     dirty_.assign(nodes_, 0);
     checked_.resize(nodes_);
     tx_ = false;

@@ -68,9 +68,10 @@
 // below 2 GB, as data file positions do: an insert that would need a node
 // past it is refused (28) before anything changes.
 //
-// A transaction (begin_tx .. tx_end or tx_rollback) notes the nodes it
-// changes; the disk keeps the nodes as they were at begin_tx until
-// tx_write writes the changed nodes and the headers.
+// A transaction (begin_tx .. tx_commit or tx_rollback) notes the nodes it
+// changes; at the commit the caller puts the headers (tx_prepare) and the
+// changed nodes in the write-ahead log, and they stay pinned in memory
+// until a checkpoint has written them into the file (checkpointed).
 #include <sys/types.h>
 
 #include <cstdint>
@@ -140,9 +141,12 @@ public:
     // Changed runs [from, to) since begin_tx (the headers always), in file
     // order.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> tx_runs() const;
-    off_t tx_disk_size() const { return tx_disk_size_; }
-    int tx_write();  // 0, 28 or 5
-    void tx_end();
+    int tx_prepare();  // the headers in memory (flag closed): 0, or the fault
+    const std::uint8_t* mem(std::uint32_t pos) const { return cache_.data() + pos; }
+    std::uint32_t tx_size() const;  // the file's size with the transaction written
+    void tx_commit(bool copies);  // see DataFile::tx_commit
+    void keep_copies() { cache_.keep_copies(); }
+    int write_pinned(bool sync);  // see DataFile::write_pinned
     int tx_rollback();  // 0 or 5
 
     void set_layer(FileLayer* io) { io_ = io; }
@@ -153,6 +157,10 @@ public:
     // Lets go of pages beyond the bound (between operations).
     void trim() { cache_.trim(max_pages_); }
     void set_cache_pages(std::size_t pages) { max_pages_ = pages ? pages : kMaxPages; }
+    // A checkpoint wrote every committed change into the file.
+    void checkpointed() { cache_.unpin_all(); }
+    std::size_t pinned_pages() const { return cache_.pinned_pages(); }
+    std::size_t max_pages() const { return max_pages_; }
     // Test hook: the highest node count (position limit / node size).
     void set_node_limit(std::uint32_t nodes) { node_limit_ = nodes; }
     int fd() const { return fd_; }
@@ -262,7 +270,6 @@ private:
     std::uint32_t tx_nodes_ = 0;
     std::uint32_t tx_free_head_ = 0;
     std::uint32_t tx_file_size_ = 0;
-    off_t tx_disk_size_ = 0;
 };
 
 }  // namespace knjiga

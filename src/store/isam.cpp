@@ -12,8 +12,8 @@
 #include "store/data_file.h"
 #include "store/file_io.h"
 #include "store/index_file.h"
-#include "store/journal.h"
 #include "store/key_value.h"
+#include "store/wal.h"
 
 namespace knjiga {
 
@@ -22,6 +22,8 @@ namespace {
 constexpr int kMaxSetSlots = 64;
 constexpr int kMaxFileNumbers = 4096;
 constexpr std::size_t kMaxKeysPerFile = 32;
+// A checkpoint follows the commit that takes the log past this.
+constexpr std::size_t kLogBound = std::size_t{16} << 20;
 
 struct OpenFile {
     FileDef def;
@@ -203,12 +205,12 @@ struct Isam::Impl {
     std::vector<SetSlot> slots;
     int active_slot = 0;
     bool in_transaction = false;
-    bool recovered = false;  // the journal was looked at
+    bool recovered = false;  // the log was looked at
     bool sync = true;
     std::size_t check_limit = kDefaultCheckLimit;
     std::size_t cache_pages = 0;  // 0: each file's own bound
     FileLayer* io = &system_file_layer();
-    std::unique_ptr<Journal> journal;
+    std::unique_ptr<WriteAheadLog> wal;
     std::vector<OpenFile*> tx_files;  // changed in the open transaction
     std::uint8_t kbuf[kMaxKeyLength];
     std::uint8_t kbuf2[kMaxKeyLength];
@@ -256,8 +258,8 @@ struct Isam::Impl {
     }
 
     // What opening and creating a file definition share: the definition
-    // checked, free numbers for the data file and its keys found (*base), a
-    // journal left by a crash played back, and an OpenFile of the
+    // checked, free numbers for the data file and its keys found (*base),
+    // what a crash left in the log played back, and an OpenFile of the
     // definition on this handler's file layer and page cache (*out).
     // Returns 0 or the code to give up with.
     int begin_open(const FileDef& def, int* base, std::unique_ptr<OpenFile>* out) {
@@ -292,6 +294,8 @@ struct Isam::Impl {
     }
 
     int close_file(OpenFile* f) {
+        // What the log holds for the file goes into it first.
+        if (const int rc = checkpoint_log()) return rc;
         const int rc_index = f->index.close();  // nodes and headers first,
         const int rc_data = f->data.close();    // the data header last
         for (std::size_t i = 0; i <= f->def.keys.size(); ++i) numbers[f->base + i] = nullptr;
@@ -306,7 +310,9 @@ struct Isam::Impl {
     int ensure_changed(OpenFile& f) {
         if (in_transaction) return join(f);
         if (f.changed) return kIsamOk;
-        int rc = f.data.mark_changed();
+        // Written through from now on: nothing may wait in the log.
+        int rc = checkpoint_log();
+        if (rc == kIsamOk) rc = f.data.mark_changed();
         if (rc == kIsamOk) rc = f.index.mark_changed();
         if (rc == kIsamOk) f.changed = true;
         return rc;
@@ -331,7 +337,7 @@ struct Isam::Impl {
     // A file changed outside a transaction gets every change on disk and
     // its update flags cleared, so the disk holds what a transaction
     // starts from: nodes, then (synced) the index headers, the data header.
-    int checkpoint(OpenFile& f) {
+    int make_whole(OpenFile& f) {
         if (!f.changed) return kIsamOk;
         int rc = sync ? sync_file(*io, f.data.fd()) : kIsamOk;
         if (rc == kIsamOk) rc = f.index.flush(sync);
@@ -359,8 +365,8 @@ struct Isam::Impl {
         return rc;
     }
 
-    // When the old bytes could not be put back the files are let go
-    // without writing, so the next opening plays the journal back.
+    // When memory can no longer be trusted the files are let go without
+    // writing; the next opening plays the log back.
     void abandon_files() {
         for (OpenFile* f : tx_files) f->in_tx = false;
         tx_files.clear();
@@ -370,8 +376,37 @@ struct Isam::Impl {
             f->data.release();
         }
         files.clear();
-        journal.reset();  // its lock goes; the journal stays for the playback
+        wal.reset();  // its lock goes; records stay for the playback
         recovered = false;
+    }
+
+    // Writes every commit the log holds into the files, from the pages
+    // pinned in memory, syncs them and empties the log; the pages are then
+    // let go like any other. 0 or the code (the log keeps them).
+    int checkpoint_log() {
+        if (!wal || wal->used() == 0) return kIsamOk;
+        // The pinned pages would carry the open transaction's changes too.
+        if (in_transaction) return kIsamBadArgument;
+        for (const auto& f : files) {
+            int rc = f->data.write_pinned(sync);
+            if (rc == kIsamOk) rc = f->index.write_pinned(sync);
+            if (rc != kIsamOk) return rc;
+        }
+        for (auto& f : files) {
+            f->data.checkpointed();
+            f->index.checkpointed();
+        }
+        return wal->clear(sync);
+    }
+
+    // The log passed its bound, or a file's pinned pages near its cache's.
+    bool checkpoint_due() const {
+        if (wal && wal->used() >= kLogBound) return true;
+        for (const auto& f : files) {
+            if (f->data.pinned_pages() * 2 >= f->data.max_pages()) return true;
+            if (f->index.pinned_pages() * 2 >= f->index.max_pages()) return true;
+        }
+        return false;
     }
 
     int commit() {
@@ -379,65 +414,65 @@ struct Isam::Impl {
         if (tx_files.empty()) return kIsamOk;
         // A file found damaged in the transaction is never written.
         for (OpenFile* f : tx_files) {
-            if (const int e = health(*f)) {
+            int e = health(*f);
+            if (e == kIsamOk) e = f->data.tx_prepare();
+            if (e == kIsamOk) e = f->index.tx_prepare();
+            if (e != kIsamOk) {
                 rollback_memory();
                 return e;
             }
         }
-        if (!journal) journal = std::make_unique<Journal>(dir, io);
-        Journal& j = *journal;
-        j.start();
+        if (!wal) wal = std::make_unique<WriteAheadLog>(dir, io);
+        WriteAheadLog& log = *wal;
+        std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> runs;
+        std::size_t bytes = 0;
+        for (OpenFile* f : tx_files) {
+            runs.push_back(f->data.tx_runs());
+            runs.push_back(f->index.tx_runs());
+        }
+        for (const auto& list : runs) {
+            for (const auto& [from, to] : list) bytes += kRegionHeadSize + (to - from);
+        }
+        log.start(bytes + tx_files.size() * 2 * (kFileNameLenSize + kMaxLogName + kFileSizeSize));
         std::vector<std::pair<int, int>> ids;
         for (OpenFile* f : tx_files) {
-            ids.emplace_back(j.add_file(f->def.name + ".dat", f->data.tx_disk_size()),
-                             j.add_file(f->def.name + ".idx", f->index.tx_disk_size()));
+            ids.emplace_back(log.add_file(f->def.name + ".dat", static_cast<std::uint32_t>(f->data.tx_size())),
+                             log.add_file(f->def.name + ".idx", f->index.tx_size()));
         }
-        int rc = kIsamOk;
-        for (std::size_t i = 0; i < tx_files.size() && rc == kIsamOk; ++i) {
+        for (std::size_t i = 0; i < tx_files.size(); ++i) {
             OpenFile* f = tx_files[i];
-            for (const auto& [from, to] : f->data.tx_runs()) {
-                if (rc == kIsamOk) rc = j.add_region(ids[i].first, f->data.fd(), from, to);
-            }
-            for (const auto& [from, to] : f->index.tx_runs()) {
-                if (rc == kIsamOk) rc = j.add_region(ids[i].second, f->index.fd(), from, to);
+            for (const auto& [from, to] : runs[2 * i]) log.add_region(ids[i].first, from, f->data.mem(from), to - from);
+            for (const auto& [from, to] : runs[2 * i + 1]) {
+                log.add_region(ids[i].second, from, f->index.mem(from), to - from);
             }
         }
-        if (rc == kIsamOk) rc = j.write(sync);
+        const int rc = log.append(sync);
         if (rc != kIsamOk) {
-            // No data or index file was touched; a torn journal is emptied.
-            j.clear(sync);
             rollback_memory();
             return rc;
         }
+        // The save is durable. A checkpoint due now writes its pages at once
+        // (no committed copies are kept for them); one that fails is tried
+        // again at the next.
+        const bool due = checkpoint_due();
         for (OpenFile* f : tx_files) {
-            if (rc == kIsamOk) rc = f->data.tx_write();
-            if (rc == kIsamOk) rc = f->index.tx_write();
-        }
-        for (OpenFile* f : tx_files) {
-            if (rc == kIsamOk && sync) rc = sync_file(*io, f->data.fd());
-            if (rc == kIsamOk && sync) rc = sync_file(*io, f->index.fd());
-        }
-        if (rc == kIsamOk) rc = j.clear(sync);
-        if (rc != kIsamOk) {
-            if (j.undo(sync) != kIsamOk || j.clear(sync) != kIsamOk) {
-                abandon_files();
-                return rc;
-            }
-            rollback_memory();
-            return rc;
-        }
-        for (OpenFile* f : tx_files) {
-            f->data.tx_end();
-            f->index.tx_end();
+            f->data.tx_commit(!due);
+            f->index.tx_commit(!due);
             f->in_tx = false;
         }
         tx_files.clear();
+        if (due && checkpoint_log() != kIsamOk) {
+            for (auto& f : files) {
+                f->data.keep_copies();
+                f->index.keep_copies();
+            }
+        }
         return kIsamOk;
     }
 
     int ensure_recovered() {
         if (recovered) return kIsamOk;
-        const int rc = Journal::recover(dir, *io, nullptr);
+        const int rc = WriteAheadLog::recover(dir, *io, nullptr);
         if (rc == kIsamOk) recovered = true;
         return rc;
     }
@@ -572,15 +607,15 @@ Isam::Isam(std::string directory) : impl_(std::make_unique<Impl>()) {
 int Isam::isam_recover(bool* undone) {
     if (undone) *undone = false;
     if (!impl_->files.empty()) return kIsamBadArgument;
-    const int rc = Journal::recover(impl_->dir, *impl_->io, undone);
+    const int rc = WriteAheadLog::recover(impl_->dir, *impl_->io, undone);
     if (rc == kIsamOk) impl_->recovered = true;
     return rc;
 }
 
-const char* Isam::isam_log_name() { return kJournalName; }
+const char* Isam::isam_log_name() { return kLogName; }
 
 int Isam::isam_pending_recovery(const std::string& directory, bool* pending) {
-    return Journal::pending(directory.empty() ? std::string(".") : directory, pending);
+    return WriteAheadLog::pending(directory.empty() ? std::string(".") : directory, pending);
 }
 
 void Isam::isam_set_sync(bool on) { impl_->sync = on; }
@@ -664,18 +699,30 @@ int Isam::isam_close_files(FileDef& def) {
     OpenFile* f = impl_->resolve(def.file_no, &k);
     if (!f || k != 0 || f->def.name != def.name) return kIsamBadNumber;
     if (f->in_tx) return kIsamBadArgument;
+    if (const int rc = impl_->checkpoint_log()) return rc;
     def.file_no = -1;
     return impl_->close_file(f);
 }
 
+int Isam::isam_checkpoint() {
+    if (impl_->in_transaction) return kIsamBadArgument;
+    return impl_->checkpoint_log();
+}
+
 int Isam::isam_close_all() {
     if (impl_->in_transaction) isam_rollback();
+    // Every commit into the files first; when that fails they are let go
+    // as they are and the next opening plays the log back.
+    if (const int rc = impl_->checkpoint_log()) {
+        impl_->abandon_files();
+        return rc;
+    }
     int first_rc = kIsamOk;
     while (!impl_->files.empty()) {
         const int rc = impl_->close_file(impl_->files.back().get());
         if (first_rc == kIsamOk) first_rc = rc;
     }
-    impl_->journal.reset();  // an empty journal file goes with it
+    impl_->wal.reset();  // the emptied log goes with it
     return first_rc;
 }
 
@@ -685,6 +732,7 @@ int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
     if (notes) *notes = RebuildNotes{};
     if (!def_valid(def) || impl_->in_transaction) return kIsamBadArgument;
     if (const int rc = impl_->ensure_recovered()) return rc;
+    if (const int rc = impl_->checkpoint_log()) return rc;
     for (const auto& f : impl_->files) {
         if (f->def.name == def.name) {
             impl_->close_file(f.get());
@@ -1045,7 +1093,7 @@ long Isam::isam_record_count(int file) {
 int Isam::isam_begin() {
     if (impl_->in_transaction) return kIsamBadArgument;
     for (auto& f : impl_->files) {
-        if (const int rc = impl_->checkpoint(*f)) return rc;
+        if (const int rc = impl_->make_whole(*f)) return rc;
     }
     impl_->in_transaction = true;
     return kIsamOk;

@@ -31,18 +31,24 @@
 // reports 14 at the next opening and is made whole by isam_rebuild_files;
 // the same holds for files the old program left open.
 //
-// Inside a transaction nothing reaches the files until isam_commit: it
-// writes the old bytes of every region it is about to change (data slots,
-// index nodes, headers) to the journal "knjiga.jnl" in the directory and
-// syncs it, writes and syncs the files, then empties the journal. Files
-// changed only in transactions keep the update flag 0 on disk and need no
-// rebuild after a crash: isam_recover plays back a journal left by a crash
-// in the middle of a commit, and the files are exactly as before it. A
-// transaction may change any number of files and records; at its commit
-// the journal (built in memory, then written at once) holds the old bytes
-// of every region it changed, so a bulk run in one transaction needs about
-// that much more memory and disk for a moment, and one sync of the journal
-// and of each file it changed.
+// Inside a transaction nothing reaches the files. isam_commit appends the
+// new bytes of every region the transaction changed (data slots, index
+// nodes, headers), in every file, to the write-ahead log "knjiga.wal" in the
+// directory (store/wal.h) and syncs it: one sync per commit, however many
+// files it changed. The changed pages stay pinned in memory, so reads see
+// them; the files lag behind the log until a checkpoint writes every
+// committed change into them, syncs them and resets the log: after the
+// commit that takes the log past 16 MB or a file's pinned pages past half
+// its cache's bound, before a change outside a transaction, before a file
+// is closed or rebuilt, and when everything is closed (the log is then
+// removed, and the files alone hold every save, in their own layout).
+// Files changed only in transactions keep the update flag 0 and need no
+// rebuild after a crash: the first opening (or isam_recover) plays back
+// every committed record of the log and drops a torn tail, a commit cut off
+// before its sync. A transaction may change any number of files and
+// records; its record is built in memory and written at once, so a bulk
+// run in one transaction needs about that much more memory and log for a
+// moment, and checkpoints follow between the transactions of a run.
 //
 // Writes that fail for a full disk or the file-size limit give 28 (SIGXFSZ
 // is ignored from the first Isam on, so the limit never kills the process).
@@ -89,22 +95,28 @@ public:
     // bytes: node_sectors above 16 gives 40. 22 while files are open.
     int isam_init(int buffers, int files, int node_sectors);
 
-    // Plays back the journal a crash left in the middle of a commit, before
-    // any file is opened (the first open does it too, when this was not
-    // called). *undone (when given) tells whether a save was undone. 0, 11
-    // (another process holds the journal or one of its files), 16, 17, 5,
-    // 22 when files are open.
+    // Plays back the log a crash or a failed checkpoint left, before any
+    // file is opened (the first open does it too, when this was not
+    // called). *undone (when given) tells whether a save cut off in the
+    // middle of its commit was dropped. 0, 11 (another process holds the
+    // log or one of its files), 16, 17 (nothing is written and the log is
+    // left as it is), 28, 5, 22 when files are open.
     int isam_recover(bool* undone);
-    // The name of the journal in the data directory, for messages.
+    // The name of the log in the data directory, for messages.
     static const char* isam_log_name();
     // Without changing or locking any data file: *pending tells whether
-    // `directory` holds a save cut off in the middle (a hot journal) that
-    // the next opening undoes, so what the files hold now is not what the
-    // program will show. 0, 11 (a commit holds the journal now), 16, 5.
+    // `directory` holds saves in its log (or a log cut off in the middle of
+    // a save's record, or one it refuses) that the next opening plays back,
+    // so what the files hold now lags behind what the program will show.
+    // 0, 11 (a running program holds the log), 16, 5.
     static int isam_pending_recovery(const std::string& directory, bool* pending);
-    // Commits sync the journal and the files (default). Without syncing a
-    // commit is still all-or-nothing across a killed process, not across a
-    // power cut.
+    // Writes every commit the log holds into the files, syncs them and
+    // empties the log (the files alone then hold every save). 0, 22 inside
+    // a transaction, or the code of the failed write (the log keeps them).
+    int isam_checkpoint();
+    // Commits and checkpoints sync the log and the files (default).
+    // Without syncing a commit is still all-or-nothing across a killed
+    // process, not across a power cut.
     void isam_set_sync(bool on);
     // Files of at most this many bytes are read whole and checked whole at
     // opening (default kDefaultCheckLimit); a larger file opens on its
@@ -131,6 +143,8 @@ public:
     // Creating syncs both new files and the directory (unless syncing is
     // off): a power cut right after leaves whole empty files.
     int isam_create_files(FileDef& def);   // 19 when the data file exists
+    // Checkpoints first: when that fails the file stays open (its code; 22
+    // inside a transaction while the log holds saves).
     int isam_close_files(FileDef& def);
     // Rebuilds every key from the data file and repairs the data file's
     // header from its slots (active count, free chain, last byte in use,
@@ -148,7 +162,9 @@ public:
     // 0, 12, 11, 22 (inside a transaction), 41, 28, 5.
     int isam_rebuild_files(FileDef& def);
     int isam_rebuild_files(FileDef& def, RebuildNotes* notes);
-    // Closes every file; the first failure's code. The definitions' file_no
+    // Checkpoints, then closes every file; the first failure's code. When
+    // the checkpoint fails every file is let go as it is (its numbers give
+    // 9) and the log stays for the next opening. The definitions' file_no
     // fields are not reset (the handler keeps no reference to them).
     int isam_close_all();
 
@@ -216,16 +232,17 @@ public:
     // one return 22. isam_begin first writes back what changes outside a
     // transaction left in memory (index nodes, header counters) and clears
     // those files' update flags, so every transaction starts from whole
-    // files on disk. A commit that fails (28 full disk, 5, 11) has rolled
-    // the whole transaction back itself, on disk and in memory, and no
+    // files on disk. A commit that fails (28 full disk, 5, 11, 47) has
+    // rolled the whole transaction back itself (nothing of it counts in the
+    // log; memory is as at isam_begin), and no
     // transaction is open after it. Inside a transaction a file it changed
     // cannot be closed (22), and no file can be rebuilt (22); closing all
     // files (and the destructor) rolls an open transaction back. Current
     // records of the files it changed go back to where they were at
-    // isam_begin on a rollback. When the disk fails so badly that a failed
-    // commit cannot put the old bytes back, or a rollback cannot read them,
-    // every file is let go without writing (its numbers then give 9) and
-    // the next opening plays the journal back.
+    // isam_begin on a rollback. When the disk fails so badly that a
+    // rollback cannot read the pages it gives up again, every file is let go
+    // without writing (its numbers then give 9) and the next opening plays
+    // the log back.
     int isam_begin();
     int isam_commit();
     int isam_rollback();

@@ -21,13 +21,14 @@ inline constexpr int kIsamBadType = 13;
 inline constexpr int kIsamDamaged = 14;
 // File was compacted (update flag 99).
 inline constexpr int kIsamCompacted = 15;
-// The journal is not a plain file of its own (a symbolic link, a
-// directory, a device, a file with other names): left as it is.
+// The log is not a plain file of its own (a symbolic link, a directory, a
+// device, a file with other names): left as it is.
 inline constexpr int kIsamNotPlainFile = 16;
-// The journal holds what no commit could have written (a file size past
-// what it restores, or below a file's header): nothing played back, the
-// files and the journal are left as they are.
-inline constexpr int kIsamBadJournal = 17;
+// The log holds what no commit could have written (a file size past the
+// file and the regions it writes, below a file's header, a name other than
+// a data or index file of the directory, a region outside its file):
+// nothing played back, the files and the log are left as they are.
+inline constexpr int kIsamBadLog = 17;
 // Data file exists (while creating).
 inline constexpr int kIsamExists = 19;
 // Bad argument: a definition whose record length is below 5 or whose keys

@@ -1,12 +1,16 @@
 #include "store/page_cache.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+
+#include "store/file_io.h"
+#include "store/isam_codes.h"
 
 namespace knjiga {
 
@@ -69,6 +73,10 @@ bool PageCache::reset(int fd, std::size_t size) {
     size_ = 0;
     held_.clear();
     pinned_.clear();
+    committed_.clear();
+    tx_pages_.clear();
+    tx_mark_.assign(0, 0);
+    tx_ = false;
     next_read_ = 0;
     fd_ = fd;
     if (!reserve(size)) return false;
@@ -132,6 +140,13 @@ void PageCache::pin(std::size_t from, std::size_t to) {
             state_[p] = kPinned;
             pinned_.push_back(static_cast<std::uint32_t>(p));
         }
+        if (tx_ && state_[p] == kPinned) {
+            if (tx_mark_.size() <= p) tx_mark_.resize(p + 1, 0);
+            if (!tx_mark_[p]) {
+                tx_mark_[p] = 1;
+                tx_pages_.push_back(static_cast<std::uint32_t>(p));
+            }
+        }
     }
 }
 
@@ -140,6 +155,64 @@ void PageCache::unpin_all() {
         if (p < state_.size() && state_[p] == kPinned) state_[p] = kClean;
     }
     pinned_.clear();
+    committed_.clear();
+}
+
+void PageCache::begin_tx() {
+    tx_ = true;
+    tx_pages_.clear();
+}
+
+void PageCache::commit_tx(bool copies) {
+    for (std::uint32_t p : tx_pages_) {
+        tx_mark_[p] = 0;
+        if (!copies || p >= state_.size() || state_[p] != kPinned) continue;
+        const std::uint8_t* at = base_ + static_cast<std::size_t>(p) * kCachePage;
+        committed_[p].assign(at, at + kCachePage);
+    }
+    tx_pages_.clear();
+    tx_ = false;
+}
+
+void PageCache::keep_copies() {
+    for (std::uint32_t p : pinned_) {
+        if (p >= state_.size() || state_[p] != kPinned || committed_.count(p)) continue;
+        const std::uint8_t* at = base_ + static_cast<std::size_t>(p) * kCachePage;
+        committed_[p].assign(at, at + kCachePage);
+    }
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> PageCache::pinned_runs() const {
+    std::vector<std::uint32_t> pages;
+    for (std::uint32_t p : pinned_) {
+        if (p < state_.size() && state_[p] == kPinned) pages.push_back(p);
+    }
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < pages.size();) {
+        std::size_t j = i + 1;
+        while (j < pages.size() && pages[j] == pages[j - 1] + 1) ++j;
+        const std::size_t from = static_cast<std::size_t>(pages[i]) * kCachePage;
+        const std::size_t to = std::min(static_cast<std::size_t>(pages[j - 1] + 1) * kCachePage, size_);
+        if (from < to) runs.emplace_back(from, to);
+        i = j;
+    }
+    return runs;
+}
+
+int PageCache::write_pinned(FileLayer& io, off_t size, bool sync) const {
+    const auto runs = pinned_runs();
+    for (const auto& [from, to] : runs) {
+        const int rc = write_all(io, fd_, base_ + from, to - from, static_cast<off_t>(from));
+        if (rc != kIsamOk) return rc;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return kIsamIoError;
+    if (runs.empty() && st.st_size == size) return kIsamOk;  // nothing of it waited
+    int rc = st.st_size == size ? kIsamOk : truncate_file(io, fd_, size);
+    if (rc == kIsamOk && sync) rc = sync_file(io, fd_);
+    return rc;
 }
 
 void PageCache::release_page(std::size_t p) {
@@ -149,11 +222,23 @@ void PageCache::release_page(std::size_t p) {
     state_[p] = kAbsent;
 }
 
-void PageCache::drop_pinned() {
-    for (std::uint32_t p : pinned_) {
-        if (p < state_.size() && state_[p] == kPinned) release_page(p);
+void PageCache::rollback_tx() {
+    bool released = false;
+    for (std::uint32_t p : tx_pages_) {
+        tx_mark_[p] = 0;
+        if (p >= state_.size() || state_[p] != kPinned) continue;
+        auto it = committed_.find(p);
+        if (it != committed_.end()) {
+            std::memcpy(base_ + static_cast<std::size_t>(p) * kCachePage, it->second.data(), kCachePage);
+        } else {
+            release_page(p);
+            released = true;
+        }
     }
-    pinned_.clear();
+    tx_pages_.clear();
+    tx_ = false;
+    if (!released) return;
+    std::erase_if(pinned_, [this](std::uint32_t p) { return p >= state_.size() || state_[p] != kPinned; });
     std::size_t m = 0;
     for (std::uint32_t p : held_) {
         if (p < state_.size() && state_[p] != kAbsent) held_[m++] = p;

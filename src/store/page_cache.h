@@ -10,14 +10,23 @@
 // touched. The block grows like a vector (it may move: pointers into it
 // hold only until the next resize).
 //
-// A page changed in memory and not yet on disk is pinned: it stays until
-// unpin_all (its bytes reached the disk) or drop_pinned (its changes are
-// given up; it is read again from the disk when next touched).
+// A page changed in memory and not yet in the file is pinned: it stays
+// until unpin_all (its bytes reached the file). Between begin_tx and
+// commit_tx or rollback_tx the pages pinned are noted: a commit keeps a
+// copy of each (its committed bytes, which the file does not hold yet), a
+// rollback puts that copy back, or lets go of a page that had none (the
+// file holds its committed bytes: it is read again when next touched).
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace knjiga {
+
+class FileLayer;
 
 // A growable byte array whose new bytes are zero and cost nothing until
 // written (a per-page or per-node table of a large file is mostly never
@@ -80,7 +89,19 @@ public:
     // The pages of [from, to), present, are pinned.
     void pin(std::size_t from, std::size_t to);
     void unpin_all();
-    void drop_pinned();
+    void begin_tx();
+    // `copies`: keep the committed copies (false when a checkpoint writes
+    // the pages at once; keep_copies makes them after all).
+    void commit_tx(bool copies);
+    void keep_copies();
+    void rollback_tx();
+    // The pinned pages as byte runs [from, to) in file order, within size().
+    std::vector<std::pair<std::size_t, std::size_t>> pinned_runs() const;
+    // A checkpoint of the file: writes the pinned pages through `io`, gives
+    // the file `size` bytes and syncs it (when `sync`); a file with nothing
+    // waiting is left alone. 0 or the error code (store/isam_codes.h).
+    int write_pinned(FileLayer& io, off_t size, bool sync) const;
+    std::size_t pinned_pages() const { return pinned_.size(); }
     // Lets go of unpinned pages while more than `max_pages` of them are
     // held (down to half of it).
     void trim(std::size_t max_pages);
@@ -100,6 +121,10 @@ private:
     std::vector<std::uint32_t> held_;  // pages present, in no order
     std::vector<std::uint32_t> pinned_;
     std::size_t next_read_ = 0;  // the page after the last read
+    bool tx_ = false;
+    ZeroBytes tx_mark_;                 // per page: pinned since begin_tx
+    std::vector<std::uint32_t> tx_pages_;
+    std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> committed_;  // pinned pages' committed bytes
 };
 
 }  // namespace knjiga

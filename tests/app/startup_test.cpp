@@ -22,6 +22,7 @@
 #include "store/file_defs.h"
 #include "store/file_io.h"
 #include "store/isam.h"
+#include "store/log_format.h"
 #include "store/records.h"
 
 namespace knjiga::test {
@@ -238,28 +239,34 @@ TEST_F(StartupTest, FileNotClosedProperlyIsRebuiltAndTheProgramGoesOn) {
     app().shutdown();
 }
 
-TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
-    first_start();
-    const std::string before = dir_.read("sklad.dat") + dir_.read("sklad.idx");
-    // A save killed after its journal reached the disk, in the middle of
-    // writing the files.
+// A child adds one article in a save; with `left` >= 0 its disk takes that
+// many writes and it dies half way through the next (the log's header is
+// the first write, the save's record the second), else it ends right after
+// the commit, before any checkpoint.
+void save_and_end(const std::string& dir, int left) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        DyingDisk layer(1);  // the journal is written
-        Isam isam(dir_.path());
-        isam.isam_set_file_layer(&layer);
+        DyingDisk layer(left);
+        Isam isam(dir);
+        if (left >= 0) isam.isam_set_file_layer(&layer);
         std::vector<FileDef> defs = make_file_defs();
         FileDef& d = *find_file_def(defs, "sklad");
         if (isam.isam_open_files(d) != 0 || isam.isam_begin() != 0) _exit(2);
         if (isam.isam_add(d.file_no, record_of(d, "NOVI ARTIKL").data()) != 0) _exit(3);
-        isam.isam_commit();
+        if (isam.isam_commit() == 0) _exit(0);  // the files are never written
         _exit(4);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == DyingDisk::kKilled) << status;
-    ASSERT_GT(dir_.size("knjiga.jnl"), 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (left >= 0 ? DyingDisk::kKilled : 0)) << status;
+}
+
+TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
+    first_start();
+    const std::string before = dir_.read("sklad.dat") + dir_.read("sklad.idx");
+    save_and_end(dir_.path(), 1);  // killed half way through its record
+    ASSERT_GT(dir_.size(kLogName), 0);
     term_.type(" ");  // the message waits for the space bar
     make_app();
     ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
@@ -272,7 +279,24 @@ TEST_F(StartupTest, SaveCutOffByACrashIsUndoneWithOneLineAndNoRebuild) {
     EXPECT_EQ(app().isam().isam_record_count(find_file_def(app().file_defs(), "sklad")->file_no), 0);
     app().shutdown();
     EXPECT_EQ(dir_.read("sklad.dat") + dir_.read("sklad.idx"), before);
-    EXPECT_EQ(dir_.size("knjiga.jnl"), -1);
+    EXPECT_EQ(dir_.size(kLogName), -1);
+}
+
+TEST_F(StartupTest, SaveCommittedBeforeACrashIsThereAtTheNextStartWithoutAWord) {
+    first_start();
+    const std::string before = dir_.read("sklad.dat") + dir_.read("sklad.idx");
+    save_and_end(dir_.path(), -1);  // ended after its commit
+    EXPECT_EQ(dir_.read("sklad.dat") + dir_.read("sklad.idx"), before) << "the files lag behind the log";
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_EQ(out_.str(), "");
+    for (const std::string& screen : term_.seen()) {
+        EXPECT_EQ(screen.find("Prekinuto snimanje"), std::string::npos);
+    }
+    EXPECT_EQ(app().isam().isam_record_count(find_file_def(app().file_defs(), "sklad")->file_no), 1);
+    app().shutdown();
+    EXPECT_NE(dir_.read("sklad.dat") + dir_.read("sklad.idx"), before);
+    EXPECT_EQ(dir_.size(kLogName), -1);
 }
 
 TEST_F(StartupTest, FileOfAnotherRecordLengthIsNamedLeftAloneAndEndsWithStatusOne) {
@@ -473,21 +497,21 @@ TEST_F(StartupTest, FileWithoutPermissionIsNamed) {
     }
 }
 
-// The journal's name taken by a symbolic link to a file outside the data
+// The log's name taken by a symbolic link to a file outside the data
 // directory: the start says so and ends; the file and the link stay.
-TEST_F(StartupTest, JournalThatIsALinkIsNamedAndItsTargetKept) {
+TEST_F(StartupTest, LogThatIsALinkIsNamedAndItsTargetKept) {
     first_start();
     TempDir elsewhere;
     elsewhere.write("precious.txt", "PRECIOUS");
-    std::filesystem::create_symlink(elsewhere.file("precious.txt"), dir_.file("knjiga.jnl"));
+    std::filesystem::create_symlink(elsewhere.file("precious.txt"), dir_.file(kLogName));
     make_app("k");
     EXPECT_EQ(app().start(), 1);
     const std::string out = out_.str();
-    EXPECT_NE(out.find("OPEN ERROR: 16\nDatoteka knjiga.jnl: nije obicna datoteka"), std::string::npos) << out;
+    EXPECT_NE(out.find("OPEN ERROR: 16\nDatoteka knjiga.wal: nije obicna datoteka"), std::string::npos) << out;
     EXPECT_NE(out.find("Err: 16"), std::string::npos) << out;
     app_.reset();
     EXPECT_EQ(elsewhere.read("precious.txt"), "PRECIOUS");
-    EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("knjiga.jnl")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.file(kLogName)));
 }
 
 TEST_F(StartupTest, FailedCreateEndsWithCreifilAndStatusOne) {

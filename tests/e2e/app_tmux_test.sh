@@ -3,7 +3,7 @@
 # an empty directory, the main menu, the settings form through the blank
 # row, saving a name with End, and leaving with Esc and "d". A second copy
 # started meanwhile on the same directory is refused with status 1. A
-# journal that is a symbolic link to a file outside the directory is named
+# log that is a symbolic link to a file outside the directory is named
 # at the next start, which ends with status 1 and leaves link and file.
 #   app_tmux_test.sh <path to knjiga>
 set -u
@@ -86,13 +86,13 @@ name="$(dd if="$dir/CONFIG.ZUR" bs=1 skip=33 count=11 2>/dev/null)"
 after="$(dd if="$dir/CONFIG.ZUR" bs=1 skip=44 count=1 2>/dev/null | od -An -tu1 | tr -d ' ')"
 [ "$after" = 0 ] || { say "FAIL: the name is not NUL-terminated"; fail=1; }
 
-# The journal's name taken by a link to a file outside the data directory.
+# The log's name taken by a link to a file outside the data directory.
 outside="$(mktemp /tmp/knjiga-e2e-outside.XXXXXX)"
 printf 'PRECIOUS' > "$outside"
-ln -s "$outside" "$dir/knjiga.jnl"
-refused_start third 16 "the start on a linked journal" "Datoteka knjiga.jnl: nije obicna datoteka"
+ln -s "$outside" "$dir/knjiga.wal"
+refused_start third 16 "the start on a linked log" "Datoteka knjiga.wal: nije obicna datoteka"
 [ "$(cat "$outside")" = PRECIOUS ] || { say "FAIL: the file behind the link was changed"; fail=1; }
-[ -L "$dir/knjiga.jnl" ] || { say "FAIL: the link was removed"; fail=1; }
+[ -L "$dir/knjiga.wal" ] || { say "FAIL: the link was removed"; fail=1; }
 rm -f "$outside"
 
 [ "$fail" = 0 ] && say "app e2e: ok"

@@ -33,9 +33,9 @@ sleep 0.5
 wait_for "Naziv poduzeca: ČAČAK ĆUPRIJA ŽUPA ĐAKOVO" 5 || exit 1
 expect "Šubićeva 5, žđčćš"
 
-grep -aqF '^A^AK ]UPRIJA @UPA \AKOVO' "$dir/fkupdob.dat" \
+saved '^A^AK ]UPRIJA @UPA \AKOVO' fkupdob.dat \
     || { say "FAIL: fkupdob.dat lacks the name in 7-bit codes"; fail=1; }
-grep -aqF '[ubi}eva 5, `|~}{' "$dir/fkupdob.dat" \
+saved '[ubi}eva 5, `|~}{' fkupdob.dat \
     || { say "FAIL: fkupdob.dat lacks the street in 7-bit codes"; fail=1; }
 
 # SIGTERM to the program (the child of the pane's shell): it ends as on a

@@ -82,8 +82,8 @@ if [ -s "$dir/kamate.txt" ]; then
         grep -aqF -- "$want" "$dir/kamate.txt" || { say "FAIL: kamate.txt lacks: $want"; fail=1; }
     done
 fi
-grep -aqF "PROBA D.O.O." "$dir/kamate.dat" || { say "FAIL: the calculation is not in kamate.dat"; fail=1; }
-grep -aqF "100397" "$dir/ktrans.dat" || { say "FAIL: the line is not in ktrans.dat"; fail=1; }
+saved "PROBA D.O.O." kamate.dat || { say "FAIL: the calculation is not in kamate.dat"; fail=1; }
+saved "100397" ktrans.dat || { say "FAIL: the line is not in ktrans.dat"; fail=1; }
 
 keys X
 wait_for "c) Zatezne kamate" 5 || exit 1

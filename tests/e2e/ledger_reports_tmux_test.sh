@@ -90,7 +90,7 @@ text "2200"
 keys End
 wait_for "Kopiraj" 5 || exit 1
 sleep 0.3
-if grep -aqF "6600" "$dir/ftrans.dat" && grep -aqF "2200" "$dir/ftrans.dat"; then :; else
+if saved "6600" ftrans.dat && saved "2200" ftrans.dat; then :; else
     say "FAIL: the postings are not in ftrans.dat"; fail=1
 fi
 

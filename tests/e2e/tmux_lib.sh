@@ -8,6 +8,10 @@
 # document's header and lines.
 
 say() { printf '%s\n' "$*" >&2; }
+# saved <text> <file>: the running program saved the bytes: in the data
+# file, or still only in the store's log (the files catch up at a
+# checkpoint and at the end).
+saved() { grep -aqF -- "$1" "$dir/$2" || grep -aqF -- "$1" "$dir/knjiga.wal"; }
 screen_text() { timeout 5 tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null; }
 keys() { timeout 5 tmux -L "$sock" send-keys -t "$session" "$@"; sleep "${E2E_KEY_PAUSE:-0}"; }
 text() { timeout 5 tmux -L "$sock" send-keys -t "$session" -l "$1"; sleep "${E2E_KEY_PAUSE:-0}"; }

@@ -17,6 +17,7 @@
 #include "store/file_defs.h"
 #include "store/isam.h"
 #include "store/records.h"
+#include "store/wal.h"
 
 namespace knjiga {
 namespace {
@@ -178,17 +179,39 @@ TEST_F(ExportTest, ForeignFileIsRefusedAndTheRestWritten) {
     EXPECT_EQ(dir.read("csv/ftrans.csv"), golden("ftrans.csv"));
 }
 
-// A save killed in the middle of its commit, after the journal reached
-// the disk and some of the files were written: the files hold half of it,
-// and the next start of the program undoes it. The export refuses the
-// directory until then, and afterwards writes what the program shows.
+TEST_F(ExportTest, SavesTheLogStillHoldsAreWrittenIntoTheFilesFirst) {
+    fixture();
+    // A program that saved and was killed before it wrote its files.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        open_all();
+        if (isam->isam_begin() != 0) _exit(2);
+        if (isam->isam_add(defs[kSklad].file_no, Rec("sklad").text("s_artikl", "NOVI ARTIKL").data()) != 0) _exit(3);
+        _exit(isam->isam_commit() == 0 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    bool pending = false;
+    ASSERT_EQ(Isam::isam_pending_recovery(dir.path(), &pending), 0);
+    ASSERT_TRUE(pending);
+    std::ostringstream log;
+    ASSERT_EQ(export_data(dir.path(), dir / "csv", log), 0) << log.str();
+    EXPECT_NE(dir.read("csv/sklad.csv").find("NOVI ARTIKL"), std::string::npos) << "the state the program would show";
+    EXPECT_FALSE(dir.exists(kLogName));
+}
+
+// A save killed in the middle of its commit, half way through its record
+// in the log: the files were never touched, the save is dropped, and the
+// export writes what the program shows: the files as before it.
 TEST_F(ExportTest, SaveCutOffInTheMiddleIsNeverExported) {
     fixture();
     const auto before = data_files();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        test::DyingDisk layer(3);  // the journal and two file writes are done
+        test::DyingDisk layer(1);  // the log's header is written, its record half
         Isam isam(dir.path());
         isam.isam_set_file_layer(&layer);
         if (isam.isam_init(6, kIsamFileNumbers, 16) != 0) _exit(2);
@@ -210,40 +233,41 @@ TEST_F(ExportTest, SaveCutOffInTheMiddleIsNeverExported) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == test::DyingDisk::kKilled) << status;
-    ASSERT_NE(data_files(), before) << "the files hold part of the save";
+    auto files = data_files();
+    ASSERT_TRUE(files.count(kLogName)) << "the torn record is in the log";
+    files.erase(kLogName);
+    ASSERT_EQ(files, before) << "the data files were never touched";
 
     std::ostringstream log;
-    EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
-    EXPECT_NE(log.str().find("was cut off in the middle (knjiga.jnl); start knjiga there once"), std::string::npos)
-        << log.str();
-    EXPECT_FALSE(dir.exists("csv")) << "nothing is written";
-
-    // The start of the program undoes the save; then the export is as before it.
-    {
-        Isam program(dir.path());
-        bool undone = false;
-        ASSERT_EQ(program.isam_recover(&undone), 0);
-        EXPECT_TRUE(undone);
-    }
-    EXPECT_EQ(data_files(), before);
-    std::ostringstream again;
-    ASSERT_EQ(export_data(dir.path(), dir / "csv", again), 0) << again.str();
+    ASSERT_EQ(export_data(dir.path(), dir / "csv", log), 0) << log.str();
     for (const FileDef& d : defs) EXPECT_EQ(dir.read("csv/" + d.name + ".csv"), golden(d.name + ".csv")) << d.name;
+    EXPECT_FALSE(dir.exists(kLogName));
 }
 
-// A journal's name that is a link is never read through: the export
-// refuses the directory, as the program does.
-TEST_F(ExportTest, JournalThatIsALinkIsRefused) {
+TEST_F(ExportTest, RefusesALogItCannotPlayBack) {
     fixture();
-    TempDir elsewhere;
-    elsewhere.write("file", "not a journal");
-    std::filesystem::create_symlink(elsewhere.file("file"), dir.file("knjiga.jnl"));
+    std::filesystem::create_directory(dir / kLogName);  // no plain file: refused, left alone
     std::ostringstream log;
     EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
-    EXPECT_NE(log.str().find("knjiga.jnl (code 16: not a plain file); nothing written."), std::string::npos)
+    EXPECT_NE(log.str().find("start knjiga there once"), std::string::npos) << log.str();
+    EXPECT_FALSE(dir.exists("csv"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / kLogName));
+}
+
+// A log's name that is a link is never read through: the export refuses
+// the directory, as the program does.
+TEST_F(ExportTest, LogThatIsALinkIsRefused) {
+    fixture();
+    TempDir elsewhere;
+    elsewhere.write("file", "not a log");
+    std::filesystem::create_symlink(elsewhere.file("file"), dir.file(kLogName));
+    std::ostringstream log;
+    EXPECT_EQ(export_data(dir.path(), dir / "csv", log), 1);
+    EXPECT_NE(log.str().find("knjiga.wal (code 16: not a plain file); start knjiga there once"), std::string::npos)
         << log.str();
     EXPECT_FALSE(dir.exists("csv"));
-    EXPECT_EQ(elsewhere.read("file"), "not a journal");
+    EXPECT_EQ(elsewhere.read("file"), "not a log");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(kLogName)));
 }
 
 TEST_F(ExportTest, EmptyDirectoryIsAnError) {

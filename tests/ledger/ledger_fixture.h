@@ -136,8 +136,8 @@ protected:
         if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
         return WEXITSTATUS(status);
     }
-    // The next start after a trial: the journal played back, every file
-    // opened. Returns whether a save was undone.
+    // The next start after a trial: the log played back, every file
+    // opened. Returns whether a save cut off in its commit was dropped.
     bool restart() {
         bool undone = false;
         EXPECT_EQ(isam.isam_recover(&undone), 0);
