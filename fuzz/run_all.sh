@@ -21,6 +21,13 @@ for src in "$here"/fuzz_*.cpp; do
     corpus="$work/$name"
     mkdir -p "$corpus" "$work/artifacts-$name"
     if [ -d "$seeds/$name" ]; then cp "$seeds/$name"/* "$corpus"/ 2>/dev/null || true; fi
+    # The e-invoice reader also starts from the tax administration's examples.
+    if [ "$name" = fuzz_eracun_read ]; then
+        cp "$here/../tests/eracun/fuzz_seeds"/* "$corpus"/ 2>/dev/null || true
+        if [ -d "$here/../../shared/eracun/examples" ]; then
+            cp "$here/../../shared/eracun/examples"/*.xml "$corpus"/ 2>/dev/null || true
+        fi
+    fi
     echo "== $name for ${seconds}s"
     if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
          "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -73,8 +73,15 @@ int FrameArea::set_config() {
 
     // End (XMIT) saves; any other end of input (Esc, a function key) closes
     // the window and leaves the settings as they were.
+    // F4 and F5 open the firm's e-invoice data and the tariffs' tax
+    // categories (the e-invoice area's windows) over it.
     s.load_keyset(keyset_entry());
-    const int key = s.sm_form_input();
+    int key = s.sm_form_input();
+    while (key == key::PF4 || key == key::PF5) {
+        s.sm_control(key == key::PF4 ? "^eracun_firma" : "^eracun_tarife");
+        s.load_keyset(keyset_entry());
+        key = s.sm_form_input();
+    }
     s.load_keyset(keyset_normal());
 
     if (key == key::XMIT) {

@@ -103,6 +103,17 @@ public:
     virtual int post_document(const RecordBuffer& header) = 0;
 };
 
+class EInvoiceTotals {
+public:
+    virtual ~EInvoiceTotals() = default;
+    // The totals of the e-invoice issued for the stored document of that
+    // type and number ("%7ld"): false when none was issued (the document
+    // prints its own figures), else the amount without tax, the tax and the
+    // payable amount, as the e-invoice states them.
+    virtual bool issued_totals(std::string_view type, std::string_view number, double* without_tax, double* tax,
+                               double* payable) = 0;
+};
+
 // The records of one area that name a partner, counted before the
 // partner's card is deleted.
 class PartnerUses {
@@ -134,6 +145,7 @@ struct Lookups {
     InvoiceLookup* invoice = nullptr;
     AccountLookup* account = nullptr;
     LedgerPosting* ledger = nullptr;
+    EInvoiceTotals* einvoice = nullptr;
     // Every area whose records name partners.
     std::vector<PartnerUses*> partner_uses;
 };

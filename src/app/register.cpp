@@ -1,5 +1,7 @@
 #include "app/register.h"
 
+#include "app/einvoice_data.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "app/context.h"
+#include "app/einvoice_data.h"
 #include "app/function_registry.h"
 #include "app/record_form.h"
 #include "app/start_position.h"
@@ -374,6 +377,9 @@ int Register::write_in_transaction(Entry mode, const std::vector<RecordBuffer>& 
         *header_duplicate = rc == kIsamDuplicate;
         return rc;
     }
+    // The record's e-invoice data follows a changed code or number.
+    if (mode == Entry::Edit && (rc = follow_companion(isam, ctx_.file_defs, def_.file_pos, old_, &work_)) != kIsamOk)
+        return rc;
     if (lines_) {
         const LineEffect effect = [this](const RecordBuffer& line, int sign) { return apply_line(line, sign); };
         // An edit takes back the lines stored under the header as it was.
@@ -418,7 +424,9 @@ int Register::delete_in_transaction() {
         rc = lines_->take_back(main_, [this](const RecordBuffer& line, int sign) { return apply_line(line, sign); });
         if (rc != kIsamOk) return rc;
     }
-    rc = reposition_on_main();
+    // The record's e-invoice data goes with it.
+    rc = follow_companion(isam, ctx_.file_defs, def_.file_pos, main_, nullptr);
+    if (rc == kIsamOk) rc = reposition_on_main();
     if (rc == kIsamOk) rc = isam.isam_delete(data_file());
     if (rc != kIsamOk) return rc;
     return isam.isam_commit();

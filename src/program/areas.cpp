@@ -4,6 +4,7 @@
 #include "app/frame_area.h"
 #include "interest/interest_area.h"
 #include "assets/assets_area.h"
+#include "eracun/eracun_area.h"
 #include "payment/payment_area.h"
 #include "ledger/ledger_area.h"
 #include "program/application.h"
@@ -20,6 +21,7 @@ std::vector<std::unique_ptr<WorkArea>> make_work_areas(AppContext& ctx) {
     areas.push_back(std::make_unique<AssetsArea>(ctx));
     areas.push_back(std::make_unique<PaymentArea>(ctx));
     areas.push_back(std::make_unique<LedgerArea>(ctx));
+    areas.push_back(std::make_unique<EracunArea>(ctx));
     return areas;
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "eracun/eracun_command.h"
 #include "export/csv_export.h"
 #include "program/application.h"
 #include "screen/ncurses_terminal.h"
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
     // "knjiga export [DIR]": the data files as CSV, without the screen.
     if (argc > 1 && std::string(argv[1]) == "export") return knjiga::export_main(argc - 1, argv + 1);
+    // "knjiga eracun ...": e-invoices written and read, without the screen.
+    if (argc > 1 && std::string(argv[1]) == "eracun") return knjiga::eracun_main(argc - 1, argv + 1);
     try {
         knjiga::NcursesTerminal terminal;
         std::string error;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/context.h"
+#include "app/lookups.h"
 #include "app/messages.h"
 #include "text/rounding.h"
 #include "report/report.h"
@@ -71,8 +72,13 @@ bool read_width(std::FILE* in, int* width) {
 
 }  // namespace
 
-DescriptionPrinter::DescriptionPrinter(Report& report, InvoiceHeader header, InvoiceLines lines)
-    : r_(report), header_(std::move(header)), lines_(std::move(lines)) {}
+bool DescriptionPrinter::past_last_line() {
+    InvoiceLine probe;
+    return occ_ > kLines || !lines_(occ_, &probe);
+}
+
+DescriptionPrinter::DescriptionPrinter(Report& report, InvoiceHeader header, InvoiceLines lines, IssuedTotals issued)
+    : r_(report), header_(std::move(header)), lines_(std::move(lines)), issued_(issued) {}
 
 void DescriptionPrinter::make_current(int occ) {
     line_ = InvoiceLine{};
@@ -160,11 +166,11 @@ bool DescriptionPrinter::keyword(const std::string& w) {
     else if (w == "TARIFNI") r_.report_out("%4.1lf", line_.tbr);
     else if (w == "UKUPNO") r_.report_out("%12.2lf ", t_[1]);
     else if (w == "UKUPNOxN") r_.report_out("%12.2lf ", t_[2]);
-    else if (w == "UKUPNOxCM") r_.report_out("%12.2lf ", t_[3]);
-    else if (w == "UKUPNOxCMP") r_.report_out("%12.2lf ", t_[4]);
+    else if (w == "UKUPNOxCM") r_.report_out("%12.2lf ", issued_.issued && past_last_line() ? issued_.without_tax : t_[3]);
+    else if (w == "UKUPNOxCMP") r_.report_out("%12.2lf ", issued_.issued && past_last_line() ? issued_.payable : t_[4]);
     else if (w == "MxUKUPNO") r_.report_out("%12.2lf ", t_[3] - t_[5]);
     else if (w == "RxUKUPNO") r_.report_out("%12.2lf ", t_[6]);
-    else if (w == "PxUKUPNO") r_.report_out("%12.2lf ", t_[4] - t_[3]);
+    else if (w == "PxUKUPNO") r_.report_out("%12.2lf ", issued_.issued && past_last_line() ? issued_.tax : t_[4] - t_[3]);
     else if (w == "NOVITARIFNI") {
         if (slot_ < kSlots) ++slot_;
     } else if (w == "TARIFNIN") slot_value(0);
@@ -280,8 +286,12 @@ int InvoicePrint::print_faktur() {
     const RecordBuffer& h = documents_.main();
     InvoiceHeader header{h.text("f_br"),   h.text("f_tip"),      h.text("f_firma"), h.text("f_date"), h.text("f_adr1"),
                          h.text("f_adr2"), h.text("f_dokum_cd"), h.text("f_rem"),   h.text("f_ziro")};
+    IssuedTotals issued;
+    if (ctx_.lookups.einvoice != nullptr)
+        issued.issued = ctx_.lookups.einvoice->issued_totals(h.text("f_tip"), h.text("f_br"), &issued.without_tax,
+                                                             &issued.tax, &issued.payable);
     DescriptionPrinter printer(r, std::move(header),
-                               [this](int occ, InvoiceLine* line) { return form_line(occ, line); });
+                               [this](int occ, InvoiceLine* line) { return form_line(occ, line); }, issued);
     const std::string message = printer.run(in);
     std::fclose(in);
     r.report_close();

@@ -65,6 +65,15 @@ struct InvoiceLine {
     double tbr = 0;
 };
 
+// The figures of the e-invoice issued for the document (app/lookups.h):
+// once every line is current, UKUPNOxCM, PxUKUPNO and UKUPNOxCMP print
+// them instead of the sums of the rounded lines, so that the paper says
+// what the e-invoice says.
+struct IssuedTotals {
+    bool issued = false;
+    double without_tax = 0, tax = 0, payable = 0;
+};
+
 // The line of occurrence `occ` (from 1) into *line; false when the
 // occurrence holds no line (empty article name).
 using InvoiceLines = std::function<bool(int occ, InvoiceLine* line)>;
@@ -77,7 +86,7 @@ public:
     static constexpr int kMaxWidth = 255;  // ARTIKL widths are held at this
     static constexpr const char* kMsgNoWidth = "Nema specifikacije velicine polja za Naziv artikla!";
 
-    DescriptionPrinter(Report& report, InvoiceHeader header, InvoiceLines lines);
+    DescriptionPrinter(Report& report, InvoiceHeader header, InvoiceLines lines, IssuedTotals issued = {});
 
     // Copies the file to the open report. Returns an empty text, or the
     // message to show when copying stopped (ARTIKL without a width).
@@ -97,9 +106,13 @@ private:
     bool keyword(const std::string& word);
     void slot_value(int which);
 
+    // True once the current occurrence is past the last line.
+    bool past_last_line();
+
     Report& r_;
     InvoiceHeader header_;
     InvoiceLines lines_;
+    IssuedTotals issued_;
     int occ_ = 1;
     InvoiceLine line_;
     Amounts a_;

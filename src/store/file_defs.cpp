@@ -135,6 +135,24 @@ std::vector<FileDef> make_file_defs() {
         {kUnique, {{"ka_br"}, {"t_rbr"}}},
         {kUnique, {{"ka_tip"}, {"t_fbr"}, {"ka_br"}, {"t_rbr"}}},
     }));
+    defs.push_back(make_def("efirma", "efirma", {
+        {kUnique, {{"ef_id"}}},
+    }));
+    defs.push_back(make_def("epartner", "epartner", {
+        {kUnique, {{"ep_kupdob_cd"}}},
+        {kDup, {{"ep_oib"}}},
+    }));
+    defs.push_back(make_def("eartikl", "eartikl", {
+        {kUnique, {{"ea_artikl_cdl"}}},
+        {kDup, {{"ea_kpd"}}},
+    }));
+    defs.push_back(make_def("edokum", "edokum", {
+        {kUnique, {{"ed_tip"}, {"ed_br"}}},
+        {kDup, {{"ed_oib"}, {"ed_broj"}}},
+    }));
+    defs.push_back(make_def("etarifa", "etarifa", {
+        {kUnique, {{"et_tbr"}}},
+    }));
     return defs;
 }
 

@@ -23,6 +23,13 @@
 //   8  otrans    100   1 os_osred_cd t_rbr
 //   9  kamate    197   1 ka_firma U (dup) | 2 ka_br
 //  10  ktrans    132   1 ka_br t_rbr | 2 ka_tip t_fbr ka_br t_rbr
+// The program's own files beside them (e-invoice data, keyed to the old
+// records):
+//  11  efirma    395   1 ef_id
+//  12  epartner  144   1 ep_kupdob_cd | 2 ep_oib (dup)
+//  13  eartikl    24   1 ea_artikl_cdl | 2 ea_kpd (dup)
+//  14  edokum    160   1 ed_tip ed_br | 2 ed_oib ed_broj (dup)
+//  15  etarifa   143   1 et_tbr
 //
 // A text field of n characters gives a segment of its n characters (the
 // NUL is left out); a date gives three 2-byte segments, year, month and
@@ -48,14 +55,22 @@ enum FilePos : int {
     kOtrans,
     kKamate,
     kKtrans,
-    kFileCount,  // 11
+    kEfirma,
+    kEpartner,
+    kEartikl,
+    kEdokum,
+    kEtarifa,
+    kFileCount,  // 16
 };
 
-// The ISAM layer is initialised for exactly this many file numbers: the
-// eleven data files and their 29 keys.
-inline constexpr int kIsamFileNumbers = 40;
+// The files of the old program come first; their byte layout is theirs.
+inline constexpr int kOldFileCount = kEfirma;  // 11
 
-// The eleven definitions in FilePos order, not opened (file_no -1).
+// The ISAM layer is initialised for exactly this many file numbers: the
+// sixteen data files and their 37 keys.
+inline constexpr int kIsamFileNumbers = 53;
+
+// The definitions in FilePos order, not opened (file_no -1).
 std::vector<FileDef> make_file_defs();
 
 // pick_search_key's result when a key value could not be built; the caller

@@ -189,6 +189,64 @@ constexpr std::array kKtrans{
     unused(108, 24),
 };
 
+// The e-invoice data the eleven files never held, in files of this
+// program's own (texts only, no gaps), each keyed to an old record.
+//
+// efirma: the firm itself, one record (ef_id "1"), 395 bytes.
+//     0 ef_id 2 | 2 ef_oib 12 | 14 ef_pdv 15 (VAT number, HR + OIB)
+//    29 ef_naziv 71 (legal name) | 100 ef_ulica 51 | 151 ef_grad 36
+//   187 ef_zip 11 | 198 ef_drzava 3 (ISO 3166 code) | 201 ef_iban 35
+//   236 ef_pdv_st 2 (D in the VAT system, N not) | 238 ef_oper 41
+//   279 ef_oper_oib 12 | 291 ef_prostor 21 (business premises)
+//   312 ef_uredaj 21 (device) | 333 ef_email 51 | 384 ef_odobr 11 (the
+//   document types whose documents are approvals: credit notes)
+constexpr std::array kEfirma{
+    text("ef_id", 0, 2),         text("ef_oib", 2, 12),        text("ef_pdv", 14, 15),
+    text("ef_naziv", 29, 71),    text("ef_ulica", 100, 51),    text("ef_grad", 151, 36),
+    text("ef_zip", 187, 11),     text("ef_drzava", 198, 3),    text("ef_iban", 201, 35),
+    text("ef_pdv_st", 236, 2),   text("ef_oper", 238, 41),     text("ef_oper_oib", 279, 12),
+    text("ef_prostor", 291, 21), text("ef_uredaj", 312, 21),   text("ef_email", 333, 51),
+    text("ef_odobr", 384, 11),
+};
+
+// epartner: a partner's e-invoice data, keyed by the card's code, 144 bytes.
+//     0 ep_kupdob_cd 7 | 7 ep_oib 12 | 19 ep_pdv 15 | 34 ep_email 51
+//    85 ep_shema 5 (electronic address scheme, 9934) | 90 ep_adresa 51
+//   141 ep_drzava 3 (ISO 3166 code)
+constexpr std::array kEpartner{
+    text("ep_kupdob_cd", 0, 7),  text("ep_oib", 7, 12),        text("ep_pdv", 19, 15),
+    text("ep_email", 34, 51),    text("ep_shema", 85, 5),      text("ep_adresa", 90, 51),
+    text("ep_drzava", 141, 3),
+};
+
+// eartikl: an article's classification, keyed by the card's code, 24 bytes.
+//     0 ea_artikl_cdl 11 | 11 ea_kpd 9 (KPD 2025, NN.NN.NN)
+//    20 ea_jed 4 (UN/ECE Recommendation 20 unit code)
+constexpr std::array kEartikl{
+    text("ea_artikl_cdl", 0, 11), text("ea_kpd", 11, 9),      text("ea_jed", 20, 4),
+};
+
+// edokum: a document's e-invoice data, keyed by its type and number, 160 bytes.
+//     0 ed_tip 2 | 2 ed_br 8 | 10 ed_vrijeme 9 (issue time HH:MM:SS)
+//    19 ed_oper 41 | 60 ed_oper_oib 12 | 72 ed_model 5 (HR00 ...)
+//    77 ed_poziv 23 (payment reference) | 100 ed_oib 12 (a received
+//   invoice: the supplier's OIB) | 112 ed_broj 41 (its invoice number)
+//   153 ed_izdan 7 (the date the e-invoice was first written: issued)
+constexpr std::array kEdokum{
+    text("ed_tip", 0, 2),        text("ed_br", 2, 8),          text("ed_vrijeme", 10, 9),
+    text("ed_oper", 19, 41),     text("ed_oper_oib", 60, 12),  text("ed_model", 72, 5),
+    text("ed_poziv", 77, 23),    text("ed_oib", 100, 12),      text("ed_broj", 112, 41),
+    date("ed_izdan", 153),
+};
+
+// etarifa: the tax category of a tariff number, 143 bytes.
+//     0 et_tbr 8 (the tariff number as "%.2f") | 8 et_kat 3 (S, Z, E, AE, O)
+//    11 et_razlog 101 (exemption reason) | 112 et_vatex 31 (its VATEX code)
+constexpr std::array kEtarifa{
+    text("et_tbr", 0, 8),        text("et_kat", 8, 3),         text("et_razlog", 11, 101),
+    text("et_vatex", 112, 31),
+};
+
 // True when the table covers [0, length) in order without gaps or
 // overlaps, numbers sit at even offsets, dates take 7 bytes, array fields
 // split evenly, and named fields have names.
@@ -223,6 +281,11 @@ static_assert(well_formed(kOsred, 120));
 static_assert(well_formed(kOtrans, 100));
 static_assert(well_formed(kKamate, 197));
 static_assert(well_formed(kKtrans, 132));
+static_assert(well_formed(kEfirma, 395));
+static_assert(well_formed(kEpartner, 144));
+static_assert(well_formed(kEartikl, 24));
+static_assert(well_formed(kEdokum, 160));
+static_assert(well_formed(kEtarifa, 143));
 
 template <std::size_t N>
 constexpr RecordDesc record(std::string_view name, std::uint16_t length,
@@ -237,6 +300,9 @@ constexpr RecordDesc kRecords[] = {
     record("kupdob", 401, kKupdob), record("osred", 120, kOsred),
     record("otrans", 100, kOtrans), record("kamate", 197, kKamate),
     record("ktrans", 132, kKtrans),
+    record("efirma", 395, kEfirma), record("epartner", 144, kEpartner),
+    record("eartikl", 24, kEartikl), record("edokum", 160, kEdokum),
+    record("etarifa", 143, kEtarifa),
 };
 constexpr std::size_t kRecordCount = sizeof kRecords / sizeof kRecords[0];
 

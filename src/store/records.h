@@ -1,5 +1,6 @@
 #pragma once
-// Record layouts: one descriptor table per record of the eleven data files.
+// Record layouts: one descriptor table per record of the eleven data files
+// and of the program's own files beside them (the e-invoice data).
 // This is the one source of truth for field offsets and record lengths: the
 // file definitions build their key segments from it and the screen layer
 // transfers records to and from forms by record name through it.
@@ -49,8 +50,9 @@ struct RecordDesc {
 // Record names are the file names except fkupdob, whose record is "kupdob".
 const RecordDesc* find_record(std::string_view record_name);
 
-// All eleven records, in file definition order (sklad, faktur, trans, fsklad,
-// nalog, ftrans, kupdob, osred, otrans, kamate, ktrans).
+// Every record, in file definition order: the eleven old ones (sklad,
+// faktur, trans, fsklad, nalog, ftrans, kupdob, osred, otrans, kamate,
+// ktrans), then efirma, epartner, eartikl, edokum, etarifa.
 const RecordDesc* const* all_records(std::size_t* count);
 
 }  // namespace knjiga

@@ -1,6 +1,6 @@
 #pragma once
 // Every function the finished program registers, by kind: 22 field
-// functions, 88 control functions and 14 screen functions.
+// functions, 95 control functions and 14 screen functions.
 #include <array>
 #include <string_view>
 
@@ -15,7 +15,7 @@ inline constexpr std::array<std::string_view, 22> kFieldFunctions = {
     "attach_k_br", "attach_k_fbr",
 };
 
-inline constexpr std::array<std::string_view, 88> kControlFunctions = {
+inline constexpr std::array<std::string_view, 95> kControlFunctions = {
     "add_sklad", "edit_sklad", "delete_sklad", "prev_sklad", "next_sklad", "find_sklad",
     "toggle_sklad", "show_F1", "sklad_new_year", "calc_prmj", "add_faktur", "edit_faktur",
     "delete_faktur", "prev_faktur", "next_faktur", "find_faktur", "copy_faktur",
@@ -31,7 +31,8 @@ inline constexpr std::array<std::string_view, 88> kControlFunctions = {
     "prev_osred", "next_osred", "find_osred", "print_osred", "izv_osred", "set_kamtbl",
     "add_kamate", "edit_kamate", "delete_kamate", "prev_kamate", "next_kamate",
     "find_kamate", "print_kamate", "dsc_vir", "dsc_got", "dsc_bar", "dsc_opc", "dsc_adr",
-    "set_config", "menu_tgg",
+    "set_config", "menu_tgg", "eracun_firma", "eracun_tarife", "eracun_partner",
+    "eracun_artikl", "eracun_dokument", "eracun_izlaz", "eracun_ulaz",
 };
 
 inline constexpr std::array<std::string_view, 14> kScreenFunctions = {

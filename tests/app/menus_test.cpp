@@ -177,8 +177,8 @@ TEST_F(MenuTest, EscLeavesTheSettingsUnchanged) {
 }
 
 TEST_F(MenuTest, FunctionKeysCloseTheSettingsWithoutSaving) {
-    // F1 is the help (below).
-    const PKey keys[] = {PKey::F5, PKey::F10, PKey::ShiftF10};
+    // F1 is the help (below); F4 and F5 open the e-invoice windows over it.
+    const PKey keys[] = {PKey::F2, PKey::F10, PKey::ShiftF10};
     for (PKey k : keys) {  // one run of the program for each key
         open_settings();
         term_.type("Nova firma").key(k);

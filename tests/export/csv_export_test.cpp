@@ -100,6 +100,15 @@ protected:
         add(kKtrans, Rec("ktrans").text("ka_br", "0000001").text("ka_tip", "K").text("t_fbr", "     12")
                          .byte("t_rbr", 1).text("t_dvo", "010100").text("t_dospjece", "")
                          .number("t_br_dana", 31).number("t_osnovica", 1e9).number("t_iznos", 12.345));
+        add(kEfirma, Rec("efirma").text("ef_id", "1").text("ef_oib", "94577403194").text("ef_naziv", "@ITO ]ORAVO d.o.o.")
+                         .text("ef_iban", "HR1723600001101234565").text("ef_pdv_st", "D"));
+        add(kEpartner, Rec("epartner").text("ep_kupdob_cd", "000001").text("ep_oib", "94577403194")
+                           .text("ep_shema", "9934").text("ep_adresa", "94577403194"));
+        add(kEartikl, Rec("eartikl").text("ea_artikl_cdl", "A-001").text("ea_kpd", "10.81.12").text("ea_jed", "KGM"));
+        add(kEdokum, Rec("edokum").text("ed_tip", "U").text("ed_br", "     12").text("ed_vrijeme", "08:30:00")
+                         .text("ed_oib", "94577403194").text("ed_broj", "R-1/2026"));
+        add(kEtarifa, Rec("etarifa").text("et_tbr", "2.00").text("et_kat", "E")
+                          .text("et_razlog", "Oslobo|eno po ~l. 39"));
         ASSERT_EQ(isam->isam_close_all(), 0);
         isam.reset();
     }

@@ -33,7 +33,8 @@ class DescriptionTest : public ::testing::Test {
 protected:
     // Prints `dsc` with the given lines through the engine to a file; the
     // bytes written (without the closing form feed).
-    std::string print(const std::string& dsc, const std::vector<InvoiceLine>& lines, const std::string& printer = "") {
+    std::string print(const std::string& dsc, const std::vector<InvoiceLine>& lines, const std::string& printer = "",
+                      IssuedTotals issued = {}) {
         host.dest = dir.file("out.txt");
         Report report(host, ReportSettings{printer, "", 0});
         EXPECT_EQ(report.report_open(), 0);
@@ -45,7 +46,7 @@ protected:
             if (occ < 1 || occ > static_cast<int>(lines.size())) return false;
             *out = lines[static_cast<std::size_t>(occ - 1)];
             return true;
-        });
+        }, issued);
         message = printer_.run(in);
         std::fclose(in);
         report.report_close_nofeed();
@@ -55,6 +56,21 @@ protected:
     FakeReportHost host;
     std::string message;
 };
+
+// A document issued as an e-invoice prints the e-invoice's totals once
+// every line is current (here 0.01 above the sum of the rounded lines);
+// before that, and for a document not issued, the running sums.
+TEST_F(DescriptionTest, AnIssuedDocumentPrintsTheEInvoicesTotals) {
+    const std::vector<InvoiceLine> lines = {line("VIJAK", 1, 0.333, 25, 1), line("MATICA", 1, 0.333, 25, 1)};
+    const std::string dsc = "RBR UKUPNOxCMP NOVIRED\nRBR NOVIRED\nKRAJRED\nUKUPNOxCM|PxUKUPNO|UKUPNOxCMP\n";
+    IssuedTotals issued{true, 0.67, 0.17, 0.84};
+    const std::string own = print(dsc, lines);
+    const std::string e = print(dsc, lines, "", issued);
+    EXPECT_NE(own.find("        0.66 |        0.18 |        0.84"), std::string::npos) << own;
+    EXPECT_NE(e.find("        0.67 |        0.17 |        0.84"), std::string::npos) << e;
+    // The first row's running total is the same on both.
+    EXPECT_EQ(own.substr(0, own.find('\n')), e.substr(0, e.find('\n')));
+}
 
 struct CopyCase {
     const char* name;

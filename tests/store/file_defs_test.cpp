@@ -67,6 +67,14 @@ const std::vector<ExpectedKey> kKeys = {
     {kKamate, 2, {{33, 7, N}}, 7, false},
     {kKtrans, 1, {{0, 7, N}, {25, 1, N}}, 8, false},
     {kKtrans, 2, {{8, 1, N}, {17, 7, N}, {0, 7, N}, {25, 1, N}}, 16, false},
+    {kEfirma, 1, {{0, 1, N}}, 1, false},
+    {kEpartner, 1, {{0, 6, N}}, 6, false},
+    {kEpartner, 2, {{7, 11, N}}, 15, true},
+    {kEartikl, 1, {{0, 10, N}}, 10, false},
+    {kEartikl, 2, {{11, 8, N}}, 12, true},
+    {kEdokum, 1, {{0, 1, N}, {2, 7, N}}, 8, false},
+    {kEdokum, 2, {{100, 11, N}, {112, 40, N}}, 55, true},
+    {kEtarifa, 1, {{0, 7, N}}, 7, false},
 };
 
 struct ExpectedFile {
@@ -81,9 +89,11 @@ constexpr ExpectedFile kFiles[] = {
     {"fsklad", "fsklad", 140, 2},  {"nalog", "nalog", 57, 3},    {"ftrans", "ftrans", 106, 4},
     {"fkupdob", "kupdob", 401, 4}, {"osred", "osred", 120, 3},   {"otrans", "otrans", 100, 1},
     {"kamate", "kamate", 197, 2},  {"ktrans", "ktrans", 132, 2},
+    {"efirma", "efirma", 395, 1},  {"epartner", "epartner", 144, 2}, {"eartikl", "eartikl", 24, 2},
+    {"edokum", "edokum", 160, 2},  {"etarifa", "etarifa", 143, 1},
 };
 
-TEST(FileDefs, ElevenFilesInOrderWithTheirRecords) {
+TEST(FileDefs, EveryFileInOrderWithItsRecord) {
     const std::vector<FileDef> defs = make_file_defs();
     ASSERT_EQ(defs.size(), std::size(kFiles));
     ASSERT_EQ(defs.size(), static_cast<std::size_t>(kFileCount));
@@ -99,7 +109,7 @@ TEST(FileDefs, ElevenFilesInOrderWithTheirRecords) {
         EXPECT_EQ(defs[i].file_no, -1);
         keys += static_cast<int>(defs[i].keys.size());
     }
-    EXPECT_EQ(keys, 29);
+    EXPECT_EQ(keys, 37);
     EXPECT_EQ(kFileCount + keys, kIsamFileNumbers);
     EXPECT_EQ(defs[kFkupdob].name, "fkupdob");
     EXPECT_EQ(defs[kKtrans].name, "ktrans");
@@ -107,7 +117,7 @@ TEST(FileDefs, ElevenFilesInOrderWithTheirRecords) {
 
 TEST(FileDefs, KeysMatchTheKeyTable) {
     const std::vector<FileDef> defs = make_file_defs();
-    ASSERT_EQ(kKeys.size(), 29u);
+    ASSERT_EQ(kKeys.size(), 37u);
     for (const ExpectedKey& e : kKeys) {
         SCOPED_TRACE(defs[e.pos].name + " key " + std::to_string(e.k));
         ASSERT_LE(static_cast<std::size_t>(e.k), defs[e.pos].keys.size());

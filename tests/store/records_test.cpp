@@ -22,6 +22,7 @@ constexpr ExpectedRecord kLengths[] = {
     {"sklad", 238}, {"faktur", 244}, {"trans", 176},  {"fsklad", 140},
     {"nalog", 57},  {"ftrans", 106}, {"kupdob", 401}, {"osred", 120},
     {"otrans", 100}, {"kamate", 197}, {"ktrans", 132},
+    {"efirma", 395}, {"epartner", 144}, {"eartikl", 24}, {"edokum", 160}, {"etarifa", 143},
 };
 
 struct ExpectedField {
@@ -168,9 +169,54 @@ constexpr ExpectedField kFields[] = {
     {"ktrans", "t_br_dana", 84, 8, F::Double},
     {"ktrans", "t_osnovica", 92, 8, F::Double},
     {"ktrans", "t_iznos", 100, 8, F::Double},
+
+    {"efirma", "ef_id", 0, 2, F::Text},
+    {"efirma", "ef_oib", 2, 12, F::Text},
+    {"efirma", "ef_pdv", 14, 15, F::Text},
+    {"efirma", "ef_naziv", 29, 71, F::Text},
+    {"efirma", "ef_ulica", 100, 51, F::Text},
+    {"efirma", "ef_grad", 151, 36, F::Text},
+    {"efirma", "ef_zip", 187, 11, F::Text},
+    {"efirma", "ef_drzava", 198, 3, F::Text},
+    {"efirma", "ef_iban", 201, 35, F::Text},
+    {"efirma", "ef_pdv_st", 236, 2, F::Text},
+    {"efirma", "ef_oper", 238, 41, F::Text},
+    {"efirma", "ef_oper_oib", 279, 12, F::Text},
+    {"efirma", "ef_prostor", 291, 21, F::Text},
+    {"efirma", "ef_uredaj", 312, 21, F::Text},
+    {"efirma", "ef_email", 333, 51, F::Text},
+    {"efirma", "ef_odobr", 384, 11, F::Text},
+
+    {"epartner", "ep_kupdob_cd", 0, 7, F::Text},
+    {"epartner", "ep_oib", 7, 12, F::Text},
+    {"epartner", "ep_pdv", 19, 15, F::Text},
+    {"epartner", "ep_email", 34, 51, F::Text},
+    {"epartner", "ep_shema", 85, 5, F::Text},
+    {"epartner", "ep_adresa", 90, 51, F::Text},
+    {"epartner", "ep_drzava", 141, 3, F::Text},
+
+    {"eartikl", "ea_artikl_cdl", 0, 11, F::Text},
+    {"eartikl", "ea_kpd", 11, 9, F::Text},
+    {"eartikl", "ea_jed", 20, 4, F::Text},
+
+    {"edokum", "ed_tip", 0, 2, F::Text},
+    {"edokum", "ed_br", 2, 8, F::Text},
+    {"edokum", "ed_vrijeme", 10, 9, F::Text},
+    {"edokum", "ed_oper", 19, 41, F::Text},
+    {"edokum", "ed_oper_oib", 60, 12, F::Text},
+    {"edokum", "ed_model", 72, 5, F::Text},
+    {"edokum", "ed_poziv", 77, 23, F::Text},
+    {"edokum", "ed_oib", 100, 12, F::Text},
+    {"edokum", "ed_broj", 112, 41, F::Text},
+    {"edokum", "ed_izdan", 153, 7, F::Date},
+
+    {"etarifa", "et_tbr", 0, 8, F::Text},
+    {"etarifa", "et_kat", 8, 3, F::Text},
+    {"etarifa", "et_razlog", 11, 101, F::Text},
+    {"etarifa", "et_vatex", 112, 31, F::Text},
 };
 
-TEST(Records, ElevenRecordsInFileOrderWithTheirLengths) {
+TEST(Records, EveryRecordInFileOrderWithItsLength) {
     std::size_t count = 0;
     const RecordDesc* const* all = all_records(&count);
     ASSERT_EQ(count, std::size(kLengths));
@@ -266,7 +312,7 @@ TEST(Records, UnknownNamesFindNothing) {
     std::size_t count = 0;
     EXPECT_NE(all_records(nullptr), nullptr);
     all_records(&count);
-    EXPECT_EQ(count, 11u);
+    EXPECT_EQ(count, 16u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@ form kupdob 24 80
 help hmmenu.hlp
 keyhelp PF5 "sljedeca slobodna sifra"
 entry init_kupdob
+key PF4 ^eracun_partner
+keyhelp PF4 "podaci partnera za eRacun: OIB, PDV broj, el. adresa"
 attr 0 30 16 title
 screen
 |                              POSLOVNI ADRESAR

@@ -1,4 +1,6 @@
 form config 10 52
+keyhelp PF4 "podaci tvrtke za eRacun"
+keyhelp PF5 "porezne kategorije tarifa za eRacun"
 attr 0 19 13 title
 screen
 |                   Konfiguracija
@@ -9,7 +11,7 @@ screen
 | Font:             ___
 | Znakovi za okvire tablica na izvjestajima: _
 |
-|
+| F4 - podaci tvrtke za eRacun, F5 - tarife
 |    <End> - spremi, <Esc> - izlaz bez spremanja
 fields
 c_naziv len=50 status="Naziv korisnika; osobe ili poduzeca."

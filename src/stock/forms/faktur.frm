@@ -8,9 +8,15 @@ help hmmenu.hlp
 entry init_faktur
 exit set_faktur_tip
 key PF2 ^show_f_trans
+key PF4 ^eracun_dokument
+key PF6 ^eracun_izlaz
+key PF7 ^eracun_ulaz
 keyhelp PF2 "detalji stavke: rabat, zavisni troskovi, tarifa"
 keyhelp PF5 "sljedeci redni broj racuna"
 keyhelp NL "prazan ili netocan naziv (partner, artikl) otvara trazenje"
+keyhelp PF4 "podaci racuna za eRacun: vrijeme, operater, poziv"
+keyhelp PF6 "racun kao eRacun u eracun/izlaz"
+keyhelp PF7 "primljeni eRacuni iz eracun/ulaz kao ulazni racuni"
 attr 0 37 6 title
 screen
 |                                     RACUNI

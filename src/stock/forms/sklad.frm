@@ -4,8 +4,10 @@ form sklad 24 80
 help hmmenu.hlp
 entry init_sklad
 key PF1 ^show_F1
+key PF4 ^eracun_artikl
 keyhelp PF1 "cijene i promet prosle godine, odstupanja cijena"
 keyhelp XMIT "na retku Racuni: stavke racuna drugog tipa (upisite tip)"
+keyhelp PF4 "podaci artikla za eRacun: KPD sifra, jedinica mjere"
 key SPF10 mmenu
 keyhelp SPF10 "izbornik materijalnog knjigovodstva"
 attr 0 35 9 title
