@@ -9,6 +9,9 @@
 // Not a test: it prints timings and the ratios SQLite time / store time
 // (above 1 means the store is faster), with durable commits (the store
 // syncs, SQLite WAL with synchronous=FULL) and without (no syncs either).
+// With KNJIGA_BENCH_DB (see bench_server.h) the same store on PostgreSQL
+// too, the files copied in as `knjiga baza uvoz` does: its times, the
+// ratio server / files and the round trips of each operation.
 //   bench_documents [documents]
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,8 +30,10 @@
 #include "stock/posting.h"
 #include "stock/pricing.h"
 #include "store/file_defs.h"
+#include "bench_server.h"
 #include "bench_sqlite.h"
 #include "store/isam.h"
+#include "store/pg_copy.h"
 #include "store/key_value.h"
 #include "store/records.h"
 
@@ -125,6 +131,12 @@ struct Store {
             FileDef& d = defs[static_cast<std::size_t>(pos)];
             check(isam.isam_create_files(d), "create");
         }
+    }
+    // The same files on a server (copied in already).
+    explicit Store(const BenchDatabase& db, const std::string& options = "") : isam(".") {
+        db.connect(isam, options);
+        check(isam.isam_init(6, kIsamFileNumbers, 16), "init");
+        for (int pos : {kSklad, kFaktur, kTrans}) check(isam.isam_open_files(defs[static_cast<std::size_t>(pos)]), "open");
     }
     int file(int pos) const { return defs[static_cast<std::size_t>(pos)].file_no; }
 
@@ -280,6 +292,8 @@ struct Sqlite {
 struct Row {
     const char* name;
     double store, sqlite;
+    double server = 0;  // 0: not run
+    double trips = 0;   // the server's round trips per operation
     double store_syncs = -1, sqlite_syncs = -1;  // per save (-1: not a save)
 };
 
@@ -332,6 +346,28 @@ int main(int argc, char** argv) {
         ::sync();
         std::printf("loaded in %.1f s\n", seconds_since(t));
     }
+    // The server: the three files copied into a database of their own.
+    BenchDatabase db("documents");
+    // `quick`: commits that do not wait for the server's log to reach its
+    // disk (synchronous_commit=off), against the store without syncs.
+    std::unique_ptr<Store> server, quick;
+    if (db.ok()) {
+        check(store.isam.isam_close_all(), "close");
+        std::string why;
+        const auto t = Clock::now();
+        std::vector<FileDef> three;
+        for (int pos : {kSklad, kFaktur, kTrans}) three.push_back(make_file_defs()[static_cast<std::size_t>(pos)]);
+        if (pg_import_directory(db.conninfo(), dir, three, &why) != 0) {
+            std::fprintf(stderr, "server: %s\n", why.c_str());
+            return 1;
+        }
+        std::printf("copied to the server in %.1f s\n", seconds_since(t));
+        for (int pos : {kSklad, kFaktur, kTrans}) check(store.isam.isam_open_files(store.defs[static_cast<std::size_t>(pos)]), "open");
+        server = std::make_unique<Store>(db);
+        quick = std::make_unique<Store>(db, "options='-c synchronous_commit=off'");
+    } else {
+        std::printf("PostgreSQL: not run (set KNJIGA_BENCH_DB to a server's connection string)\n");
+    }
 
     std::vector<Row> rows;
     long next_number = docs / 2 + 10;
@@ -356,7 +392,18 @@ int main(int argc, char** argv) {
         for (const auto& [h, ls] : work) lite.save(h, ls, card);
         const double s_lite = seconds_since(t) / count;
         const double y_lite = static_cast<double>(syncs - before) / count;
-        rows.push_back({name, s_store, s_lite, y_store, y_lite});
+        Row row{name, s_store, s_lite};
+        row.store_syncs = y_store;
+        row.sqlite_syncs = y_lite;
+        if (server) {
+            Store& on = durable ? *server : *quick;
+            const long trips = round_trips(on.isam);
+            t = Clock::now();
+            for (const auto& [h, ls] : work) on.save(h, ls, card);
+            row.server = seconds_since(t) / count;
+            row.trips = static_cast<double>(round_trips(on.isam) - trips) / count;
+        }
+        rows.push_back(row);
     };
     saves("save a 60-line output document, durable commit", true, 50);
     saves("save a 60-line output document, no syncs", false, 500);
@@ -376,7 +423,16 @@ int main(int argc, char** argv) {
         t = Clock::now();
         for (const Doc& d : pick) sink -= lite.show(d, header, line);
         const double s_lite = seconds_since(t) / shows;
-        rows.push_back({"show a document with its 10 lines", s_store, s_lite});
+        Row row{"show a document with its 10 lines", s_store, s_lite};
+        if (server) {
+            const long trips = round_trips(server->isam);
+            t = Clock::now();
+            for (const Doc& d : pick) sink -= server->show(d, header, line);
+            row.server = seconds_since(t) / shows;
+            row.trips = static_cast<double>(round_trips(server->isam) - trips) / shows;
+            for (const Doc& d : pick) sink += store.show(d, header, line);  // files - server: 0
+        }
+        rows.push_back(row);
         if (sink > 1e-3 || sink < -1e-3) std::printf("(the two sides differ: %g)\n", sink);
     }
 
@@ -386,6 +442,17 @@ int main(int argc, char** argv) {
         std::printf("%-50s %12.4f %12.4f %7.2fx", r.name, r.store * 1e3, r.sqlite * 1e3, r.sqlite / r.store);
         if (r.store_syncs >= 0) std::printf(" %6.2f %6.2f", r.store_syncs, r.sqlite_syncs);
         std::printf("\n");
+    }
+    if (server) {
+        std::printf("\n%-50s %12s %12s %8s %12s\n", "on PostgreSQL (per operation)", "store ms", "server ms",
+                    "ratio", "round trips");
+        for (const Row& r : rows)
+            std::printf("%-50s %12.4f %12.4f %7.1fx %12.1f\n", r.name, r.store * 1e3, r.server * 1e3,
+                        r.server / r.store, r.trips);
+        std::printf("(ratio = server time / store time; goal: a save under 2 ms; without syncs the\n"
+                    " server's commits do not wait for its log: synchronous_commit=off)\n");
+        server->isam.isam_close_all();
+        quick->isam.isam_close_all();
     }
     store.isam.isam_close_all();
     std::filesystem::remove_all(dir);

@@ -24,8 +24,10 @@
 
 #include "store/file_io.h"
 #include "store/filedef.h"
+#include "bench_server.h"
 #include "bench_sqlite.h"
 #include "store/isam.h"
+#include "store/pg_copy.h"
 #include "store/wal.h"
 
 namespace {
@@ -525,6 +527,181 @@ void start_up_and_recovery(const std::string& dir, int big) {
                 recover_s, rebuild_s, rebuild_s / recover_s);
 }
 
+// ---- the same on PostgreSQL -------------------------------------------------------
+
+struct ServerRow {
+    const char* name;
+    double files, server;
+    long trips, records;
+};
+
+[[noreturn]] void mismatch(const char* what, const long* got) {
+    std::fprintf(stderr, "%s: the files gave %ld records, the server %ld\n", what, got[0], got[1]);
+    std::exit(1);
+}
+
+// Every account's postings through the key 3 set: seconds; *trips the
+// round trips it took (on the server).
+double set_walk(Isam& isam, int k3, long* rows, long* trips) {
+    std::uint8_t kv[128];
+    std::vector<std::uint8_t> rec(kReclen);
+    const long t0 = round_trips(isam);
+    const auto t = Clock::now();
+    for (int a = 0; a < kAccounts; ++a) {
+        std::memset(kv, 0, sizeof kv);
+        std::snprintf(reinterpret_cast<char*>(kv), 7, "%06u", 100000 + static_cast<unsigned>(a) * 7);
+        for (int rc = isam.isam_get_ge_prefix(k3, kv, rec.data(), 6); rc == 0;
+             rc = isam.isam_next_in_set(k3, rec.data())) {
+            ++*rows;
+        }
+    }
+    *trips = round_trips(isam) - t0;
+    return seconds_since(t);
+}
+
+double scan(Isam& isam, int file, long* rows, long* trips) {
+    std::vector<std::uint8_t> rec(kReclen);
+    const long t0 = round_trips(isam);
+    const auto t = Clock::now();
+    for (int rc = isam.isam_first(file, rec.data()); rc == 0; rc = isam.isam_next(file, rec.data())) ++*rows;
+    *trips = round_trips(isam) - t0;
+    return seconds_since(t);
+}
+
+// The posting workloads, the document save and the reports over the large
+// file on the server, against the file store in the same run. The large
+// file and the document files come in by `knjiga baza uvoz`'s copy.
+void server_runs(const std::string& dir, const std::vector<Posting>& ps, int big) {
+    BenchDatabase db("store");
+    if (!db.ok()) {
+        std::printf("\nPostgreSQL: not run (set KNJIGA_BENCH_DB to a server's connection string)\n");
+        return;
+    }
+    std::printf("\nthe same on PostgreSQL (%s):\n", pg_redacted(db.conninfo()).c_str());
+    std::vector<ServerRow> rows;
+    std::vector<std::uint8_t> rec(kReclen);
+    const int n = static_cast<int>(ps.size());
+    {
+        Isam files(dir);
+        FileDef fdef = posting_def();
+        check(files.isam_open_files(fdef), "open");
+        Isam pg(".");
+        db.connect(pg);
+        FileDef def = posting_def();
+        check(pg.isam_create_files(def), "create");
+        auto t = Clock::now();
+        long trips0 = round_trips(pg);
+        for (int i = 0; i < n; i += 1000) {
+            check(pg.isam_begin(), "begin");
+            for (int j = i; j < std::min(n, i + 1000); ++j) {
+                ps[static_cast<std::size_t>(j)].to_record(rec.data());
+                check(pg.isam_add(def.file_no, rec.data()), "add");
+            }
+            check(pg.isam_commit(), "commit");
+        }
+        const double load = seconds_since(t);
+        rows.push_back({"1. load (1,000 adds per transaction)", 0, load, round_trips(pg) - trips0, n});
+        std::mt19937 rng(7);
+        std::uint8_t kv[128];
+        const int picks = std::min(n, 20000);
+        std::vector<int> pick(picks);
+        for (int& i : pick) i = static_cast<int>(rng() % ps.size());
+        double times[2];
+        long trips[2] = {0, 0};
+        Isam* both[2] = {&files, &pg};
+        const int k1[2] = {fdef.file_no + 1, def.file_no + 1};
+        for (int b = 0; b < 2; ++b) {
+            trips0 = round_trips(*both[b]);
+            t = Clock::now();
+            for (int i : pick) {
+                ps[static_cast<std::size_t>(i)].to_record(rec.data());
+                both[b]->isam_make_key(k1[b], rec.data(), kv);
+                check(both[b]->isam_get_eq(k1[b], kv, rec.data()), "get_eq");
+            }
+            times[b] = seconds_since(t);
+            trips[b] = round_trips(*both[b]) - trips0;
+        }
+        rows.push_back({"2. random look-ups on key 1", times[0], times[1], trips[1], picks});
+        long got[2] = {0, 0};
+        for (int b = 0; b < 2; ++b) times[b] = set_walk(*both[b], k1[b] + 2, &got[b], &trips[b]);
+        if (got[0] != n || got[1] != n) mismatch("set walk", got);
+        rows.push_back({"3. every account's postings (key 3 set)", times[0], times[1], trips[1], n});
+        got[0] = got[1] = 0;
+        for (int b = 0; b < 2; ++b) times[b] = scan(*both[b], k1[b] - 1, &got[b], &trips[b]);
+        if (got[0] != n || got[1] != n) mismatch("scan", got);
+        rows.push_back({"4. physical scan of all records", times[0], times[1], trips[1], n});
+    }
+    // The large posting file and the document files, copied into a
+    // database of their own (a copy goes into an empty one only).
+    BenchDatabase copied("big");
+    if (!copied.ok()) std::exit(1);
+    std::string why;
+    FileDef bigdef = posting_def();
+    bigdef.name = "fbig";
+    DocFiles f;
+    auto t = Clock::now();
+    if (pg_import_directory(copied.conninfo(), dir, {bigdef, f.hdr, f.lin, f.crd}, &why) != 0) {
+        std::fprintf(stderr, "server: %s\n", why.c_str());
+        std::exit(1);
+    }
+    const double copy_in = seconds_since(t);
+    {
+        Isam files(dir), pg(".");
+        copied.connect(pg);
+        FileDef a = bigdef, b = bigdef;
+        check(files.isam_open_files(a), "open");
+        check(pg.isam_open_files(b), "open");
+        double times[2];
+        long got[2] = {0, 0}, trips[2];
+        Isam* both[2] = {&files, &pg};
+        const int k3[2] = {a.file_no + 3, b.file_no + 3};
+        for (int i = 0; i < 2; ++i) times[i] = set_walk(*both[i], k3[i], &got[i], &trips[i]);
+        if (got[0] != got[1]) mismatch("large set walk", got);
+        rows.push_back({"5. report over the large file (key 3 set)", times[0], times[1], trips[1], got[1]});
+        got[0] = got[1] = 0;
+        for (int i = 0; i < 2; ++i) times[i] = scan(*both[i], k3[i] - 3, &got[i], &trips[i]);
+        rows.push_back({"6. physical scan of the large file", times[0], times[1], trips[1], got[1]});
+    }
+    double save_files = 0, save_server = 0, save_quick = 0;
+    long save_trips = 0;
+    {
+        Isam files(dir), pg(".");
+        copied.connect(pg);
+        DocFiles ff, fp;
+        for (FileDef* d : {&ff.hdr, &ff.lin, &ff.crd}) check(files.isam_open_files(*d), "open");
+        for (FileDef* d : {&fp.hdr, &fp.lin, &fp.crd}) check(pg.isam_open_files(*d), "open");
+        files.isam_set_sync(true);
+        constexpr int kSaves = 100;
+        double syncs_each = 0;  // the file store's syncs (the server's are its own)
+        save_files = store_saves(files, ff, 150000, kSaves, true, &syncs_each);
+        const long t0 = round_trips(pg);
+        save_server = store_saves(pg, fp, 150000, kSaves, true, &syncs_each);
+        save_trips = (round_trips(pg) - t0) / kSaves;
+        // Commits not waiting for the server's log to reach the disk: a
+        // crash of the server may lose the last saves, never half of one.
+        Isam quick(".");
+        copied.connect(quick, "options='-c synchronous_commit=off'");
+        DocFiles fq;
+        for (FileDef* d : {&fq.hdr, &fq.lin, &fq.crd}) check(quick.isam_open_files(*d), "open");
+        save_quick = store_saves(quick, fq, 160000, kSaves, true, &syncs_each);
+    }
+    std::printf("%-44s %10s %10s %8s %12s\n", "", "files s", "server s", "ratio", "round trips");
+    for (const ServerRow& r : rows) {
+        if (r.files > 0) {
+            std::printf("%-44s %10.4f %10.4f %7.2fx %12ld\n", r.name, r.files, r.server, r.server / r.files, r.trips);
+        } else {
+            std::printf("%-44s %10s %10.4f %8s %12ld\n", r.name, "-", r.server, "", r.trips);
+        }
+    }
+    std::printf("(ratio = server time / file store time; goal for the reports (3, 5): under 3x;\n"
+                " round trips of a walk: records / %d at most, never one per record)\n", kPgBatch);
+    std::printf("copy in (COPY) of %d + document files: %.2f s\n", big, copy_in);
+    std::printf("a %d-line document saved in one transaction, synced: files %.3f ms, server %.3f ms"
+                " (goal under 2 ms), %ld round trips a save\n",
+                kDocLines, save_files * 1e3, save_server * 1e3, save_trips);
+    std::printf("the same with synchronous_commit=off: %.3f ms\n", save_quick * 1e3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -667,6 +844,7 @@ int main(int argc, char** argv) {
     const int big = argc > 2 ? std::max(10000, std::atoi(argv[2])) : 1000000;
     document_saves(dir);
     start_up_and_recovery(dir, big);
+    server_runs(dir, ps, big);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return keep < -1 ? 1 : 0;

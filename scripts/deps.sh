@@ -15,9 +15,11 @@ knjiga_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-KNJIGA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core libxml2-dev)
+KNJIGA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core libxml2-dev
+                       libpq-dev)
 # locales: localedef, with which ./test makes its comma-decimal locale.
 # libxml2-utils, libsaxonhe-java, default-jre-headless: xmllint and Saxon-HE
 # validate the e-invoices against the tax administration's schema and rules.
+# postgresql: initdb and pg_ctl for the throwaway server of the tests.
 KNJIGA_TEST_PACKAGES=(libgtest-dev clang libclang-rt-dev libsqlite3-dev tmux poppler-utils sqlite3 locales
-                      libxml2-utils libsaxonhe-java default-jre-headless)
+                      libxml2-utils libsaxonhe-java default-jre-headless postgresql)

@@ -249,7 +249,31 @@ int Register::edit() {
             return 0;
         }
     }
-    return run_entry(Entry::Edit);
+    if (!hold_shown()) return 0;
+    run_entry(Entry::Edit);
+    ctx_.isam.isam_unlock_record(data_file());
+    return 0;
+}
+
+bool Register::hold_shown() {
+    Isam& isam = ctx_.isam;
+    if (isam.isam_server() == nullptr) return true;  // the files are this program's alone
+    int rc = reposition_on_main();
+    if (rc == kIsamOk) rc = isam.isam_lock_record(data_file());
+    if (rc == kIsamInUse) {
+        ctx_.screen.sm_message(kMsgHeldByOther);
+        return false;
+    }
+    // What another seat saved since it was shown is what is edited.
+    if (rc == kIsamOk) rc = isam.isam_reread(data_file(), scratch_.data());
+    if (rc != kIsamOk) {
+        isam.isam_unlock_record(data_file());
+        show_code(def_.msg_save_error, rc);
+        return false;
+    }
+    main_.copy_from(scratch_);
+    show();
+    return true;
 }
 
 int Register::run_entry(Entry mode) {
@@ -316,8 +340,18 @@ int Register::save(Entry mode) {
     if (rc != kIsamOk) {
         // The file's current record is the one shown again.
         if (has_record()) reposition_on_main();
+        if (duplicate && mode == Entry::Add && redraws_ < kRedraws && redraw_number()) {
+            ++redraws_;
+            const int again = save(mode);
+            redraws_ = 0;
+            return again;
+        }
         if (duplicate) {
             s.sm_message(mode == Entry::Add ? def_.msg_duplicate_add : def_.msg_duplicate_edit);
+            return 0;
+        }
+        if (rc == kIsamInUse) {
+            s.sm_message(kMsgSeatBusy);  // nothing was stored; the clerk may try again
             return 0;
         }
         show_code(def_.msg_save_error, rc);
@@ -355,10 +389,17 @@ bool Register::collect_lines(Entry mode, std::vector<RecordBuffer>* lines) {
 
 int Register::write_all(Entry mode, const std::vector<RecordBuffer>& lines, bool* header_duplicate) {
     Isam& isam = ctx_.isam;
-    int rc = isam.isam_begin();
-    if (rc != kIsamOk) return rc;
-    rc = write_in_transaction(mode, lines, header_duplicate);
-    if (rc != kIsamOk) roll_back();
+    // On a server a save another seat's lost race (a deadlock, a lock not
+    // had in time) rolled back is made again whole, a few times.
+    const int attempts = isam.isam_server() ? 3 : 1;
+    int rc = kIsamOk;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        rc = isam.isam_begin();
+        if (rc != kIsamOk) return rc;
+        rc = write_in_transaction(mode, lines, header_duplicate);
+        if (rc != kIsamOk) roll_back();
+        if (rc != kIsamInUse) break;
+    }
     return rc;
 }
 
@@ -436,8 +477,13 @@ int Register::remove() {
     Screen& s = ctx_.screen;
     if (!shows_stored_record()) return 0;  // nothing to delete
     const int field = s.sm_field_current();
-    if (s.sm_query(delete_question()) != key::YES) return 0;
+    if (!hold_shown()) return 0;
+    if (s.sm_query(delete_question()) != key::YES) {
+        ctx_.isam.isam_unlock_record(data_file());
+        return 0;
+    }
     const int rc = delete_all();
+    ctx_.isam.isam_unlock_record(data_file());
     if (rc != kIsamOk) {
         reposition_on_main();  // the record stays the file's current one
         show_code(def_.msg_delete_error, rc);

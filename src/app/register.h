@@ -184,6 +184,12 @@ struct RegisterDef {
 // Shown when a record to be saved begins with the byte 0xFF, which the data
 // file reserves for free slots.
 inline constexpr const char* kMsgFreeSlotByte = "Prvi znak zapisa ne smije biti znak 255.";
+// With the store on a server: the shown record is being edited (or
+// deleted) at another seat, so it cannot be edited or deleted here now.
+inline constexpr const char* kMsgHeldByOther = "Zapis upravo mijenja drugi korisnik.";
+// A save another seat kept from going through (it holds the books for a
+// run, or a lock was not had in time): nothing was stored.
+inline constexpr const char* kMsgSeatBusy = "Drugi korisnik upravo radi s knjigama; spremanje nije uspjelo, pokusajte ponovo.";
 // Shown when the store cannot roll a failed save back (%d: its code).
 inline constexpr const char* kMsgRollback = "GRESKA - PONISTAVANJE PROMJENA, (%d)";
 // Asked when Esc would drop what was typed into a header with lines (a new
@@ -230,7 +236,11 @@ public:
     // its message and keeps the user in input at the first field. Any other
     // failure shows msg_save_error and ends the command as EXIT would
     // (after_cancel): the form shows the stored record again, never a
-    // record that is not on file. Returns 0.
+    // record that is not on file. Returns 0. With the store on a server
+    // the record is held for this seat while it is edited or deleted
+    // (hold_shown): held elsewhere, kMsgHeldByOther and nothing more; a
+    // save another seat kept from going through shows kMsgSeatBusy and
+    // leaves the user in input.
     int add();
     int edit();
     // Asks delete_question(); on yes deletes the record on the screen with
@@ -341,6 +351,13 @@ protected:
     // After a successful add or rewrite: main holds the saved record, old the
     // record before (add: the saved record as well).
     virtual void after_save(Entry) {}
+    // An add refused for a duplicate header key: when the key's number was
+    // the one the register proposed, and another seat (the store on a
+    // server) took it meanwhile, the hook puts the next free number on the
+    // form and returns true, and the save is made again with it (at most
+    // kRedraws times). By default false: the duplicate message.
+    virtual bool redraw_number() { return false; }
+    static constexpr int kRedraws = 20;
     // EXIT during input, and a save that failed with an ISAM error (after
     // its message). Add: the current record is read again and shown;
     // edit: main is shown again.
@@ -381,6 +398,11 @@ private:
     // Rolls an open transaction back; a failing roll back shows its code.
     void roll_back();
     int reposition_on_main();
+    // On a server: holds the shown record for this seat (isam_lock_record)
+    // and shows it as stored now; false, after the message, when another
+    // seat holds it or it cannot be read. On the files: true.
+    bool hold_shown();
+    int redraws_ = 0;  // saves made again with a fresh number (redraw_number)
     int choose_from_list(bool silent);
 
     RegisterDef def_;

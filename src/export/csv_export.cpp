@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "store/data_file.h"
 #include "store/file_defs.h"
 #include "store/isam.h"
+#include "store/pg_copy.h"
+#include "store/pg_store.h"
 
 namespace knjiga {
 
@@ -342,7 +345,29 @@ int export_main(int argc, char** argv) {
         int overflow(int c) override { return c == EOF ? 0 : std::fputc(c, stderr); }
     } to_stderr;
     std::ostream log(&to_stderr);
-    return export_data(".", argc == 2 ? argv[1] : kDefaultOutDir, log);
+    const std::string out_dir = argc == 2 ? argv[1] : kDefaultOutDir;
+    std::string source;
+    const std::string conninfo = pg_setting(".", &source);
+    if (conninfo.empty()) return export_data(".", out_dir, log);
+    // The books on a server: written out as data files into a directory of
+    // the export's own first, then exported from there as from any other.
+    if (pg_names_password(conninfo)) {
+        log << "knjiga export: the setting (" << source << ") holds a password: put it in ~/.pgpass\n";
+        return 1;
+    }
+    char tmpl[] = "/tmp/knjiga-export-XXXXXX";
+    const char* tmp = ::mkdtemp(tmpl);
+    if (tmp == nullptr) {
+        log << "knjiga export: cannot make a temporary directory: " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    std::string why;
+    int status = pg_export_directory(conninfo, tmp, make_file_defs(), &why) == 0 ? 0 : 1;
+    if (status != 0) log << "knjiga export: " << why << "\n";
+    else status = export_data(tmp, out_dir, log);
+    std::error_code ec;
+    std::filesystem::remove_all(tmp, ec);
+    return status;
 }
 
 }  // namespace knjiga

@@ -14,7 +14,10 @@
 //                          as for the program): DIR/<file>.csv for each of
 //                          the eleven data files; DIR defaults to "csv" and
 //                          is made when it is missing. Exit status 0, or 1
-//                          after a message on standard error.
+//                          after a message on standard error. With the
+//                          books on a server (BAZA.CFG or KNJIGA_DB, see
+//                          store/pg_store.h) they are written out as data
+//                          files into a temporary directory first.
 //
 // CSV: fields separated by commas, lines ended by a line feed, a text in
 // double quotes (and its quotes doubled) when it holds a comma or a quote. The first line names the fields as the record layouts do

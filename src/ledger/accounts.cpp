@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/books_alone.h"
 #include "app/context.h"
 #include "ledger/transaction.h"
 #include "text/rounding.h"
@@ -210,6 +211,8 @@ int Accounts::clean_accounts() {
     Isam& isam = ctx_.isam;
     if (s.sm_query(kAskClean) != key::YES) return 0;
     if (s.sm_query(kAskCleanAgain) != key::YES) return 0;
+    const BooksAlone alone(ctx_);
+    if (!alone.held()) return 0;
     const int key = key_no(kKontoKey);
     if (key < 0) return 0;
     RecordBuffer displayed(&main().desc());
@@ -314,6 +317,8 @@ int Accounts::adjust_accounts() {
         s.sm_message(kMsgAdjusted);
     };
     hooks.bad_type = [&s](const RecordBuffer&) { s.sm_message(kMsgBadType); };
+    const BooksAlone alone(ctx_);
+    if (!alone.held()) return 0;
     bool differed = false;
     const int rc = reconcile(hooks, &differed);
     if (rc != kIsamOk)

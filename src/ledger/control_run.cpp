@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/books_alone.h"
 #include "app/context.h"
 #include "app/messages.h"
 #include "app/record_buffer.h"
@@ -48,6 +49,8 @@ int ControlRun::f_super_check() {
     Screen& s = ctx_.screen;
     Isam& isam = ctx_.isam;
     if (s.sm_query(kAsk) != key::YES) return 0;
+    const BooksAlone alone(ctx_);
+    if (!alone.held()) return 0;
     const int data = key_of(ctx_, kFtrans, 0);
     RecordBuffer p(find_record("ftrans"));
     if (data < 0 || isam.isam_first(data, p.data(), p.size()) != kIsamOk) {

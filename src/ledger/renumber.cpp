@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/books_alone.h"
 #include "app/context.h"
 #include "app/messages.h"
 #include "app/register.h"
@@ -195,6 +196,8 @@ int Renumbering::renum_nalog() {
     Report& out = ctx_.report;
     if (s.sm_query(kAsk) != key::YES) return 0;
     if (getdsc_n_input(s, 21, 1) != key::XMIT) return 0;
+    const BooksAlone alone(ctx_);
+    if (!alone.held()) return 0;
     if (!open_report(out, s)) return 0;
 
     out.prn_double_strike(1);

@@ -131,8 +131,20 @@ int Vouchers::get_last_nalog(const std::string& field_text, bool force) {
         s.sm_message(kMsgNoNumber);
         return 0;
     }
-    s.sm_field_put("n_nalog", zero_padded(next, 7));
+    const std::string number = zero_padded(next, 7);
+    s.sm_field_put("n_nalog", number);
+    proposed_ = number;
     return 0;
+}
+
+bool Vouchers::redraw_number() {
+    if (ctx_.isam.isam_server() == nullptr) return false;  // one seat: the user's own number
+    std::string shown;
+    ctx_.screen.sm_field_get(shown, "n_nalog");
+    if (proposed_.empty() || shown != proposed_) return false;  // a number typed by hand
+    const std::string before = proposed_;
+    get_last_nalog("", true);
+    return proposed_ != before;
 }
 
 // --- add, edit, delete ---------------------------------------------------------------------

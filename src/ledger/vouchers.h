@@ -116,6 +116,8 @@ protected:
     void prepare_add() override;
     void on_input_key(Entry mode, int key) override;
     bool before_save(Entry mode, RecordBuffer& record) override;
+    // On a server: the proposed number another seat took is drawn again.
+    bool redraw_number() override;
     bool check_line(Entry mode, int row, RecordBuffer& line) override;
     int apply_line(const RecordBuffer& line, int sign) override;
     void position_after_delete() override;
@@ -129,6 +131,7 @@ private:
 
     Accounts& accounts_;
     std::string current_type_;
+    std::string proposed_;  // the number get_last_nalog put in n_nalog last
     int entry_mode_ = kPlain;
     std::function<void()> invoice_filler_;
 };

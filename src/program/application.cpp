@@ -12,6 +12,7 @@
 #include "screen/keyset.h"
 #include "store/file_defs.h"
 #include "store/isam_codes.h"
+#include "store/pg_store.h"
 
 namespace knjiga {
 
@@ -244,6 +245,24 @@ int Application::open_one(FileDef& def, int index) {
     return isam_.isam_open_files(def);
 }
 
+int Application::connect_server() {
+    std::string source;
+    const std::string conninfo = pg_setting(directory_, &source);
+    if (conninfo.empty()) return 0;  // the data files in the directory
+    if (pg_names_password(conninfo)) {
+        console_begin();
+        console_.print(kPasswordInSetting, source.c_str());
+        return kIsamBadArgument;
+    }
+    std::string why;
+    const int rc = isam_.isam_connect(conninfo, &why);
+    if (rc == 0) return 0;
+    console_begin();
+    console_.print(kNoServer, source.c_str(), pg_redacted(conninfo).c_str());
+    console_.print("%s\n", why.c_str());
+    return rc;
+}
+
 void Application::open_error(int rc, const std::vector<std::string>& files) {
     console_begin();
     if (rc == kIsamInUse) console_.write(kInUse);  // says it all
@@ -252,6 +271,12 @@ void Application::open_error(int rc, const std::vector<std::string>& files) {
 }
 
 int Application::open_all_files() {
+    // The store on a database server when BAZA.CFG or KNJIGA_DB names one.
+    if (const int rc = connect_server()) {
+        restore_screen();
+        fatal_ = 1;
+        return rc;
+    }
     if (isam_.isam_init(kIsamBuffers, kIsamFileNumbers, kIsamNodeSectors) != 0) {
         screen_.sm_message("Greska INTISAM, FATALNA");
         restore_screen();

@@ -55,7 +55,18 @@ public:
     static constexpr const char* kCutShort =
         "\nDatoteka %s.dat: zadnji zapis je bio odrezan i nije se mogao sacuvati.\n";
 
-    // `directory` holds the data files and CONFIG.ZUR. Console lines go to
+    // Printed (with where the setting came from and the connection
+    // string without a password) when the database server of BAZA.CFG or
+    // KNJIGA_DB cannot be reached or holds tables of another version; the
+    // server's reason follows and the program ends.
+    static constexpr const char* kNoServer = "\nNe mogu raditi s bazom podataka (%s: %s):\n";
+    // Printed (with where the setting came from) when the setting names a
+    // password: it belongs in ~/.pgpass (or the file PGPASSFILE names).
+    static constexpr const char* kPasswordInSetting =
+        "\nPostavka baze (%s) sadrzi lozinku: upisite je u ~/.pgpass, ne u postavku.\n";
+
+    // `directory` holds the data files and CONFIG.ZUR (or BAZA.CFG, the
+    // connection string of a database server that holds the books). Console lines go to
     // `out`; the start-up waits read one character from `in`.
     explicit Application(Terminal& terminal, std::string directory = ".",
                          std::ostream& out = std::cout, std::istream& in = std::cin);
@@ -108,6 +119,9 @@ private:
     void restore_screen();
     void position_registers();
     int open_one(FileDef& def, int index);
+    // Connects the store to the server BAZA.CFG or KNJIGA_DB names (none:
+    // the data files). 0, or the code after the message was printed.
+    int connect_server();
     // "OPEN ERROR: n" and a line naming the file and what the code means:
     // the first of `files` (those the failed step opens), or the one of
     // them the program may not read or write.

@@ -1,5 +1,6 @@
 #include "stock/article_runs.h"
 
+#include "app/books_alone.h"
 #include "app/context.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -51,6 +52,8 @@ int ArticleRuns::calc_prmj() {
     if (s.sm_query(kAskAverage) != key::YES) return 0;
     const double months = s.sm_field_double("prosjek_mj");
     if (months == 0) return 0;
+    const BooksAlone alone(ctx_);
+    if (!alone.held()) return 0;
     RecordBuffer displayed(&articles_.main().desc());
     displayed.copy_from(articles_.main());
     if (visit_all([months](RecordBuffer& a) { a.set_number("s_prosjek", a.number("s_promtg") / months); }) == 0)
@@ -63,6 +66,8 @@ int ArticleRuns::sklad_new_year() {
     Screen& s = ctx_.screen;
     if (s.sm_query(kAskNewYear) != key::YES) return 0;
     if (s.sm_query(kAskNewYearAgain) != key::YES) return 0;
+    const BooksAlone alone(ctx_);
+    if (!alone.held()) return 0;
     RecordBuffer displayed(&articles_.main().desc());
     displayed.copy_from(articles_.main());
     const int visited = visit_all([](RecordBuffer& a) {

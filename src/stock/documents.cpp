@@ -131,7 +131,18 @@ int Documents::update_fak_num(const std::string& text, bool forced) {
         return 0;
     }
     s.sm_field_put("f_br", number);
+    proposed_ = right7(number);
     return 0;
+}
+
+bool Documents::redraw_number() {
+    if (ctx_.isam.isam_server() == nullptr) return false;  // one seat: the user's own number
+    std::string shown;
+    ctx_.screen.sm_field_get(shown, "f_br");
+    if (proposed_.empty() || right7(shown) != proposed_) return false;  // a number typed by hand
+    const std::string before = proposed_;
+    update_fak_num("", true);
+    return proposed_ != before;
 }
 
 // --- add, edit, copy, delete --------------------------------------------------------

@@ -105,6 +105,8 @@ protected:
     bool check_line(Entry mode, int row, RecordBuffer& line) override;
     int apply_line(const RecordBuffer& line, int sign) override;
     void after_save(Entry mode) override;
+    // On a server: the proposed number another seat took is drawn again.
+    bool redraw_number() override;
     void position_after_delete() override;
     // The search's default type "R" when the window opens empty.
     void prepare_search() override;
@@ -124,6 +126,7 @@ private:
     StockPosting& posting_;
     bool copy_mode_ = false;
     RecordBuffer probe_;
+    std::string proposed_;  // the number update_fak_num put in f_br last
 };
 
 }  // namespace knjiga

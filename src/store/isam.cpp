@@ -13,13 +13,14 @@
 #include "store/file_io.h"
 #include "store/index_file.h"
 #include "store/key_value.h"
+#include "store/pg_store.h"
+#include "store/set_slots.h"
 #include "store/wal.h"
 
 namespace knjiga {
 
 namespace {
 
-constexpr int kMaxSetSlots = 64;
 constexpr int kMaxFileNumbers = 4096;
 constexpr std::size_t kMaxKeysPerFile = 32;
 // A checkpoint follows the commit that takes the log past this.
@@ -48,7 +49,6 @@ struct SetState {
     std::uint8_t cursor[kMaxKeyLength];  // key value of the record read last
 };
 
-using SetSlot = std::unordered_map<int, SetState>;
 
 std::vector<IndexKeyInfo> key_infos(const FileDef& def) {
     std::vector<IndexKeyInfo> out;
@@ -201,9 +201,7 @@ struct Isam::Impl {
     std::string dir;
     std::vector<OpenFile*> numbers = std::vector<OpenFile*>(40, nullptr);
     std::vector<std::unique_ptr<OpenFile>> files;
-    SetSlot base_slot;
-    std::vector<SetSlot> slots;
-    int active_slot = 0;
+    SetSlots<SetState> sets;
     bool in_transaction = false;
     bool recovered = false;  // the log was looked at
     bool sync = true;
@@ -211,6 +209,7 @@ struct Isam::Impl {
     std::size_t cache_pages = 0;  // 0: each file's own bound
     FileLayer* io = &system_file_layer();
     std::unique_ptr<WriteAheadLog> wal;
+    std::unique_ptr<PgStore> pg;  // the store on a server (isam_connect)
     std::vector<OpenFile*> tx_files;  // changed in the open transaction
     std::uint8_t kbuf[kMaxKeyLength];
     std::uint8_t kbuf2[kMaxKeyLength];
@@ -218,7 +217,7 @@ struct Isam::Impl {
     std::string path(const FileDef& def, const char* ext) const {
         return dir + "/" + def.name + ext;
     }
-    SetSlot& slot() { return slots.empty() ? base_slot : slots[active_slot]; }
+    std::unordered_map<int, SetState>& slot() { return sets.active(); }
 
     // The open file and key (0 = the data file itself) of a number.
     OpenFile* resolve(int no, int* k) {
@@ -248,14 +247,7 @@ struct Isam::Impl {
     }
     int key_len(const OpenFile& f, int k) const { return key_value_length(f.def.keys[k - 1]); }
 
-    int take_numbers(std::size_t count) {
-        for (std::size_t b = 0; b + count <= numbers.size(); ++b) {
-            bool free = true;
-            for (std::size_t i = 0; i < count && free; ++i) free = numbers[b + i] == nullptr;
-            if (free) return static_cast<int>(b);
-        }
-        return -1;
-    }
+    int take_numbers(std::size_t count) { return first_free_numbers(numbers, count); }
 
     // What opening and creating a file definition share: the definition
     // checked, free numbers for the data file and its keys found (*base),
@@ -285,13 +277,7 @@ struct Isam::Impl {
         def.file_no = base;
     }
 
-    void forget_sets(int base, std::size_t keys) {
-        auto clear = [&](SetSlot& s) {
-            for (std::size_t i = 0; i <= keys; ++i) s.erase(base + static_cast<int>(i));
-        };
-        clear(base_slot);
-        for (SetSlot& s : slots) clear(s);
-    }
+    void forget_sets(int base, std::size_t keys) { sets.forget(base, keys); }
 
     int close_file(OpenFile* f) {
         // What the log holds for the file goes into it first.
@@ -479,6 +465,10 @@ struct Isam::Impl {
 
     // A file of the right record length for a buffer of `size` bytes.
     int fits(int no, std::size_t size) {
+        if (pg) {
+            const int len = pg->reclen(no);
+            return len < 0 ? kIsamBadNumber : size < static_cast<std::size_t>(len) ? kIsamBadArgument : kIsamOk;
+        }
         int k;
         OpenFile* f = resolve(no, &k);
         if (!f) return kIsamBadNumber;
@@ -606,6 +596,7 @@ Isam::Isam(std::string directory) : impl_(std::make_unique<Impl>()) {
 
 int Isam::isam_recover(bool* undone) {
     if (undone) *undone = false;
+    if (impl_->pg) return kIsamOk;
     if (!impl_->files.empty()) return kIsamBadArgument;
     const int rc = WriteAheadLog::recover(impl_->dir, *impl_->io, undone);
     if (rc == kIsamOk) impl_->recovered = true;
@@ -636,11 +627,13 @@ int Isam::isam_init(int buffers, int files, int node_sectors) {
     if (buffers < 1 || node_sectors < 1 || files < 1 || files > kMaxFileNumbers) {
         return kIsamBadArgument;
     }
+    if (impl_->pg) return impl_->pg->init(files);
     impl_->numbers.assign(files, nullptr);
     return kIsamOk;
 }
 
 int Isam::isam_open_files(FileDef& def) {
+    if (impl_->pg) return impl_->pg->open_files(def);
     int base = -1;
     std::unique_ptr<OpenFile> f;
     int rc = impl_->begin_open(def, &base, &f);
@@ -669,6 +662,7 @@ int Isam::isam_open_files(FileDef& def) {
 }
 
 int Isam::isam_create_files(FileDef& def) {
+    if (impl_->pg) return impl_->pg->create_files(def);
     int base = -1;
     std::unique_ptr<OpenFile> f;
     int rc = impl_->begin_open(def, &base, &f);
@@ -695,6 +689,7 @@ int Isam::isam_create_files(FileDef& def) {
 }
 
 int Isam::isam_close_files(FileDef& def) {
+    if (impl_->pg) return impl_->pg->close_files(def);
     int k;
     OpenFile* f = impl_->resolve(def.file_no, &k);
     if (!f || k != 0 || f->def.name != def.name) return kIsamBadNumber;
@@ -705,11 +700,13 @@ int Isam::isam_close_files(FileDef& def) {
 }
 
 int Isam::isam_checkpoint() {
+    if (impl_->pg) return impl_->pg->in_transaction() ? kIsamBadArgument : kIsamOk;  // the server's own
     if (impl_->in_transaction) return kIsamBadArgument;
     return impl_->checkpoint_log();
 }
 
 int Isam::isam_close_all() {
+    if (impl_->pg) return impl_->pg->close_all();
     if (impl_->in_transaction) isam_rollback();
     // Every commit into the files first; when that fails they are let go
     // as they are and the next opening plays the log back.
@@ -730,6 +727,7 @@ int Isam::isam_rebuild_files(FileDef& def) { return isam_rebuild_files(def, null
 
 int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
     if (notes) *notes = RebuildNotes{};
+    if (impl_->pg) return impl_->pg->rebuild_files(def);
     if (!def_valid(def) || impl_->in_transaction) return kIsamBadArgument;
     if (const int rc = impl_->ensure_recovered()) return rc;
     if (const int rc = impl_->checkpoint_log()) return rc;
@@ -827,6 +825,7 @@ int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
 }
 
 int Isam::isam_add(int file, const void* record) {
+    if (impl_->pg) return impl_->pg->add(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
@@ -858,6 +857,7 @@ int Isam::isam_add(int file, const void* record) {
 }
 
 int Isam::isam_rewrite(int file, const void* record) {
+    if (impl_->pg) return impl_->pg->rewrite(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
@@ -899,6 +899,7 @@ int Isam::isam_rewrite(int file, const void* record) {
 }
 
 int Isam::isam_delete(int file) {
+    if (impl_->pg) return impl_->pg->remove(file);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
@@ -925,6 +926,7 @@ int Isam::isam_delete(int file) {
 }
 
 int Isam::isam_reread(int file, void* record) {
+    if (impl_->pg) return impl_->pg->reread(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return kIsamBadNumber;
@@ -935,6 +937,7 @@ int Isam::isam_reread(int file, void* record) {
 }
 
 int Isam::isam_first(int key, void* record) {
+    if (impl_->pg) return impl_->pg->first(key, record);
     int k;
     OpenFile* f;
     if (const int rc = impl_->target(key, record, f, k)) return rc;
@@ -947,6 +950,7 @@ int Isam::isam_first(int key, void* record) {
 }
 
 int Isam::isam_last(int key, void* record) {
+    if (impl_->pg) return impl_->pg->last(key, record);
     int k;
     OpenFile* f;
     if (const int rc = impl_->target(key, record, f, k)) return rc;
@@ -962,6 +966,7 @@ int Isam::isam_last(int key, void* record) {
 }
 
 int Isam::isam_next(int key, void* record) {
+    if (impl_->pg) return impl_->pg->next(key, record);
     int k;
     OpenFile* f;
     if (const int rc = impl_->target(key, record, f, k)) return rc;
@@ -975,6 +980,7 @@ int Isam::isam_next(int key, void* record) {
 }
 
 int Isam::isam_prev(int key, void* record) {
+    if (impl_->pg) return impl_->pg->prev(key, record);
     int k;
     OpenFile* f;
     if (const int rc = impl_->target(key, record, f, k)) return rc;
@@ -991,6 +997,7 @@ int Isam::isam_prev(int key, void* record) {
 }
 
 int Isam::isam_get_eq(int key, const void* value, void* record) {
+    if (impl_->pg) return impl_->pg->get_eq(key, value, record);
     int k;
     OpenFile* f = impl_->resolve(key, &k);
     if (!f) return kIsamBadNumber;
@@ -1008,6 +1015,7 @@ int Isam::isam_get_eq(int key, const void* value, void* record) {
 }
 
 int Isam::isam_get_ge(int key, const void* value, void* record) {
+    if (impl_->pg) return impl_->pg->get_ge(key, value, record);
     int k;
     OpenFile* f = impl_->resolve(key, &k);
     if (!f) return kIsamBadNumber;
@@ -1020,38 +1028,42 @@ int Isam::isam_get_ge(int key, const void* value, void* record) {
 }
 
 int Isam::isam_get_ge_prefix(int key, const void* value, void* record, int n) {
+    if (impl_->pg) return impl_->pg->open_set(key, value, record, n, false);
     return impl_->open_set(key, value, record, n, false);
 }
 
 int Isam::isam_get_le_prefix(int key, const void* value, void* record, int n) {
+    if (impl_->pg) return impl_->pg->open_set(key, value, record, n, true);
     return impl_->open_set(key, value, record, n, true);
 }
 
-int Isam::isam_next_in_set(int key, void* record) { return impl_->step_set(key, record, true); }
+int Isam::isam_next_in_set(int key, void* record) {
+    if (impl_->pg) return impl_->pg->step_set(key, record, true);
+    return impl_->step_set(key, record, true);
+}
 
-int Isam::isam_prev_in_set(int key, void* record) { return impl_->step_set(key, record, false); }
+int Isam::isam_prev_in_set(int key, void* record) {
+    if (impl_->pg) return impl_->pg->step_set(key, record, false);
+    return impl_->step_set(key, record, false);
+}
 
 int Isam::isam_alloc_sets(int n) {
-    if (n < 1 || n > kMaxSetSlots) return kIsamBadArgument;
-    impl_->slots.assign(static_cast<std::size_t>(n), SetSlot{});
-    impl_->active_slot = 0;
-    return kIsamOk;
+    if (impl_->pg) return impl_->pg->alloc_sets(n);
+    return impl_->sets.alloc(n);
 }
 
 int Isam::isam_change_set(int slot) {
-    const int count = impl_->slots.empty() ? 1 : static_cast<int>(impl_->slots.size());
-    if (slot < 0 || slot >= count) return kIsamBadArgument;
-    impl_->active_slot = impl_->slots.empty() ? 0 : slot;
-    return kIsamOk;
+    if (impl_->pg) return impl_->pg->change_set(slot);
+    return impl_->sets.change(slot);
 }
 
 int Isam::isam_free_sets() {
-    impl_->slots.clear();
-    impl_->active_slot = 0;
-    return kIsamOk;
+    if (impl_->pg) return impl_->pg->free_sets();
+    return impl_->sets.free();
 }
 
 int Isam::isam_make_key(int key, const void* record, void* key_buf, int, int) {
+    if (impl_->pg) return impl_->pg->make_key(key, record, key_buf);
     int k;
     OpenFile* f = impl_->resolve(key, &k);
     if (!f || k == 0 || !record || !key_buf) return 0;
@@ -1084,6 +1096,7 @@ int Isam::isam_find_le_prefix(int key, const void* from, void* record, int n, st
 }
 
 long Isam::isam_record_count(int file) {
+    if (impl_->pg) return impl_->pg->record_count(file);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
     if (!f) return -1;
@@ -1091,6 +1104,7 @@ long Isam::isam_record_count(int file) {
 }
 
 int Isam::isam_begin() {
+    if (impl_->pg) return impl_->pg->begin();
     if (impl_->in_transaction) return kIsamBadArgument;
     for (auto& f : impl_->files) {
         if (const int rc = impl_->make_whole(*f)) return rc;
@@ -1100,11 +1114,13 @@ int Isam::isam_begin() {
 }
 
 int Isam::isam_commit() {
+    if (impl_->pg) return impl_->pg->commit();
     if (!impl_->in_transaction) return kIsamBadArgument;
     return impl_->commit();
 }
 
 int Isam::isam_rollback() {
+    if (impl_->pg) return impl_->pg->rollback();
     if (!impl_->in_transaction) return kIsamBadArgument;
     impl_->in_transaction = false;
     return impl_->rollback_memory();
@@ -1165,6 +1181,30 @@ int Isam::isam_prev_in_set(int key, void* record, std::size_t size) {
     return isam_prev_in_set(key, record);
 }
 
-bool Isam::isam_in_transaction() const { return impl_->in_transaction; }
+int Isam::isam_connect(const std::string& conninfo, std::string* message) {
+    if (!impl_->files.empty() || impl_->pg) return kIsamBadArgument;
+    auto pg = std::make_unique<PgStore>();
+    const int rc = pg->connect(conninfo, message);
+    if (rc == kIsamOk) impl_->pg = std::move(pg);
+    return rc;
+}
+
+PgStore* Isam::isam_server() { return impl_->pg.get(); }
+
+int Isam::isam_lock_record(int file) {
+    if (impl_->pg) return impl_->pg->lock_record(file);
+    return impl_->resolve(file, &file) ? kIsamOk : kIsamBadNumber;  // files are this seat's alone
+}
+
+int Isam::isam_unlock_record(int file) {
+    if (impl_->pg) return impl_->pg->unlock_record(file);
+    return impl_->resolve(file, &file) ? kIsamOk : kIsamBadNumber;
+}
+
+int Isam::isam_lock_books(bool exclusive) { return impl_->pg ? impl_->pg->lock_books(exclusive) : kIsamOk; }
+
+bool Isam::isam_in_transaction() const {
+    return impl_->pg ? impl_->pg->in_transaction() : impl_->in_transaction;
+}
 
 }  // namespace knjiga

@@ -64,6 +64,7 @@
 namespace knjiga {
 
 class FileLayer;
+class PgStore;
 
 inline constexpr std::size_t kDefaultCheckLimit = 1 << 20;
 
@@ -247,6 +248,22 @@ public:
     int isam_commit();
     int isam_rollback();
     bool isam_in_transaction() const;
+
+    // The store on a PostgreSQL server instead of the data files (see
+    // store/pg_store.h), before any file is opened; the directory is then
+    // used for nothing. 0, or 5 (no connection) / 43 (tables of another
+    // version) with the reason in *message; 22 with files open.
+    int isam_connect(const std::string& conninfo, std::string* message);
+    // The server's store (copies in and out, round trips); null on files.
+    PgStore* isam_server();
+    // Many seats on a server: the file's current record kept from the
+    // others until unlocked (11 when another seat holds it); the books
+    // for this seat alone (11 while another seat saves or holds them;
+    // false gives them back). On files, where one program holds every
+    // file, these only check the number.
+    int isam_lock_record(int file);
+    int isam_unlock_record(int file);
+    int isam_lock_books(bool exclusive);
 
 private:
     struct Impl;

@@ -33,6 +33,7 @@ struct KupdobTraits : ConformanceTraits {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Kupdob, RegisterConformance, KupdobTraits);
+INSTANTIATE_TYPED_TEST_SUITE_P(KupdobServer, RegisterConformance, OnServer<KupdobTraits>);
 
 }  // namespace
 }  // namespace knjiga::test

@@ -39,6 +39,7 @@ struct InterestTraits : ConformanceTraits {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Interest, RegisterConformance, InterestTraits);
+INSTANTIATE_TYPED_TEST_SUITE_P(InterestServer, RegisterConformance, OnServer<InterestTraits>);
 
 }  // namespace
 }  // namespace knjiga::test

@@ -18,6 +18,7 @@
 #include "stock/stock_area.h"
 #include "app_fixture.h"
 #include "common/dying_disk.h"
+#include "common/pg_database.h"
 #include "store/data_file.h"
 #include "store/file_defs.h"
 #include "store/file_io.h"
@@ -662,6 +663,52 @@ TEST(TerminalHangup, EndsTheProgramWithTheFilesClosed) {
     EXPECT_EQ(second.start(), Application::kRunning) << out2.str();
     EXPECT_EQ(out2.str(), "");
     second.shutdown();
+}
+
+// The books on a server, named by BAZA.CFG beside CONFIG.ZUR: the files
+// are made there and nothing in the directory; a server that cannot be
+// reached, a setting with a password and tables of another version each
+// end the start-up with a message naming the setting, status 1.
+TEST_F(StartupTest, BazaCfgPutsTheBooksOnTheServer) {
+    PgDatabase db;
+    ASSERT_TRUE(db.ok());
+    dir_.write("BAZA.CFG", "# the office's server\n" + db.conninfo() + "\n");
+    make_app();
+    ASSERT_EQ(app().start(), Application::kRunning) << out_.str();
+    EXPECT_NE(app().isam().isam_server(), nullptr);
+    for (const char* f : kFiles) EXPECT_FALSE(dir_.exists(std::string(f) + ".dat")) << f;
+    app().shutdown();
+    EXPECT_TRUE(db.sql("SELECT 1 FROM kd_sklad"));
+}
+
+TEST_F(StartupTest, AServerThatCannotBeUsedIsNamedAndEndsWithStatusOne) {
+    PgDatabase db;
+    ASSERT_TRUE(db.ok());
+    {
+        Isam isam(".");
+        std::string why;
+        ASSERT_EQ(isam.isam_connect(db.conninfo(), &why), 0) << why;
+    }
+    ASSERT_TRUE(db.sql("UPDATE knjiga_schema SET version = 7"));
+    const struct {
+        std::string setting, wanted;
+    } cases[] = {
+        {"host=/nonexistent-socket-dir port=5 dbname=knjiga",
+         "Ne mogu raditi s bazom podataka (" + dir_.file("BAZA.CFG") +
+             ": dbname=knjiga host=/nonexistent-socket-dir port=5)"},
+        {"host=/nonexistent-socket-dir password=tajna dbname=knjiga", "sadrzi lozinku"},
+        {db.conninfo(), "druge verzije (7)"},
+    };
+    for (const auto& c : cases) {
+        dir_.write("BAZA.CFG", c.setting + "\n");
+        out_.str("");
+        make_app();
+        EXPECT_EQ(app().start(), 1) << c.setting;
+        const std::string out = out_.str();
+        EXPECT_NE(out.find(c.wanted), std::string::npos) << out;
+        EXPECT_EQ(out.find("tajna"), std::string::npos) << out;
+        EXPECT_FALSE(dir_.exists("sklad.dat")) << "no data files made instead";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // In-memory terminals for the tests: keys in from a script, screen cells
 // out, with a record of the screen the user saw at every key the program
 // read, so a test can ask which message or question was waiting.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +54,26 @@ public:
         return n;
     }
 
+    // Runs `f` once, at the first key read while the screen shows `utf8`
+    // (another seat's work in the middle of this one's input).
+    void when_shown(std::string utf8, std::function<void()> f) {
+        hook_text_ = std::move(utf8);
+        hook_ = std::move(f);
+    }
+
     KeyEvent read_key() override {
         seen.push_back(mem.screen_utf8());
+        if (hook_ && seen.back().find(hook_text_) != std::string::npos) {
+            auto f = std::move(hook_);
+            hook_ = nullptr;
+            f();
+        }
         return mem.read_key();
     }
+
+private:
+    std::string hook_text_;
+    std::function<void()> hook_;
 };
 
 }  // namespace knjiga::test

@@ -21,6 +21,10 @@
 //       static std::string find_keys(int n);         // criteria choosing record n, End, Enter
 //   };
 //   INSTANTIATE_TYPED_TEST_SUITE_P(Kupdob, RegisterConformance, KupdobTraits);
+//   INSTANTIATE_TYPED_TEST_SUITE_P(KupdobServer, RegisterConformance, OnServer<KupdobTraits>);
+//
+// OnServer<T> runs the same register with the store on a database of the
+// test server (common/pg_database.h) instead of the data files.
 //
 // ConformanceTraits gives the defaults a traits class may hide: no further
 // functions, no records in other files, the start-up record the first one,
@@ -35,6 +39,7 @@
 
 #include "app/register.h"
 #include "common/area_fixture.h"
+#include "common/pg_database.h"
 #include "store/isam.h"
 
 namespace knjiga::test {
@@ -46,6 +51,12 @@ struct ConformanceTraits {
     static void prepare(Isam&, std::vector<FileDef>&) {}
     static constexpr bool kStartsAtLast = false;  // start-up record: last or first
     static constexpr const char* kEditValue = "IZMJENA";
+    static constexpr bool kOnServer = false;
+};
+
+template <class T>
+struct OnServer : T {
+    static constexpr bool kOnServer = true;
 };
 
 template <class T>
@@ -53,9 +64,14 @@ class RegisterConformance : public AreaFixture<typename T::Area> {
 protected:
     using Base = AreaFixture<typename T::Area>;
     void SetUp() override {
+        if (T::kOnServer) {
+            db = std::make_unique<PgDatabase>();
+            ASSERT_EQ(open_store(this->isam, Backend::kServer, db.get()), 0);
+        }
         Base::SetUp();
         T::prepare(this->isam, this->defs);
     }
+    std::unique_ptr<PgDatabase> db;
     void add_functions() override { T::add_functions(this->registry); }
 
     Register& reg() { return T::reg(*this->area); }

@@ -56,16 +56,7 @@ expect "Tip racuna: I"
 
 # The stock card: 10 in, 3 out; the movement list shows the outgoing
 # document (the type last worked with), then the incoming one.
-keys X
-wait_for "a) Skladiste" 5 || exit 1
-keys a
-wait_for "Nova_God" 5 || exit 1
-keys T
-wait_for "Unos polja za trazenje" 5 || exit 1
-text "VIJ"
-keys End
-wait_for "Trazenje skladisne kartice" 5 || exit 1
-keys Enter
+documents_to_card VIJ
 wait_for "Artikl:  VIJAK M8" 5 || exit 1
 expect "Stanje:           7.000"
 expect "KUPAC"

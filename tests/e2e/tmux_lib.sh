@@ -136,3 +136,18 @@ pick_article() {
     keys Enter
     sleep 0.3
 }
+
+# From the document form back to the article form, and the card whose name
+# begins with START found and shown.
+documents_to_card() {
+    keys X
+    wait_for "a) Skladiste" 5 || exit 1
+    keys a
+    wait_for "Nova_God" 5 || exit 1
+    keys T
+    wait_for "Unos polja za trazenje" 5 || exit 1
+    text "$1"
+    keys End
+    wait_for "Trazenje skladisne kartice" 5 || exit 1
+    keys Enter
+}

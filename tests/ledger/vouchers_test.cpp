@@ -4,6 +4,7 @@
 // closing an open item, copying a private voucher and the search.
 #include "app/function_registry.h"
 #include "app/lookups.h"
+#include "common/pg_database.h"
 #include "ledger_fixture.h"
 #include "screen/keys.h"
 #include "store/isam_codes.h"
@@ -73,6 +74,36 @@ TEST_F(VouchersTest, SavingPostsEveryLineAndAddsToTheAccountTotals) {
     EXPECT_EQ(pot("2200"), 100);
     EXPECT_EQ(field("t_saldo_dug"), "100.00");
     EXPECT_FALSE(term.ever_showed("GRESKA"));
+}
+
+// On a server: while this clerk types a voucher under the proposed number,
+// another seat saves one under it; the save draws the next number and
+// goes through, with its postings, and no duplicate is shown.
+class VouchersOnServer : public VouchersTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(open_store(isam, Backend::kServer, &db), 0);
+        VouchersTest::SetUp();
+    }
+    PgDatabase db;
+};
+
+TEST_F(VouchersOnServer, ANumberAnotherSeatTookIsDrawnAgainAtTheSave) {
+    open_nalog();
+    term.when_shown("0000001", [this] {
+        Isam other(".");
+        std::string why;
+        ASSERT_EQ(other.isam_connect(db.conninfo(), &why), 0) << why;
+        std::vector<FileDef> d = make_file_defs();
+        ASSERT_EQ(other.isam_open_files(d[kNalog]), 0);
+        ASSERT_EQ(other.isam_add(d[kNalog].file_no, record(Voucher{"N", "0000001", "010126"}).data()), 0);
+    });
+    term.type(new_voucher("N", {{"1200", "kupac", "100", ""}, {"2200", "dobavljac", "", "100"}}));
+    v.add();
+    EXPECT_EQ(voucher_keys(), (std::vector<std::string>{"N 0000001", "N 0000002"}));
+    EXPECT_EQ(posting_keys(), (std::vector<std::string>{"N 0000002 1200", "N 0000002 2200"}));
+    EXPECT_FALSE(term.ever_showed(Vouchers::kMsgDuplicateAdd));
+    EXPECT_EQ(dug("1200"), 100);
 }
 
 TEST_F(VouchersTest, NumbersArePerSeriesWithNAndOSharingOne) {

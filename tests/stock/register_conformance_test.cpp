@@ -31,6 +31,7 @@ struct SkladTraits : ConformanceTraits {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Sklad, RegisterConformance, SkladTraits);
+INSTANTIATE_TYPED_TEST_SUITE_P(SkladServer, RegisterConformance, OnServer<SkladTraits>);
 
 }  // namespace
 }  // namespace knjiga::test

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "common/pg_database.h"
 #include "store_fixture.h"
 
 namespace knjiga {
@@ -18,12 +19,16 @@ using test::article_def;
 using test::article_rec;
 using test::line_def;
 using test::line_rec;
+using test::Backend;
 using test::TempDir;
 using Rec = std::vector<std::uint8_t>;
 
-class IsamOps : public ::testing::Test {
+// The operations on either backend (the data files, or a database).
+class IsamOps : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
+        if (GetParam() == Backend::kServer) db = std::make_unique<test::PgDatabase>();
+        ASSERT_EQ(test::open_store(isam, GetParam(), db.get()), 0);
         ASSERT_EQ(isam.isam_create_files(lines), 0);
         ASSERT_EQ(isam.isam_create_files(articles), 0);
     }
@@ -48,13 +53,14 @@ protected:
     }
 
     TempDir dir;
+    std::unique_ptr<test::PgDatabase> db;
     Isam isam{dir.path()};
     FileDef lines = line_def();
     FileDef articles = article_def();
     Rec r = Rec(32);
 };
 
-TEST_F(IsamOps, NumbersFollowTheDefinitionOrder) {
+TEST_P(IsamOps, NumbersFollowTheDefinitionOrder) {
     EXPECT_EQ(lines.file_no, 0);
     EXPECT_EQ(articles.file_no, 4);  // the line file and its three keys
     FileDef third = line_def("third");
@@ -62,7 +68,7 @@ TEST_F(IsamOps, NumbersFollowTheDefinitionOrder) {
     EXPECT_EQ(third.file_no, 7);
 }
 
-TEST_F(IsamOps, NamesDifferingInCaseCollide) {
+TEST_P(IsamOps, NamesDifferingInCaseCollide) {
     Rec a(238);
     ASSERT_EQ(isam.isam_add(articles.file_no, article_rec("Vijak", "1").data()), 0);
     EXPECT_EQ(isam.isam_add(articles.file_no, article_rec("VIJAK", "2").data()), 2);
@@ -77,7 +83,7 @@ TEST_F(IsamOps, NamesDifferingInCaseCollide) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(k)), "ABC{Z");
 }
 
-TEST_F(IsamOps, DuplicatesKeepEntryOrder) {
+TEST_P(IsamOps, DuplicatesKeepEntryOrder) {
     ASSERT_EQ(add_line("D1", 1, "Firma"), 0);
     ASSERT_EQ(add_line("D2", 1, "Alfa"), 0);
     ASSERT_EQ(add_line("D3", 1, "FIRMA"), 0);
@@ -92,14 +98,14 @@ TEST_F(IsamOps, DuplicatesKeepEntryOrder) {
     EXPECT_EQ(names({r}), "D3/1");
 }
 
-TEST_F(IsamOps, DatesSortByYearThenMonthThenDay) {
+TEST_P(IsamOps, DatesSortByYearThenMonthThenDay) {
     ASSERT_EQ(add_line("A", 1, "p", "311299"), 0);
     ASSERT_EQ(add_line("B", 1, "p", "010100"), 0);
     ASSERT_EQ(add_line("C", 1, "p", "150699"), 0);
     EXPECT_EQ(names(test::walk(isam, lines.file_no + 3, 32)), "B/1 C/1 A/1");
 }
 
-TEST_F(IsamOps, LinesComeBackInLineOrderAfterReAdding) {
+TEST_P(IsamOps, LinesComeBackInLineOrderAfterReAdding) {
     for (int i : {3, 1, 2}) ASSERT_EQ(add_line("DOC", i, "p"), 0);
     ASSERT_EQ(isam.isam_get_eq(lines.file_no + 1, key(lines.file_no + 1, line_rec("DOC", 1, "")).data(), r.data()), 0);
     ASSERT_EQ(isam.isam_delete(lines.file_no), 0);
@@ -110,7 +116,7 @@ TEST_F(IsamOps, LinesComeBackInLineOrderAfterReAdding) {
 // The searches from a record holding the key's values: the key value is
 // built from it (it may be the record read into) and the reads are the
 // keyed ones.
-TEST_F(IsamOps, FindsBuildTheKeyFromARecord) {
+TEST_P(IsamOps, FindsBuildTheKeyFromARecord) {
     for (const char* d : {"B", "D", "F"})
         for (int i : {1, 2}) ASSERT_EQ(add_line(d, i, "p"), 0);
     const int k1 = lines.file_no + 1;
@@ -132,7 +138,7 @@ TEST_F(IsamOps, FindsBuildTheKeyFromARecord) {
     EXPECT_EQ(isam.isam_find_eq(k1, probe.data(), r.data(), 8), 22);
 }
 
-TEST_F(IsamOps, GetGeAndEnds) {
+TEST_P(IsamOps, GetGeAndEnds) {
     for (const char* d : {"B", "D", "F"}) ASSERT_EQ(add_line(d, 1, "p"), 0);
     const int k1 = lines.file_no + 1;
     ASSERT_EQ(isam.isam_get_ge(k1, key(k1, line_rec("C", 0, "")).data(), r.data()), 0);
@@ -151,7 +157,7 @@ TEST_F(IsamOps, GetGeAndEnds) {
     EXPECT_EQ(isam.isam_get_ge(lines.file_no, key(k1, line_rec("A", 0, "")).data(), r.data()), 101);
 }
 
-TEST_F(IsamOps, NoCurrentRecord) {
+TEST_P(IsamOps, NoCurrentRecord) {
     EXPECT_EQ(isam.isam_reread(lines.file_no, r.data()), 100);
     EXPECT_EQ(isam.isam_next(lines.file_no + 1, r.data()), 100);
     EXPECT_EQ(isam.isam_prev(lines.file_no, r.data()), 100);
@@ -161,7 +167,7 @@ TEST_F(IsamOps, NoCurrentRecord) {
     EXPECT_EQ(isam.isam_next_in_set(lines.file_no + 1, r.data()), 100);
 }
 
-TEST_F(IsamOps, NextAfterDeleteGoesOnFromTheDeletedRecord) {
+TEST_P(IsamOps, NextAfterDeleteGoesOnFromTheDeletedRecord) {
     for (const char* d : {"A", "B", "C"}) ASSERT_EQ(add_line(d, 1, "p"), 0);
     const int k1 = lines.file_no + 1;
     ASSERT_EQ(isam.isam_get_eq(k1, key(k1, line_rec("B", 1, "")).data(), r.data()), 0);
@@ -176,7 +182,7 @@ TEST_F(IsamOps, NextAfterDeleteGoesOnFromTheDeletedRecord) {
     EXPECT_EQ(names({r}), "A/1");
 }
 
-TEST_F(IsamOps, RewriteMovesKeysAndRefusesDuplicates) {
+TEST_P(IsamOps, RewriteMovesKeysAndRefusesDuplicates) {
     ASSERT_EQ(add_line("A", 1, "p"), 0);
     ASSERT_EQ(add_line("B", 1, "q"), 0);
     EXPECT_EQ(isam.isam_rewrite(lines.file_no, line_rec("A", 1, "z").data()), 2);
@@ -190,7 +196,7 @@ TEST_F(IsamOps, RewriteMovesKeysAndRefusesDuplicates) {
     EXPECT_EQ(isam.isam_record_count(lines.file_no), 2);
 }
 
-TEST_F(IsamOps, RecordStartingWithFFIsRefused) {
+TEST_P(IsamOps, RecordStartingWithFFIsRefused) {
     Rec bad = line_rec("A", 1, "p");
     bad[0] = 0xFF;
     EXPECT_EQ(isam.isam_add(lines.file_no, bad.data()), 22);
@@ -199,7 +205,7 @@ TEST_F(IsamOps, RecordStartingWithFFIsRefused) {
     EXPECT_EQ(isam.isam_record_count(lines.file_no), 1);
 }
 
-TEST_F(IsamOps, BadNumbersAndArguments) {
+TEST_P(IsamOps, BadNumbersAndArguments) {
     EXPECT_EQ(isam.isam_first(39, r.data()), 9);
     EXPECT_EQ(isam.isam_first(-1, r.data()), 9);
     EXPECT_EQ(isam.isam_add(400, r.data()), 9);
@@ -215,7 +221,7 @@ TEST_F(IsamOps, BadNumbersAndArguments) {
     EXPECT_EQ(isam.isam_close_files(unknown), 9);
 }
 
-TEST_F(IsamOps, EmptiedTreesShrinkAndGrowAgain) {
+TEST_P(IsamOps, EmptiedTreesShrinkAndGrowAgain) {
     // Enough lines for several node levels, deleted in a scattered order.
     const int n = 2000;
     for (int i = 0; i < n; ++i) {
@@ -238,6 +244,9 @@ TEST_F(IsamOps, EmptiedTreesShrinkAndGrowAgain) {
     EXPECT_EQ(test::walk(isam, lines.file_no + 3, 32).size(), 300u);
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, IsamOps, ::testing::Values(Backend::kFiles, Backend::kServer),
+                         test::backend_name);
+
 TEST(IsamInit, NumbersAndNodeSize) {
     TempDir dir;
     Isam isam(dir.path());
@@ -250,7 +259,7 @@ TEST(IsamInit, NumbersAndNodeSize) {
     ASSERT_EQ(isam.isam_init(6, 40, 16), 0);
 }
 
-TEST_F(IsamOps, PrefixSets) {
+TEST_P(IsamOps, PrefixSets) {
     ASSERT_EQ(add_line("AB1", 1, "p"), 0);
     ASSERT_EQ(add_line("AB1", 2, "p"), 0);
     ASSERT_EQ(add_line("AB2", 1, "p"), 0);
@@ -283,7 +292,7 @@ TEST_F(IsamOps, PrefixSets) {
     EXPECT_EQ(isam.isam_next_in_set(k1, r.data()), 101);
 }
 
-TEST_F(IsamOps, SetGoesOnAfterDeleteAndRewriteOfItsRecords) {
+TEST_P(IsamOps, SetGoesOnAfterDeleteAndRewriteOfItsRecords) {
     for (int i = 1; i <= 4; ++i) ASSERT_EQ(add_line("DOC", i, "p"), 0);
     ASSERT_EQ(add_line("DOD", 1, "p"), 0);
     const int k1 = lines.file_no + 1;
@@ -310,7 +319,7 @@ TEST_F(IsamOps, SetGoesOnAfterDeleteAndRewriteOfItsRecords) {
     EXPECT_EQ(names(test::walk(isam, k1, 32)), "DOD/1 NEW/1 NEW/2 NEW/3");
 }
 
-TEST_F(IsamOps, SetSurvivesOtherReadsOfItsFile) {
+TEST_P(IsamOps, SetSurvivesOtherReadsOfItsFile) {
     for (int i = 1; i <= 3; ++i) ASSERT_EQ(add_line("S", i, "p"), 0);
     ASSERT_EQ(add_line("T", 1, "p"), 0);
     const int k1 = lines.file_no + 1;
@@ -321,7 +330,7 @@ TEST_F(IsamOps, SetSurvivesOtherReadsOfItsFile) {
     EXPECT_EQ(names({r}), "S/2");
 }
 
-TEST_F(IsamOps, NestedSets) {
+TEST_P(IsamOps, NestedSets) {
     // Slot 0 walks the articles starting with "K", slot 1 the lines of each.
     for (const char* a : {"K1", "K2", "L1"}) {
         ASSERT_EQ(isam.isam_add(articles.file_no, article_rec(a, a).data()), 0);
@@ -354,7 +363,7 @@ TEST_F(IsamOps, NestedSets) {
     EXPECT_EQ(isam.isam_change_set(1), 22);
 }
 
-TEST_F(IsamOps, FreeSetsReturnsToTheFirstSlot) {
+TEST_P(IsamOps, FreeSetsReturnsToTheFirstSlot) {
     for (int i = 1; i <= 3; ++i) ASSERT_EQ(add_line("S", i, "p"), 0);
     const int k1 = lines.file_no + 1;
     ASSERT_EQ(isam.isam_get_ge_prefix(k1, key(k1, line_rec("S", 0, "")).data(), r.data(), 8), 0);
@@ -396,14 +405,18 @@ TEST(IsamExclusive, SecondOpenerGetsInUse) {
 // Random adds, rewrites and deletes against a model, with the files closed
 // and opened again between rounds: every key walks in the model's order.
 // Also with a cache of a few pages, checked as read: pages come and go
-// all the time.
-class IsamModel : public ::testing::TestWithParam<std::tuple<std::size_t, bool>> {};
+// all the time; and on the server.
+class IsamModel : public ::testing::TestWithParam<std::tuple<std::size_t, bool, Backend>> {};
 
 TEST_P(IsamModel, RandomChangesAgreeWithModel) {
     TempDir dir;
     const bool small_cache = std::get<1>(GetParam());
+    const Backend backend = std::get<2>(GetParam());
+    std::unique_ptr<test::PgDatabase> db;
+    if (backend == Backend::kServer) db = std::make_unique<test::PgDatabase>();
     auto fresh = [&] {
         auto i = std::make_unique<Isam>(dir.path());
+        EXPECT_EQ(test::open_store(*i, backend, db.get()), 0);
         if (small_cache) {
             i->isam_set_cache_pages(4);
             i->isam_set_check_limit(0);
@@ -501,7 +514,10 @@ TEST_P(IsamModel, RandomChangesAgreeWithModel) {
 
 INSTANTIATE_TEST_SUITE_P(RecordSizes, IsamModel,
                          ::testing::Combine(::testing::Values(std::size_t{32}, std::size_t{128}),
-                                            ::testing::Bool()));
+                                            ::testing::Bool(), ::testing::Values(Backend::kFiles)));
+INSTANTIATE_TEST_SUITE_P(Server, IsamModel,
+                         ::testing::Combine(::testing::Values(std::size_t{32}, std::size_t{128}),
+                                            ::testing::Values(false), ::testing::Values(Backend::kServer)));
 
 }  // namespace
 }  // namespace knjiga
