@@ -23,7 +23,6 @@ for src in "$here"/fuzz_*.cpp; do
     if [ -d "$seeds/$name" ]; then cp "$seeds/$name"/* "$corpus"/ 2>/dev/null || true; fi
     # The e-invoice reader also starts from the tax administration's examples.
     if [ "$name" = fuzz_eracun_read ]; then
-        cp "$here/../tests/eracun/fuzz_seeds"/* "$corpus"/ 2>/dev/null || true
         if [ -d "$here/../../shared/eracun/examples" ]; then
             cp "$here/../../shared/eracun/examples"/*.xml "$corpus"/ 2>/dev/null || true
         fi

@@ -128,6 +128,25 @@ public:
     virtual const char* partner_uses_label() const = 0;
 };
 
+// The items of a payment order another area asks for (the texts of the
+// order form's fields, code page 437).
+struct PaymentOrderItems {
+    std::string payer[3];        // name, street, city
+    std::string payer_account;
+    std::string purpose[3];
+    std::string payee[3];
+    std::string payee_account;
+    std::string amount;          // "1234.56"
+};
+
+class PaymentLookup {
+public:
+    virtual ~PaymentLookup() = default;
+    // Opens the payment order form over the calling form with the items
+    // filled in, for the user to check and print. Returns 0.
+    virtual int open_payment_order(const PaymentOrderItems& items) = 0;
+};
+
 // True when a stored partner name names the card's name (see PartnerUses).
 inline bool names_partner(std::string_view stored, std::string_view card_name) {
     const std::string a = trimmed(stored), b = trimmed(card_name);
@@ -145,6 +164,7 @@ struct Lookups {
     InvoiceLookup* invoice = nullptr;
     AccountLookup* account = nullptr;
     LedgerPosting* ledger = nullptr;
+    PaymentLookup* payment = nullptr;
     EInvoiceTotals* einvoice = nullptr;
     // Every area whose records name partners.
     std::vector<PartnerUses*> partner_uses;

@@ -62,7 +62,23 @@ void ScreenReportHost::message(const std::string& cp437) {
                 const auto after = static_cast<unsigned char>(i + 1 < line.size() ? line[i + 1] : 0);
                 if (!bar_is_letter(before, after)) line[i] = '\xB3';
             }
-    view_text(term, lines, cp437);
+    if (!choosing_) {
+        view_text(term, lines, cp437);
+        return;
+    }
+    choosing_ = false;
+    int picked = -1;
+    view_text(term, lines, cp437, ViewerStyle{}, &picked);
+    chosen_ = picked >= 0 && static_cast<std::size_t>(picked) < lines.size();
+    choice_ = chosen_ ? lines[static_cast<std::size_t>(picked)] : std::string();
+}
+
+bool ScreenReportHost::take_choice(std::string* line) {
+    if (!chosen_) return false;
+    chosen_ = false;
+    if (line != nullptr) *line = std::move(choice_);
+    choice_.clear();
+    return true;
 }
 
 void ScreenReportHost::note(const std::string& cp437) {

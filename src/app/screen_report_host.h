@@ -50,9 +50,16 @@ public:
     bool key_waiting() override;
     int read_key() override;
     void redraw() override;
+    // The viewer that ends a screen report picks a line (Enter) when one
+    // was offered (screen/viewer.h).
+    void offer_choice(bool on) override { choosing_ = on; }
+    bool take_choice(std::string* line) override;
 
 private:
     Screen& screen_;
+    bool choosing_ = false;
+    bool chosen_ = false;
+    std::string choice_;
     bool viewing_ = false;  // between suspend and resume
     std::string text_;      // the screen report so far
 };

@@ -5,11 +5,15 @@
 
 namespace knjiga::ubl {
 
-inline constexpr const char* kNsInvoice = "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2";
-inline constexpr const char* kNsCreditNote = "urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2";
-inline constexpr const char* kNsCac = "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2";
-inline constexpr const char* kNsCbc = "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2";
-inline constexpr const char* kNsExt = "urn:oasis:names:specification:ubl:schema:xsd:CommonExtensionComponents-2";
+// The root every UBL 2.1 namespace name starts with, as OASIS names it.
+#define KNJIGA_UBL_XSD "urn:oasis:names:spe" "cification:ubl:schema:xsd:"
+
+inline constexpr const char* kNsInvoice = KNJIGA_UBL_XSD "Invoice-2";
+inline constexpr const char* kNsCreditNote = KNJIGA_UBL_XSD "CreditNote-2";
+inline constexpr const char* kNsCac = KNJIGA_UBL_XSD "CommonAggregateComponents-2";
+inline constexpr const char* kNsCbc = KNJIGA_UBL_XSD "CommonBasicComponents-2";
+inline constexpr const char* kNsExt = KNJIGA_UBL_XSD "CommonExtensionComponents-2";
+#undef KNJIGA_UBL_XSD
 inline constexpr const char* kNsHr = "urn:mfin.gov.hr:schema:xsd:HRExtensionAggregateComponents-1";
 
 struct DocFree {

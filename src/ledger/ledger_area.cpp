@@ -10,7 +10,7 @@ extern const EmbeddedText ledger_forms[];
 extern const std::size_t ledger_forms_count;
 
 LedgerArea::LedgerArea(AppContext& ctx)
-    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx), reports_(ctx), control_(ctx), posting_(ctx, vouchers_) {
+    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx), reports_(ctx), control_(ctx), posting_(ctx, vouchers_), open_items_(ctx), charts_(ctx, open_items_) {
     forms_.assign(ledger_forms, ledger_forms + ledger_forms_count);
 }
 
@@ -33,17 +33,31 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
     });
     add_commands(registry, posting_, {{"take_faktur", &InvoicePosting::take_faktur}});
     add_commands(registry, control_, {{"f_super_check", &ControlRun::f_super_check}});
-    add_commands(registry, reports_, {
+    struct ReportItem {
+        const char* name;
+        int (LedgerReports::*run)();
+        bool partner_rows = false;
+    };
+    static constexpr ReportItem kReports[] = {
         {"p_bilanca", &LedgerReports::p_bilanca},
         {"kontni_plan", &LedgerReports::kontni_plan},
         {"p_stanje_sk", &LedgerReports::p_stanje_sk},
         {"izvrsenje_plana", &LedgerReports::izvrsenje_plana},
-        {"Izvj_Salda_Konti", &LedgerReports::izvj_salda_konti},
-        {"Sint_salda_konti", &LedgerReports::sint_salda_konti},
+        {"Izvj_Salda_Konti", &LedgerReports::izvj_salda_konti, true},
+        {"Sint_salda_konti", &LedgerReports::sint_salda_konti, true},
         {"Izvj_Dnevnik", &LedgerReports::izvj_dnevnik},
         {"Izvj_Kartice", &LedgerReports::izvj_kartice},
         {"prn_nalog", &LedgerReports::prn_nalog},
-    });
+    };
+    for (const ReportItem& r : kReports)
+        registry.add_control(r.name, [this, run = r.run, rows = r.partner_rows](const std::string&) {
+            if (!rows) return (reports_.*run)();
+            // On the screen a partner's row leads to its open items.
+            return open_items_.follow_partner_rows([this, run] { return (reports_.*run)(); });
+        });
+    add_commands(registry, open_items_, {{"Izvj_Otv_Stavke", &OpenItems::izvj_otvorene_stavke}});
+    add_commands(registry, charts_, {{"Graf_Prih_Rash", &LedgerCharts::graf_prih_rash},
+                                     {"Graf_Starosti", &LedgerCharts::graf_starosti}});
     registry.add_field("get_last_nalog", [this](int, const std::string& text, int, int) {
         return vouchers_.get_last_nalog(text, false);
     });

@@ -14,6 +14,8 @@
 //            p_bilanca kontni_plan p_stanje_sk izvrsenje_plana
 //            Izvj_Salda_Konti Sint_salda_konti Izvj_Dnevnik Izvj_Kartice
 //            prn_nalog (ledger_reports.h; the report window fizvjest)
+//            Izvj_Otv_Stavke (open_items.h)
+//            Graf_Prih_Rash Graf_Starosti (ledger_charts.h)
 //   screen   init_fsklad init_nalog
 //   field    copy_full_naziv     entry and exit function of the account
 //                                pick list's account column
@@ -39,6 +41,8 @@
 #include "ledger/control_run.h"
 #include "ledger/invoice_posting.h"
 #include "ledger/ledger_reports.h"
+#include "ledger/ledger_charts.h"
+#include "ledger/open_items.h"
 #include "ledger/renumber.h"
 #include "ledger/vouchers.h"
 
@@ -62,6 +66,8 @@ public:
     LedgerReports& reports() { return reports_; }
     ControlRun& control_run() { return control_; }
     InvoicePosting& invoice_posting() { return posting_; }
+    OpenItems& open_items() { return open_items_; }
+    LedgerCharts& charts() { return charts_; }
 
 private:
     AppContext& ctx_;
@@ -72,6 +78,8 @@ private:
     LedgerReports reports_;
     ControlRun control_;
     InvoicePosting posting_;
+    OpenItems open_items_;
+    LedgerCharts charts_;
 };
 
 }  // namespace knjiga

@@ -29,6 +29,8 @@ public:
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
     void on_files_opened() override;
+    // The payment orders as the others' PaymentLookup.
+    void offer_lookups(Lookups& lookups) override { lookups.payment = &orders_; }
 
     PaymentOrders& orders() { return orders_; }
 

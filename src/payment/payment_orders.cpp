@@ -38,6 +38,24 @@ int PaymentOrders::init_virman() {
     return 0;
 }
 
+int PaymentOrders::open_payment_order(const PaymentOrderItems& items) {
+    Virman v;
+    const char* const payer[] = {"v_teret1", "v_teret2", "v_teret3"};
+    const char* const purpose[] = {"v_svrha1", "v_svrha2", "v_svrha3"};
+    const char* const payee[] = {"v_korist1", "v_korist2", "v_korist3"};
+    for (int i = 0; i < 3; ++i) {
+        v.set(payer[i], items.payer[i]);
+        v.set(purpose[i], items.purpose[i]);
+        v.set(payee[i], items.payee[i]);
+    }
+    v.set("v_ziro1", items.payer_account);
+    v.set("v_ziro2", items.payee_account);
+    v.set("v_money", items.amount);
+    virman_ = v;
+    ctx_.screen.sm_form_display("vizvjest");
+    return 0;
+}
+
 int PaymentOrders::update_korist(int flags) {
     if ((flags & 0x80) != 0 || (flags & kReasonMask) == kReasonForm) return 0;
     Screen& s = ctx_.screen;

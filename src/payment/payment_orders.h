@@ -18,13 +18,16 @@
 // order pays what the invoice asks for.
 #include <string>
 
+#include "app/lookups.h"
 #include "payment/virman.h"
 
 namespace knjiga {
 
 struct AppContext;
 
-class PaymentOrders {
+// As the PaymentLookup of other areas: open_payment_order makes the items
+// the order in memory (as if printed last) and opens vizvjest with them.
+class PaymentOrders : public PaymentLookup {
 public:
     static constexpr const char* kSourceWindow = "virnal_d";
     static constexpr int kSourceLine = 10, kSourceCol = 10;
@@ -35,6 +38,7 @@ public:
     int update_korist(int flags);
     // Returns 0; 1 when the destination could not be opened.
     int dsc_vir();
+    int open_payment_order(const PaymentOrderItems& items) override;
 
     const Virman& virman() const { return virman_; }
 

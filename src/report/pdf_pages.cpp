@@ -6,6 +6,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -116,6 +118,95 @@ struct PdfPages::Impl {
         return f;
     }
 
+    void show_text(const std::string& utf8, double x, double y, double size, double align = 0) {
+        cairo_set_font_face(cr, regular);
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t te;
+        cairo_text_extents(cr, utf8.c_str(), &te);
+        cairo_move_to(cr, x - te.x_advance * align, y);
+        cairo_show_text(cr, utf8.c_str());
+    }
+
+    // A bar chart in the box from (x0, y0), w by h points: the title at the
+    // top, the legend at its right, the scale at the left, the labels under the axis,
+    // each bar's figure above it (upright, small).
+    void draw_chart(const BarChart& c, double x0, double y0, double w, double h) {
+        const double left = x0 + 62, right = x0 + w - 8;
+        const double top = y0 + 50, bottom = y0 + h - 22;
+        const double plot_w = right - left, plot_h = bottom - top;
+        const std::size_t n = c.labels.size();
+        const std::size_t k = std::max<std::size_t>(1, c.series.size());
+        const double max = c.top();
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        show_text(to_utf8(c.title), x0, y0 + 10, 10);
+        // The legend.
+        double lx = x0 + w - 80.0 * static_cast<double>(c.series.size());
+        for (std::size_t s = 0; s < c.series.size(); ++s) {
+            const double grey = s == 0 ? 0.25 : 0.65;
+            cairo_set_source_rgb(cr, grey, grey, grey);
+            cairo_rectangle(cr, lx, y0 + 16, 8, 8);
+            cairo_fill(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            show_text(to_utf8(c.series[s].name), lx + 11, y0 + 23.5, 8);
+            lx += 80;
+        }
+        // Axes and scale.
+        cairo_set_line_width(cr, 0.6);
+        cairo_move_to(cr, left, top - 4);
+        cairo_line_to(cr, left, bottom);
+        cairo_line_to(cr, right, bottom);
+        cairo_stroke(cr);
+        char buf[48];
+        const int ticks = max > 0 ? 4 : 0;
+        for (int t = 0; t <= ticks; ++t) {
+            const double v = max * t / 4, y = bottom - plot_h * t / 4;
+            std::snprintf(buf, sizeof buf, "%.2f", v);
+            show_text(buf, left - 4, y + 2.5, 7, 1);
+            cairo_move_to(cr, left - 2, y);
+            cairo_line_to(cr, left, y);
+            cairo_stroke(cr);
+            if (t > 0) {
+                cairo_save(cr);
+                cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+                cairo_set_line_width(cr, 0.3);
+                cairo_move_to(cr, left, y);
+                cairo_line_to(cr, right, y);
+                cairo_stroke(cr);
+                cairo_restore(cr);
+            }
+        }
+        if (ticks == 0) show_text("0.00", left - 4, bottom + 2.5, 7, 1);
+        // Bars, figures and labels.
+        const double group = n > 0 ? plot_w / static_cast<double>(n) : plot_w;
+        const double bar = group * 0.8 / static_cast<double>(k);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double gx = left + group * static_cast<double>(i) + group * 0.1;
+            for (std::size_t s = 0; s < c.series.size(); ++s) {
+                const double v = i < c.series[s].values.size() ? c.series[s].values[i] : 0.0;
+                const double bh = max > 0 && std::isfinite(v) && v > 0 ? plot_h * v / max : 0;
+                const double bx = gx + bar * static_cast<double>(s);
+                if (bh > 0) {
+                    const double grey = s == 0 ? 0.25 : 0.65;
+                    cairo_set_source_rgb(cr, grey, grey, grey);
+                    cairo_rectangle(cr, bx, bottom - bh, bar * 0.92, bh);
+                    cairo_fill(cr);
+                    cairo_set_source_rgb(cr, 0, 0, 0);
+                }
+                std::snprintf(buf, sizeof buf, "%.2f", v);
+                cairo_save(cr);
+                cairo_translate(cr, bx + bar * 0.46 + 2, bottom - bh - 2);
+                cairo_rotate(cr, -M_PI / 2);
+                show_text(buf, 0, 0, std::min(6.0, bar * 0.9));
+                cairo_restore(cr);
+            }
+            show_text(to_utf8(i < c.axis.size() ? c.axis[i] : c.labels[i]), left + group * (static_cast<double>(i) + 0.5),
+                      bottom + 10, 7, 0.5);
+        }
+        if (max <= 0) show_text(to_utf8(c.empty_message), left + plot_w / 2, top + plot_h / 2, 10, 0.5);
+        cairo_restore(cr);
+    }
+
     void draw_run(const TextRun& run, double top) {
         if (run.text.empty()) return;
         cairo_scaled_font_t* f = font(run.attrs);
@@ -210,6 +301,9 @@ void PdfPages::page(const Page& page) {
         for (const TextRun& run : page.lines[i].runs) m.draw_run(run, top);
     }
     cairo_restore(m.cr);
+    for (const PageChart& c : page.charts)
+        m.draw_chart(c.chart, kMarginX, kMarginY + m.line_height * c.line, kA4Width - 2 * kMarginX,
+                     m.line_height * c.lines);
     cairo_show_page(m.cr);
 }
 

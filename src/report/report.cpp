@@ -247,6 +247,16 @@ bool Report::end_pages() {
     return ok;
 }
 
+void Report::report_chart(const BarChart& chart) {
+    if (dest_ == ReportDestination::None) return;
+    if (pages_ && pdf_ != nullptr) {
+        pages_->chart(chart, kChartPdfLines);
+        report_write(chart_figures(chart));
+        return;
+    }
+    report_write(chart_text(chart));
+}
+
 void Report::report_write(std::string_view bytes) {
     if (bytes.empty()) return;
     if (pages_) {

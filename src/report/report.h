@@ -131,6 +131,15 @@ public:
     // Writes bytes as they are.
     void report_write(std::string_view bytes);
 
+    // A bar chart (report/bar_chart.h): drawn on the page of a PDF with its
+    // figures under it as text, else written as its text chart.
+    void report_chart(const BarChart& chart);
+
+    // On the screen: let the user pick a line of the report in the viewer
+    // that ends it (ReportHost::offer_choice); the line picked, once.
+    void offer_choice(bool on) { host_.offer_choice(on); }
+    bool take_choice(std::string* line) { return host_.take_choice(line); }
+
     // Form feed, then report_close_nofeed.
     void report_close();
     // Ends the report: a disk file is closed (a failed write is reported

@@ -45,6 +45,13 @@ public:
 
     // Draws the whole screen again.
     virtual void redraw() = 0;
+
+    // A host that shows the report in a viewer may let the user pick one of
+    // its lines when it ends: offer_choice(true) before the report closes
+    // asks for that (once); take_choice gives the line picked (and forgets
+    // it), false when none was.
+    virtual void offer_choice(bool /*on*/) {}
+    virtual bool take_choice(std::string* /*line*/) { return false; }
 };
 
 }  // namespace knjiga

@@ -1,5 +1,7 @@
 #include "report/report_pages.h"
 
+#include <algorithm>
+
 #include "text/cp437.h"
 #include "text/croatian.h"
 
@@ -85,11 +87,21 @@ void PageBuilder::form_feed() {
     fresh_ = false;
 }
 
+void PageBuilder::chart(const BarChart& chart, int lines) {
+    if (finished_) return;
+    lines = std::clamp(lines, 1, page_lines_);
+    if (x_ > 0) end_line();
+    if (line_ + lines > page_lines_ && line_ > 0) form_feed();
+    page_.charts.push_back(PageChart{line_, lines, chart});
+    for (int i = 0; i < lines; ++i) end_line();
+}
+
 void PageBuilder::emit() {
     page_.number = emitted_ + 1;
     sink_.page(page_);
     ++emitted_;
     page_.lines.clear();
+    page_.charts.clear();
     line_ = 0;
     touched_ = false;
 }

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/bar_chart.h"
+
 namespace knjiga {
 
 // The print attributes the printer switches set (report/report.h).
@@ -49,9 +51,17 @@ struct PageLine {
     std::vector<TextRun> runs;
 };
 
+// A chart drawn over `lines` empty lines of a page from line `line`.
+struct PageChart {
+    int line = 0;
+    int lines = 0;
+    BarChart chart;
+};
+
 struct Page {
     int number = 1;               // from 1
     std::vector<PageLine> lines;  // line i is printed i lines below the top
+    std::vector<PageChart> charts;  // drawn by sinks that draw (PDF)
 };
 
 class PageSink {
@@ -76,6 +86,9 @@ public:
 
     void text(std::string_view bytes);
     void form_feed();
+    // A chart over the next `lines` lines (a new page first when fewer are
+    // left on this one); the carriage is at the start of the line after it.
+    void chart(const BarChart& chart, int lines);
     // Attributes of the text that follows.
     PrintAttrs& attrs() { return attrs_; }
     // Emits the last page (unless nothing was written on it); a report

@@ -54,19 +54,28 @@ std::string viewer_position(int top, int rows, int count) {
     return "Red " + std::to_string(top + 1) + "-" + std::to_string(last) + " od " + std::to_string(count);
 }
 
-void view_text(Terminal& term, const std::vector<std::string>& lines, const std::string& foot, ViewerStyle style) {
+void view_text(Terminal& term, const std::vector<std::string>& lines, const std::string& foot, ViewerStyle style,
+               int* chosen) {
     const int count = static_cast<int>(lines.size());
     int widest = 0;
     for (const std::string& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
     const int last_top = std::max(0, count - kTextRows);
     const int last_left = std::max(0, (widest - Terminal::kCols + kSideStep - 1) / kSideStep * kSideStep);
     int top = 0, left = 0;
+    int sel = 0;  // the line picked (with `chosen`)
+    if (chosen != nullptr) *chosen = -1;
+    // Moves the line picked by `by` and brings it into view.
+    auto pick = [&](int by) {
+        sel = std::clamp(sel + by, 0, std::max(0, count - 1));
+        if (sel < top) top = sel;
+        if (sel >= top + kTextRows) top = std::min(sel - kTextRows + 1, last_top);
+    };
     term.invalidate();
     for (;;) {
         for (int r = 0; r < kTextRows; ++r) {
             const int i = top + r;
             put_row(term, r, i < count ? std::string_view(lines[static_cast<std::size_t>(i)]) : std::string_view(),
-                     left, style.text);
+                     left, chosen != nullptr && i == sel && i < count ? style.status : style.text);
         }
         std::string status = foot;
         const std::string where = viewer_position(top, kTextRows, count);
@@ -77,6 +86,24 @@ void view_text(Terminal& term, const std::vector<std::string>& lines, const std:
         term.flush();
 
         const KeyEvent k = term.read_key();
+        if (chosen != nullptr) {
+            switch (k.key) {
+            case PKey::Enter:
+                if (count > 0) {
+                    *chosen = sel;
+                    return;
+                }
+                term.beep();
+                continue;
+            case PKey::Down: pick(1); continue;
+            case PKey::Up: pick(-1); continue;
+            case PKey::PgDn: pick(kTextRows); continue;
+            case PKey::PgUp: pick(-kTextRows); continue;
+            case PKey::Home: left = 0; pick(-count); continue;
+            case PKey::End: pick(count); continue;
+            default: break;
+            }
+        }
         switch (k.key) {
         case PKey::Char:
             if (k.ch == ' ') return;

@@ -33,7 +33,13 @@ std::string viewer_position(int top, int rows, int count);
 
 // Shows the lines from the first until the space bar is pressed. The
 // caller draws its screen again afterwards. Throws what read_key throws.
+//
+// With `chosen` the viewer also picks a line: the line picked shows in the
+// status colours (the first at the start); Down / Up move it one line,
+// PgDn / PgUp a screenful, Home / End to the first / last line, the view
+// following it; Enter ends with its index in *chosen, the space bar with
+// -1 there.
 void view_text(Terminal& term, const std::vector<std::string>& lines, const std::string& foot,
-               ViewerStyle style = {});
+               ViewerStyle style = {}, int* chosen = nullptr);
 
 }  // namespace knjiga

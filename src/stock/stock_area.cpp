@@ -18,6 +18,7 @@ StockArea::StockArea(AppContext& ctx)
       documents_(ctx, faktur_tip_, pricing_, posting_),
       reports_(ctx, articles_),
       trade_book_(ctx),
+      charts_(ctx),
       invoice_print_(ctx, documents_, pricing_),
       ctx_(ctx) {}
 
@@ -72,7 +73,9 @@ void StockArea::register_functions(FunctionRegistry& registry) {
         {"p_prm_ars", &StockReports::p_prm_ars},
         {"p_nab_lst", &StockReports::p_nab_lst},
     });
-    add_commands(registry, trade_book_, {{"p_trg", &TradeBook::p_trg}, {"p_prm_prz", &TradeBook::p_prm_prz}});
+    add_commands(registry, trade_book_, {{"p_trg", &TradeBook::p_trg}});
+    add_commands(registry, charts_, {{"Graf_Prometa", &StockCharts::graf_prometa}, {"Graf_Zaliha", &StockCharts::graf_zaliha}});
+    add_commands(registry, trade_book_, {{"p_prm_prz", &TradeBook::p_prm_prz}});
 }
 
 void StockArea::offer_lookups(Lookups& lookups) {

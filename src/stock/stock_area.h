@@ -21,7 +21,7 @@
 //   printing and reports: control print_faktur (invoice_print.h); the
 //            report window izvjest: p_skl p_prm_art p_prm_dob p_prm_pot
 //            p_prm_ars p_nab_lst (stock_reports.h), p_trg p_prm_prz
-//            (trade_book.h)
+//            (trade_book.h), Graf_Prometa Graf_Zaliha (stock_charts.h)
 //
 // The module owns the sklad buffers and browse key (key 1, the first
 // article by name, at start). Other areas reach the articles only through
@@ -45,6 +45,7 @@
 #include "stock/invoice_print.h"
 #include "stock/posting.h"
 #include "stock/pricing.h"
+#include "stock/stock_charts.h"
 #include "stock/stock_reports.h"
 #include "stock/trade_book.h"
 
@@ -70,6 +71,7 @@ public:
     Documents& documents() { return documents_; }
     StockReports& reports() { return reports_; }
     TradeBook& trade_book() { return trade_book_; }
+    StockCharts& charts() { return charts_; }
     InvoicePrint& invoice_print() { return invoice_print_; }
 
 private:
@@ -81,6 +83,7 @@ private:
     Documents documents_;
     StockReports reports_;
     TradeBook trade_book_;
+    StockCharts charts_;
     InvoicePrint invoice_print_;
     AppContext& ctx_;
 };

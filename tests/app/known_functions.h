@@ -1,6 +1,6 @@
 #pragma once
 // Every function the finished program registers, by kind: 22 field
-// functions, 95 control functions and 14 screen functions.
+// functions, 100 control functions and 14 screen functions.
 #include <array>
 #include <string_view>
 
@@ -15,17 +15,18 @@ inline constexpr std::array<std::string_view, 22> kFieldFunctions = {
     "attach_k_br", "attach_k_fbr",
 };
 
-inline constexpr std::array<std::string_view, 95> kControlFunctions = {
+inline constexpr std::array<std::string_view, 100> kControlFunctions = {
     "add_sklad", "edit_sklad", "delete_sklad", "prev_sklad", "next_sklad", "find_sklad",
     "toggle_sklad", "show_F1", "sklad_new_year", "calc_prmj", "add_faktur", "edit_faktur",
     "delete_faktur", "prev_faktur", "next_faktur", "find_faktur", "copy_faktur",
     "show_f_trans", "fsi", "print_faktur", "p_skl", "p_prm_art", "p_prm_ars", "p_prm_dob",
-    "p_prm_pot", "p_prm_prz", "p_nab_lst", "p_trg", "add_fsklad", "edit_fsklad",
+    "p_prm_pot", "p_prm_prz", "p_nab_lst", "p_trg", "Graf_Prometa", "Graf_Zaliha", "add_fsklad", "edit_fsklad",
     "delete_fsklad", "prev_fsklad", "next_fsklad", "find_fsklad", "clean_accounts",
     "adjust_accounts", "add_nalog", "edit_nalog", "delete_nalog", "prev_nalog", "next_nalog",
     "find_nalog", "copy_nalog", "close_nalog", "renum_nalog", "take_faktur", "f_super_check",
     "p_bilanca", "kontni_plan", "p_stanje_sk", "izvrsenje_plana", "Izvj_Salda_Konti",
-    "Sint_salda_konti", "Izvj_Dnevnik", "Izvj_Kartice", "prn_nalog", "add_kupdob",
+    "Sint_salda_konti", "Izvj_Dnevnik", "Izvj_Kartice", "prn_nalog", "Izvj_Otv_Stavke",
+    "Graf_Prih_Rash", "Graf_Starosti", "add_kupdob",
     "edit_kupdob", "delete_kupdob", "prev_kupdob", "next_kupdob", "find_kupdob",
     "k_abcnaziv", "k_abcprezime", "k_abcgrad", "add_osred", "edit_osred", "delete_osred",
     "prev_osred", "next_osred", "find_osred", "print_osred", "izv_osred", "set_kamtbl",

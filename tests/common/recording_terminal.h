@@ -71,6 +71,15 @@ public:
         return mem.read_key();
     }
 
+    // Set, the keys typed stay for the screens that read them (a report's
+    // viewer): the program's looks for a waiting key see none, and its
+    // flushes of typed-ahead keys keep them.
+    bool keep_typed_ahead = false;
+    bool key_waiting() override { return !keep_typed_ahead && mem.key_waiting(); }
+    void flush_input() override {
+        if (!keep_typed_ahead) mem.flush_input();
+    }
+
 private:
     std::string hook_text_;
     std::function<void()> hook_;

@@ -104,7 +104,7 @@ wait_for "c) Izvjestaji" 10 || exit 1
 keys c
 wait_for "Menu za izvjestaje" 5 || exit 1
 keys F5
-enters 6
+enters 7  # date, accounts, partner, bounds, bands
 text "dnevnik.txt"
 keys F5
 keys b

@@ -310,8 +310,9 @@ protected:
 
 TEST_F(ReportWindowTest, TheLedgerMenuOpensTheWindowWhereF5MovesBetweenFiltersAndReports) {
     // c) Izvjestaji; F5 to the filters: date, two accounts and the partner
-    // passed, the bounds and the file typed; F5 back; b) Dnevnik.
-    term.type("c<F5>150326<Enter><Enter><Enter><Enter>100126<Enter>150226<Enter>dnevnik.txt<F5>b");
+    // passed, the bounds typed, the bands passed, the file typed; F5 back;
+    // b) Dnevnik.
+    term.type("c<F5>150326<Enter><Enter><Enter><Enter>100126<Enter>150226<Enter><Enter>dnevnik.txt<F5>b");
     // The report takes any key typed ahead as a possible "*", so the
     // script ends with the report's letter: the window then waits.
     EXPECT_THROW(screen.sm_jplcall("fdpmm"), ScriptEnded);
@@ -322,11 +323,11 @@ TEST_F(ReportWindowTest, TheLedgerMenuOpensTheWindowWhereF5MovesBetweenFiltersAn
 TEST_F(ReportWindowTest, TheWindowHasItsFiltersAndItsReports) {
     const FormDef* f = screen.form_def("fizvjest");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->lines, 15);
+    EXPECT_EQ(f->lines, 17);
     EXPECT_EQ(f->cols, 60);
     EXPECT_EQ(f->entry_func, "init_izvj");
     EXPECT_EQ(f->exit_func, "enter_key");
-    for (const char* name : {"p_sys_date", "p_konto", "p_konto_do", "p_kupdob_cd", "dateod", "datedo", "file_name"})
+    for (const char* name : {"p_sys_date", "p_konto", "p_konto_do", "p_kupdob_cd", "dateod", "datedo", "p_rokovi", "file_name"})
         EXPECT_NE(f->find(name), nullptr) << name;
     std::vector<std::pair<std::string, std::string>> items;
     for (const FieldDef& d : f->fields)
@@ -335,7 +336,9 @@ TEST_F(ReportWindowTest, TheWindowHasItsFiltersAndItsReports) {
         {"a) Stanje Sint. kta.", "^p_stanje_sk"}, {"              ", "^Izvj_Salda_Konti"},
         {"       IZVIJE[]A:   ", "^Sint_salda_konti"}, {"b) Dnevnik", "^Izvj_Dnevnik"},
         {"c) Kontni Plan", "^kontni_plan"}, {"d) Izvrsenje plana", "^izvrsenje_plana"},
-        {"e) Kartice konta", "^Izvj_Kartice"}, {"f) Bilanca", "^p_bilanca"}, {"x) Izlaz", "^sm_exit"}};
+        {"e) Kartice konta", "^Izvj_Kartice"}, {"f) Bilanca", "^p_bilanca"},
+        {"g) Otvorene stavke", "^Izvj_Otv_Stavke"}, {"h) Graf prih./rash.", "^Graf_Prih_Rash"},
+        {"i) Graf starosti", "^Graf_Starosti"}, {"x) Izlaz", "^sm_exit"}};
     EXPECT_EQ(items, want);
     for (const auto& [label, control] : want) {
         if (control == "^sm_exit") continue;

@@ -233,3 +233,35 @@ TEST_F(PaymentOrdersTest, BlankMenuRowsDoNothing) {
 
 }  // namespace
 }  // namespace knjiga::test
+
+namespace knjiga::test {
+namespace {
+
+// Another area's order (an open item of the ledger): the form opens over
+// the calling one with its items, and they are the order kept.
+TEST_F(PaymentOrdersTest, AnOrderAskedByAnotherAreaOpensFilledIn) {
+    start();
+    PaymentOrderItems o;
+    o.payer[0] = "DELTA INZENJERING";
+    o.payer[1] = "Korzo 5";
+    o.payer[2] = "RIJEKA";
+    o.payer_account = "2400000-5";
+    o.payee[0] = "KNJIGOVODSTVO TEST d.o.o.";
+    o.purpose[0] = "Placanje po nalogu 0000004";
+    o.amount = "1240.50";
+    Lookups offered;
+    area->offer_lookups(offered);
+    ASSERT_EQ(offered.payment, &orders()) << "the area offers its orders";
+    EXPECT_EQ(offered.payment->open_payment_order(o), 0);
+    EXPECT_EQ(screen.current_form_name(), "vizvjest");
+    EXPECT_EQ(field("v_teret1"), "DELTA INZENJERING");
+    EXPECT_EQ(field("v_teret3"), "RIJEKA");
+    EXPECT_EQ(field("v_ziro1"), "2400000-5");
+    EXPECT_EQ(field("v_korist1"), "KNJIGOVODSTVO TEST d.o.o.");
+    EXPECT_EQ(field("v_svrha1"), "Placanje po nalogu 0000004");
+    EXPECT_EQ(field("v_money"), "1,240.50");
+    EXPECT_EQ(orders().virman().get("v_money"), "1240.50");
+}
+
+}  // namespace
+}  // namespace knjiga::test

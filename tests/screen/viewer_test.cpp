@@ -87,5 +87,34 @@ TEST_F(ViewerTest, WideLinesScrollSideways) {
     EXPECT_EQ(term.seen[7].find("KRAJ."), 60u);
 }
 
+TEST_F(ViewerTest, PicksALineWithEnterWhenAskedTo) {
+    // At the start the first line is picked.
+    term.type("<Enter>");
+    int chosen = -2;
+    view_text(term, lines, "x", ViewerStyle{}, &chosen);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(term.mem.attr_at(0, 0), 0x70);
+    EXPECT_EQ(term.mem.attr_at(1, 0), 0x07);
+    // Down twice, PgDn (23 on: line 25 from 0, the view following it to
+    // start at line 3), Up, Enter.
+    term.seen.clear();
+    term.type("<Down><Down><PgDn><Up><Enter>");
+    view_text(term, lines, "x", ViewerStyle{}, &chosen);
+    EXPECT_EQ(chosen, 24);
+    ASSERT_EQ(term.seen.size(), 5u);
+    EXPECT_EQ(top_row(2), "Red 01 │");
+    EXPECT_EQ(top_row(3), "Red 04 │") << "the view follows the line picked";
+    EXPECT_EQ(term.mem.attr_at(21, 0), 0x70);  // line 24, the 22nd of the view
+    EXPECT_EQ(term.mem.attr_at(0, 0), 0x07);
+    // The space bar picks nothing; without `chosen`, Enter beeps.
+    term.type("<Down> ");
+    view_text(term, lines, "x", ViewerStyle{}, &chosen);
+    EXPECT_EQ(chosen, -1);
+    term.type("<Enter> ");
+    view_text(term, lines, "x");
+    EXPECT_EQ(term.mem.bell_count(), 1);
+    EXPECT_EQ(term.mem.attr_at(0, 0), 0x07);
+}
+
 }  // namespace
 }  // namespace knjiga

@@ -1,4 +1,4 @@
-form fizvjest 15 60
+form fizvjest 17 60
 # The ledger's report menu: the filters on the left, the reports on the
 # right; F5 moves between the two.
 help hmmenu.hlp
@@ -19,7 +19,9 @@ screen
 |                                      ____________________
 |                                      ____________________
 |                                      ____________________
-|
+|  Rokovi (dana): ___________          ____________________
+|                                      ____________________
+|                                      ____________________
 |                                      ____________________
 |  Izlaz na: ____________
 |
@@ -39,6 +41,10 @@ datedo       edit=digits clear status="Zavrsni vremenski filter"
 -            menu init="d) Izvrsenje plana" ctrl="^izvrsenje_plana"
 -            menu init="e) Kartice konta" ctrl="^Izvj_Kartice"
 -            menu init="f) Bilanca" ctrl="^p_bilanca"
+p_rokovi     clear status="Granice starosti otvorenih stavaka u danima (prazno - 30 60 90)"
+-            menu init="g) Otvorene stavke" ctrl="^Izvj_Otv_Stavke" status="Otvorene stavke konta po partnerima i starosti na dan (do), inace na datum"
+-            menu init="h) Graf prih./rash." ctrl="^Graf_Prih_Rash" status="Graf prihoda (konto od, prazno 7) i rashoda (do, prazno 4) po mjesecima"
+-            menu init="i) Graf starosti" ctrl="^Graf_Starosti" status="Graf otvorenih stavaka konta po starosti na dan (do), inace na datum"
 -            menu init="x) Izlaz" ctrl="^sm_exit"
 file_name    clear status="Prazno - na stampac, 'E' - na ekran, <ime datoteke> - na disk"
 sm_menu      hidden protect

@@ -1,4 +1,4 @@
-form izvjest 14 60
+form izvjest 16 60
 # The stock report window: the filters on the left, the menu of reports on
 # the right; F5 moves between them.
 help hmmenu.hlp
@@ -18,6 +18,8 @@ screen
 |  __________________________   ______________________
 |  Ulazni tip racuna:  _        ______________________
 |  Izlazni tip racuna: _        ______________________
+|                               ______________________
+|                               ______________________
 |                               ______________________
 |  Izlaz na: ____________
 |
@@ -39,6 +41,8 @@ u_tip       edit=alpha upper status="Ulazni tip racuna - STUVZ"
 -           menu init="g) Trgovacka knjiga" ctrl="^p_trg"
 i_tip       edit=alpha status="Izlazni tip racuna - IJKLM"
 -           menu init="" ctrl="^p_prm_prz"
+-           menu init="h) Graf prometa" ctrl="^Graf_Prometa" status="Prodaja i nabava po mjesecima, godina datuma prema prethodnoj"
+-           menu init="i) Graf zaliha" ctrl="^Graf_Zaliha" status="Vrijednost zaliha na kraju svakog mjeseca godine datuma"
 -           menu init="x) Izlaz" ctrl="^sm_exit"
 file_name   clear status="Prazno - na stampac, 'E' - na ekran, <Ime datoteke> - na disk"
 sm_menu     hidden protect
