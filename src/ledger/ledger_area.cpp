@@ -55,7 +55,7 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
             // On the screen a partner's row leads to its open items.
             return open_items_.follow_partner_rows([this, run] { return (reports_.*run)(); });
         });
-    add_commands(registry, open_items_, {{"Izvj_Otv_Stavke", &OpenItems::izvj_otvorene_stavke}});
+    registry.add_control("Izvj_Otv_Stavke", [this](const std::string&) { return open_items_.izvj_otvorene_stavke(); });
     add_commands(registry, charts_, {{"Graf_Prih_Rash", &LedgerCharts::graf_prih_rash},
                                      {"Graf_Starosti", &LedgerCharts::graf_starosti}});
     registry.add_field("get_last_nalog", [this](int, const std::string& text, int, int) {
