@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "report/row_format.h"
@@ -43,6 +45,14 @@ inline void check(int rc, const char* what) {
         std::fprintf(stderr, "store: %s failed with %d\n", what, rc);
         std::exit(1);
     }
+}
+
+// A whole file's bytes (a report's output, to compare both sides').
+inline std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 inline void sql(sqlite3* db, const char* s) {

@@ -12,13 +12,16 @@
 //
 // Not a test: it prints timings and the ratios SQLite time / ledger time
 // (above 1 means the ledger is faster).
-//   bench_ledger_reports [vouchers] [postings per voucher]
+//   bench_ledger_reports [vouchers] [postings per voucher] [keep]
+// With "keep" the data directory stays (its name is printed), closed and
+// whole, for timing the program itself on the same data.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -31,6 +34,7 @@
 #include "app/lookups.h"
 #include "bench_sqlite.h"
 #include "ledger/ledger_area.h"
+#include "ledger/report_walk.h"
 #include "report/report.h"
 #include "app/screen_report_host.h"
 #include "screen/keyset.h"
@@ -140,7 +144,16 @@ void step_done(sqlite3_stmt* st) {
 }
 
 void row(const char* what, double store_s, double sql_s) {
-    std::printf("| %-52s | %8.3f | %8.3f | %6.1fx |\n", what, store_s, sql_s, store_s > 0 ? sql_s / store_s : 0.0);
+    std::printf("| %-52s | %8.4f | %8.4f | %6.1fx |\n", what, store_s, sql_s, store_s > 0 ? sql_s / store_s : 0.0);
+}
+
+// The two sides of a report must print the same bytes; a difference ends
+// the benchmark with a failure (after the table).
+int differ = 0;
+void same_output(const char* ours, const char* theirs) {
+    if (slurp(ours) == slurp(theirs)) return;
+    std::printf("  (%s and %s differ)\n", ours, theirs);
+    ++differ;
 }
 
 double file_size_mb(const std::string& path) {
@@ -153,8 +166,9 @@ double file_size_mb(const std::string& path) {
 int main(int argc, char** argv) {
     const int vouchers = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int per_voucher = argc > 2 ? std::atoi(argv[2]) : 100;
-    if (vouchers < 1 || per_voucher < 1 || per_voucher > 250) {
-        std::fprintf(stderr, "usage: bench_ledger_reports [vouchers] [postings per voucher, 1..250]\n");
+    const bool keep = argc > 3 && std::string(argv[3]) == "keep";
+    if (vouchers < 1 || per_voucher < 1 || per_voucher > 250 || (argc > 3 && !keep)) {
+        std::fprintf(stderr, "usage: bench_ledger_reports [vouchers] [postings per voucher, 1..250] [keep]\n");
         return 2;
     }
     char tmpl[] = "/tmp/knjiga-bench-reports-XXXXXX";
@@ -285,6 +299,12 @@ int main(int argc, char** argv) {
         f();
         return seconds_since(t0);
     };
+    // A report of a few milliseconds: the best of five runs, on each side.
+    auto best_of_five = [&](auto&& f) {
+        double best = 1e9;
+        for (int i = 0; i < 5; ++i) best = std::min(best, timed(f));
+        return best;
+    };
     auto out = [](const char* name) {
         std::FILE* f = std::fopen(name, "wb");
         if (f == nullptr) std::exit(1);
@@ -368,54 +388,112 @@ int main(int argc, char** argv) {
 
     // --- the partner ledgers of one account --------------------------------------------------
     {
+        // The same pages the ledger prints (heading, each partner's card
+        // and totals or its row, the frames), compared byte for byte below.
+        const std::string company = led.config.c_naziv();
+        auto frame = [](std::FILE* f, bool upper) {
+            rowf(f, "%c%s%c\n", upper ? kFrameTopLeft : kFrameMidLeft, std::string(77, char(kFrameLine)).c_str(),
+                 upper ? kFrameTopRight : kFrameMidRight);
+        };
         auto partner_rows = [&](bool detailed, const char* name) {
             std::FILE* f = out(name);
+            sqlite3_stmt* acc = prepare(db, "SELECT s_dug_pg, s_pot_pg FROM fsklad WHERE s_konto = ?");
+            text(acc, 1, busy);
+            double pg_dug = 0, pg_pot = 0;
+            if (sqlite3_step(acc) == SQLITE_ROW) {
+                pg_dug = sqlite3_column_double(acc, 0);
+                pg_pot = sqlite3_column_double(acc, 1);
+            }
+            sqlite3_finalize(acc);
             sqlite3_stmt* st = prepare(db,
                                        "SELECT t.t_kupdob_cd, t.t_nalog, t.t_opis, t.t_date, t.t_dug, t.t_pot,"
-                                       " k.k_kupdob FROM ftrans t LEFT JOIN kupdob k ON k.k_kupdob_cd = t.t_kupdob_cd"
+                                       " k.k_kupdob, k.k_kupdob_cd, k.k_adr1, k.k_adr2, k.k_racun"
+                                       " FROM ftrans t LEFT JOIN kupdob k ON k.k_kupdob_cd = t.t_kupdob_cd"
                                        " WHERE t.t_konto = ? AND t.t_kupdob_cd <> ''"
                                        " ORDER BY t.t_kupdob_cd, t.t_dkey, t.t_nalog, t.t_rbr");
             text(st, 1, busy);
-            std::string code;
-            double d = 0, c = 0;
-            std::string name_of;
+            rowf(f, "\n%70s\n\n\n", company.c_str());
+            rowf(f, "%26s", detailed ? "SALDA-KONTI\n\n" : "SINTETIKA SALDA-KONTI\n\n");
+            if (!detailed) {
+                rowf(f, "   Konto: %-7.7s\n\n", busy.c_str());
+                frame(f, true);
+                rowf(f, "%c Sifra%c Naziv                    %c Duguje      %c Potrazuje   %c Saldo         %c\n", kBar,
+                     kBar, kBar, kBar, kBar, kBar);
+                frame(f, false);
+            }
+            std::string code, name_of, card_code;
+            double d = 0, c = 0, all_d = 0, all_c = 0;
+            const char* eq = "============";
             auto end_block = [&] {
-                if (code.empty()) return;
-                if (detailed)
+                all_d += d;
+                all_c += c;
+                if (detailed) {
+                    rowf(f, "\n%39s %12s %12s %12s", " ", eq, eq, eq);
                     rowf(f, "\n%39s %12.2f %12.2f %12.2f", " ", d, c, d - c);
-                else
-                    rowf(f, "%c%-6.6s%c %-24.24s %c%12.2f %c%12.2f %c%14.2f %c\n", kBar, code.c_str(), kBar,
-                                 name_of.c_str(), kBar, d, kBar, c, kBar, d - c, kBar);
+                    rowf(f, "\n%39s %12s %12s %12s", " + Poc. st.   ", eq, eq, eq);
+                    rowf(f, "\n%39s %12.2f %12.2f %12.2f", " ", pg_dug, pg_pot, pg_dug - pg_pot);
+                    rowf(f, "\n%39s %12s %12s %12s", " Ukupno       ", eq, eq, eq);
+                    rowf(f, "\n%39s %12.2f %12.2f %12.2f", " ", d + pg_dug, c + pg_pot, (d + pg_dug) - (c + pg_pot));
+                    pg_dug = pg_pot = 0;
+                } else {
+                    rowf(f, "%c%-6.6s%c %-24.24s %c%12.2f %c%12.2f %c%14.2f %c\n", kBar,
+                         card_code.empty() ? code.c_str() : card_code.c_str(), kBar, name_of.c_str(), kBar, d, kBar, c,
+                         kBar, d - c, kBar);
+                }
             };
             while (sqlite3_step(st) == SQLITE_ROW) {
                 const std::string k = col(st, 0);
                 if (k != code) {
-                    end_block();
+                    if (!code.empty()) {
+                        end_block();
+                        if (detailed) rowf(f, "\n\n");
+                    }
                     code = k;
                     name_of = col(st, 6);
+                    card_code = col(st, 7);
                     d = c = 0;
-                    if (detailed) rowf(f, "   Sifra kup./dob.: %s   Naziv: %-30.30s\n", k.c_str(), name_of.c_str());
+                    if (detailed) {
+                        rowf(f, "   Konto: %-7.7s\n\n", busy.c_str());
+                        if (!card_code.empty()) {
+                            rowf(f, "   Sifra kup./dob.: %s   Naziv: %-30.30s\n", card_code.c_str(), name_of.c_str());
+                            const std::string address = col(st, 8) + " " + col(st, 9);
+                            rowf(f, "   Adresa: %-30.30s\n   Br.z.r.: %-30.30s\n\n", address.c_str(),
+                                 col(st, 10).c_str());
+                        }
+                        rowf(f, "\n\n\n");
+                        frame(f, true);
+                        rowf(f, "%c Nalog %c Opis                %c Datum  %c Duguje     %c Potrazuje  %c Saldo      %c\n",
+                             kBar, kBar, kBar, kBar, kBar, kBar, kBar);
+                        frame(f, false);
+                    }
                 }
                 const double dd = sqlite3_column_double(st, 4), cc = sqlite3_column_double(st, 5);
                 if (detailed)
                     rowf(f, "%c%-7.7s%c%-21.21s%c%s%c%12.2f%c%12.2f%c%12.2f%c\n", kBar, col(st, 1).c_str(), kBar,
                                  col(st, 2).c_str(), kBar, dots(col(st, 3)).c_str(), kBar, dd, kBar, cc, kBar, dd - cc,
                                  kBar);
-                d += dd;
-                c += cc;
+                d += round_cents(dd);
+                c += round_cents(cc);
             }
-            end_block();
+            if (!code.empty()) end_block();
+            if (!detailed) {
+                rowf(f, "                                  =============================================\n");
+                rowf(f, " Ukupno                            %12.2f  %12.2f  %14.2f\n\n\n", all_d, all_c, all_d - all_c);
+            }
+            std::fputc('\f', f);
             sqlite3_finalize(st);
             std::fclose(f);
         };
         filters("salda.txt", busy, "");
-        const double s = timed([&] { rep.izvj_salda_konti(); });
-        const double q = timed([&] { partner_rows(true, "salda_sql.txt"); });
+        const double s = best_of_five([&] { rep.izvj_salda_konti(); });
+        const double q = best_of_five([&] { partner_rows(true, "salda_sql.txt"); });
         row("Izvj_Salda_Konti: one account, every partner", s, q);
+        same_output("salda.txt", "salda_sql.txt");
         filters("sint.txt", busy, "");
-        const double s2 = timed([&] { rep.sint_salda_konti(); });
-        const double q2 = timed([&] { partner_rows(false, "sint_sql.txt"); });
+        const double s2 = best_of_five([&] { rep.sint_salda_konti(); });
+        const double q2 = best_of_five([&] { partner_rows(false, "sint_sql.txt"); });
         row("Sint_salda_konti: one account, a row per partner", s2, q2);
+        same_output("sint.txt", "sint_sql.txt");
     }
 
     // --- the journal and the cards over every posting ---------------------------------------------
@@ -524,6 +602,9 @@ int main(int argc, char** argv) {
     sqlite3_close(db);
     std::filesystem::current_path(home);
     std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return 0;
+    if (keep)
+        std::printf("\nthe data directory is kept: %s\n", dir.c_str());
+    else
+        std::filesystem::remove_all(dir, ec);
+    return differ == 0 ? 0 : 1;
 }

@@ -116,13 +116,25 @@ Data make_data(int documents) {
 
 // --- the program's side ---------------------------------------------------------------
 
+// The report host that notes when a report asks for its destination: the
+// moment the report opens its file, after any choosing the form does
+// first (the article search of b), which the SQLite side has no part of.
+struct TimedHost final : ScreenReportHost {
+    using ScreenReportHost::ScreenReportHost;
+    std::string destination() override {
+        opened = Clock::now();
+        return ScreenReportHost::destination();
+    }
+    Clock::time_point opened;
+};
+
 struct Program {
     MemoryTerminal term;
     Screen screen{term};
     Isam isam;
     std::vector<FileDef> defs = make_file_defs();
     Config config;
-    ScreenReportHost host{screen};
+    TimedHost host{screen};
     Report report{host, ReportSettings{"", "", 1}};
     int toggle = 0;
     Lookups lookups;
@@ -202,19 +214,23 @@ struct Program {
         stock.on_files_opened();
     }
 
-    // Runs one report of the window into `file`.
-    void run(const std::function<int(StockArea&)>& report_fn, const std::string& file, const std::string& dob_pot,
+    // Runs one report of the window into `file`; gives the seconds from
+    // the report's opening of its file to its end.
+    double run(const std::function<int(StockArea&)>& report_fn, const std::string& file, const std::string& dob_pot,
              const std::string& keys) {
         if (screen.sm_window_open("izvjest", 6, 10) != 0) std::exit(1);
         screen.sm_field_put("s_date", kPrintDate);
         screen.sm_field_put("dob_pot", dob_pot);
         screen.sm_field_put("file_name", file);
         if (!keys.empty()) term.type(keys);
-        if (report_fn(stock) != 0) {
+        host.opened = {};
+        if (report_fn(stock) != 0 || host.opened == Clock::time_point{}) {
             std::fprintf(stderr, "report %s failed\n", file.c_str());
             std::exit(1);
         }
+        const double took = seconds_since(host.opened);
         screen.sm_window_close();
+        return took;
     }
 };
 
@@ -559,13 +575,6 @@ void sq_tax_summary(Sql& s, std::FILE* f) {
     std::fputc('\f', f);
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -610,9 +619,7 @@ int main(int argc, char** argv) {
     int differ = 0;
     for (const Case& c : cases) {
         const std::string out = std::string("st_") + c.name[0] + ".txt";
-        t0 = Clock::now();
-        program.run(c.report, out, c.dob_pot, c.keys);
-        const double ts = seconds_since(t0);
+        const double ts = program.run(c.report, out, c.dob_pot, c.keys);
         const std::string sq_out = std::string("sq_") + c.name[0] + ".txt";
         t0 = Clock::now();
         std::FILE* f = std::fopen(sq_out.c_str(), "wb");
@@ -621,7 +628,7 @@ int main(int argc, char** argv) {
         const double tq = seconds_since(t0);
         const bool same = slurp(out) == slurp(sq_out);
         if (!same) ++differ;
-        std::printf("| %s | %.3f | %.3f | %.1fx | %s |\n", c.name, ts, tq, tq / ts, same ? "yes" : "NO");
+        std::printf("| %s | %.4f | %.4f | %.1fx | %s |\n", c.name, ts, tq, tq / ts, same ? "yes" : "NO");
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
