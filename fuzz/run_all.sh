@@ -21,6 +21,7 @@ for src in "$here"/fuzz_*.cpp; do
     corpus="$work/$name"
     mkdir -p "$corpus" "$work/artifacts-$name"
     if [ -d "$seeds/$name" ]; then cp "$seeds/$name"/* "$corpus"/ 2>/dev/null || true; fi
+    if [ -f "$here/$name.seeds" ]; then cp "$here/../$(cat "$here/$name.seeds")"/* "$corpus"/ 2>/dev/null || true; fi
     # The e-invoice reader also starts from the tax administration's examples.
     if [ "$name" = fuzz_eracun_read ]; then
         if [ -d "$here/../../shared/eracun/examples" ]; then

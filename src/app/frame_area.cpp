@@ -1,7 +1,14 @@
 #include "app/frame_area.h"
 
+#include "app/account_fields.h"
 #include "app/config.h"
+#include "app/euro_conversion.h"
 #include "app/function_registry.h"
+#include "app/giro_conversion.h"
+#include "app/messages.h"
+#include "text/text.h"
+#include "report/report.h"
+#include "app/screen_report_host.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -25,7 +32,17 @@ FrameArea::FrameArea(AppContext& ctx) : ctx_(ctx) {}
 std::span<const EmbeddedText> FrameArea::forms() const { return {app_forms, app_forms_count}; }
 
 void FrameArea::register_functions(FunctionRegistry& registry) {
-    add_commands(registry, *this, {{"set_config", &FrameArea::set_config}});
+    registry.add_field("check_account", [this](int field_no, const std::string& text, int, int flags) {
+        return check_account_field(ctx_.screen, field_no, text, flags);
+    });
+    registry.add_field("check_oib", [this](int, const std::string& text, int, int flags) {
+        return check_oib_field(ctx_.screen, text, flags);
+    });
+    add_commands(registry, *this, {
+        {"euro_run", &FrameArea::euro_run},
+        {"giro_iban", &FrameArea::giro_iban},
+        {"set_config", &FrameArea::set_config},
+    });
     registry.add_control("menu_tgg", [this](const std::string& c) { return menu_tgg(c); });
     add_screen_commands(registry, *this, {
         {"init_mm", &FrameArea::init_mm},
@@ -50,6 +67,58 @@ std::string FrameArea::centred_name(const std::string& name) {
     const int n = static_cast<int>(name.size() < kNameFieldWidth ? name.size() : kNameFieldWidth);
     const int width = kNameFieldWidth - (kNameFieldWidth - n) / 2;
     return std::string(static_cast<std::size_t>(width - n), ' ') + name.substr(0, static_cast<std::size_t>(n));
+}
+
+int FrameArea::giro_iban() {
+    Screen& s = ctx_.screen;
+    if (s.sm_query(kAskGiroIban) != key::YES) return 1;
+    if (getdsc_n_input(s) != key::XMIT) return 1;
+    const GiroConversion run = convert_giro_accounts(ctx_.isam, ctx_.file_defs);
+    if (open_report(ctx_.report, s)) {
+        print_giro_conversion(run, ctx_.report);
+        ctx_.report.report_close();
+    }
+    if (run.rc != 0) {
+        s.sm_message(format_bounded(80, "Pretvorba nije provedena (greska %d): nista nije promijenjeno.", run.rc));
+        return 1;
+    }
+    return 0;
+}
+
+int FrameArea::euro_run() {
+    Screen& s = ctx_.screen;
+    if (s.sm_window_open("euro_god", kEuroLine, kEuroCol) != 0) return 1;
+    s.load_keyset(keyset_entry());
+    const int key = s.sm_form_input();
+    std::string year;
+    s.sm_field_get(year, "e_godina");
+    s.sm_window_close();
+    s.load_keyset(keyset_normal());
+    if (key != key::XMIT) return 1;
+    year = trimmed(year);
+    std::string when;
+    if (euro_done(ctx_.isam, ctx_.file_defs, year, &when)) {
+        s.sm_message(format_bounded(120, kMsgEuroDone, year.c_str(), when.c_str()));
+        return 1;
+    }
+    if (year.size() != 4 || year >= "2023" || year < "1980") {
+        s.sm_message(kMsgEuroYear);
+        return 1;
+    }
+    if (s.sm_query(format_bounded(120, kAskEuro, year.c_str())) != key::YES) return 1;
+    if (getdsc_n_input(s) != key::XMIT) return 1;
+    const EuroRun run = convert_to_euro(ctx_.isam, ctx_.file_defs, year, s.sm_date_today("ddmmyy"));
+    if (open_report(ctx_.report, s)) {
+        print_euro_run(run, year, ctx_.report);
+        ctx_.report.report_close();
+    }
+    if (!run.refusal.empty() || run.rc != 0) {
+        s.sm_message(!run.refusal.empty()
+                         ? run.refusal
+                         : format_bounded(80, "Preracun nije proveden (greska %d): nista nije promijenjeno.", run.rc));
+        return 1;
+    }
+    return 0;
 }
 
 int FrameArea::init_mm() {

@@ -5,11 +5,22 @@
 // Registered functions:
 //   control  set_config  the settings window "config" (End saves, Esc leaves)
 //            menu_tgg    a report form's menu <-> parameter fields (F5)
+//            euro_run    the ledger menu's "e) Prelazak na euro": the window
+//                        euro_god asks the year, a question, the destination
+//                        window; the year's kuna amounts become euros
+//                        (app/euro_conversion.h) and what changed is printed
+//            giro_iban   the address book menu's "c) Ziro racuni u IBAN":
+//                        after a question and the destination window, the
+//                        old giro numbers become IBANs (app/giro_conversion.h)
+//                        and the list of what changed and what did not is
+//                        printed
 //   screen   init_mm     main menu header: title line and centred user name
 //            init_izvj   report form opens: fields cleared, i_tip "I",
 //                        u_tip "U", menu part
 //            enter_key   report form closes: keyset_normal back
 //            clear_screen  the screen layer's clear of unprotected fields
+//   field    check_account check_oib  the account and OIB fields
+//                        (app/account_fields.h)
 #include <span>
 #include <string>
 
@@ -32,6 +43,19 @@ public:
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
 
+    static constexpr const char* kAskGiroIban =
+        "Pretvoriti stare ziro racune u IBAN u svim datotekama (da/ne)?";
+
+    static constexpr const char* kAskEuro =
+        "Preracunati sve iznose godine %s iz kuna u eure po tecaju 7,53450 (da/ne)?";
+    static constexpr int kEuroLine = 8, kEuroCol = 12;
+
+    // The changeover run. 0 when it ran, 1 when the user gave up, the
+    // year was refused or converted before, or the run failed.
+    int euro_run();
+    // The conversion run of the old giro numbers. 0 when it ran, 1 when
+    // the user gave up or it failed (nothing changed).
+    int giro_iban();
     // The settings form at (18, 13). Returns 0.
     int set_config();
     // Fills c_name and c_naziv of the main menu. Returns 0.

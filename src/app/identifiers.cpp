@@ -3,11 +3,7 @@
 namespace knjiga {
 namespace {
 
-bool all_digits(std::string_view s) {
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return !s.empty();
-}
+bool all_digits(std::string_view s) { return all_decimal_digits(s); }
 
 bool alnum_upper(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
 
@@ -29,6 +25,12 @@ int iban_mod97(std::string_view iban) {
 }
 
 }  // namespace
+
+bool all_decimal_digits(std::string_view text) {
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return !text.empty();
+}
 
 std::optional<char> mod11_10_check_digit(std::string_view digits) {
     if (!all_digits(digits)) return std::nullopt;

@@ -9,6 +9,9 @@
 
 namespace knjiga {
 
+// True when the text is one or more decimal digits and nothing else.
+bool all_decimal_digits(std::string_view text);
+
 // True when `digits` is all decimal digits (at least two) and its last digit
 // is the ISO 7064 MOD 11,10 check digit of the ones before it.
 bool mod11_10_valid(std::string_view digits);
@@ -29,12 +32,12 @@ std::string iban_compact(std::string_view text);
 // is 1. A Croatian IBAN (HR) must be 21 characters with a numeric BBAN.
 bool iban_valid(std::string_view text);
 
-// The compact IBAN in groups of four ("HR17 2360 0001 1012 3456 7"), for
+// The compact IBAN in groups of four ("HR60 2360 0001 1012 3456 7"), for
 // showing; `text` is returned as it stands when it is not a valid IBAN.
 std::string iban_grouped(std::string_view text);
 
 // The Croatian IBAN of a 7-digit bank code and a 10-digit account
-// ("2360000", "1101234567" -> "HR1723600001101234567"); nullopt when either
+// ("2360000", "1101234567" -> "HR6023600001101234567"); nullopt when either
 // part has the wrong length or is not all digits. The parts' own check
 // digits are not looked at here (see mod11_10_valid).
 std::optional<std::string> iban_from_croatian_account(std::string_view bank_code,

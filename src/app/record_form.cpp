@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/account_fields.h"
 #include "screen/screen.h"
 
 namespace knjiga {
@@ -40,7 +41,8 @@ void put_occurrence(Screen& s, const FieldDesc& fd, const std::string& name, int
         case FieldType::Date: {
             std::size_t n = 0;
             while (n < one && p[n] != 0) ++n;
-            s.sm_field_put_occ(name, form_occ, std::string(reinterpret_cast<const char*>(p), n));
+            const std::string_view stored(reinterpret_cast<const char*>(p), n);
+            s.sm_field_put_occ(name, form_occ, is_account_field(name) ? account_shown(stored) : std::string(stored));
             break;
         }
         case FieldType::Double:
@@ -72,6 +74,7 @@ void get_occurrence(Screen& s, const FieldDesc& fd, const std::string& name, int
     switch (fd.type) {
         case FieldType::Text:
         case FieldType::Date: {
+            if (is_account_field(name)) text = account_stored(text);
             std::memset(p, 0, one);
             std::memcpy(p, text.data(), std::min(text.size(), one - 1));
             break;

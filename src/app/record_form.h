@@ -5,7 +5,9 @@
 // form lacks it, to the screen layer's store of named values.
 //
 //   text, date   up to its NUL (never past its bytes); back: cut to the
-//                field's characters and NUL-filled
+//                field's characters and NUL-filled. An account field
+//                (app/account_fields.h) shows an IBAN in groups of four
+//                and takes it back without blanks
 //   double       through the form field's currency format; back: read as a
 //                number ("1,003.25" is 1003.25)
 //   byte, int16, int32   as decimal text; back: held inside the type's range

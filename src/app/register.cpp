@@ -427,6 +427,7 @@ int Register::write_in_transaction(Entry mode, const std::vector<RecordBuffer>& 
         if (mode == Entry::Edit && (rc = lines_->take_back(old_, effect)) != kIsamOk) return rc;
         if ((rc = lines_->write(lines, effect)) != kIsamOk) return rc;
     }
+    if ((rc = within_save(mode, work_)) != kIsamOk) return rc;
     return isam.isam_commit();
 }
 

@@ -348,6 +348,10 @@ protected:
     // value) to roll the whole save back. It must not move in the line
     // file. By default 0.
     virtual int apply_line(const RecordBuffer& /*line*/, int /*sign*/) { return 0; }
+    // Further writes of a save inside its transaction, after the header and
+    // its lines (`record` is the header written). Returns 0, or an ISAM
+    // code to roll the whole save back. By default 0.
+    virtual int within_save(Entry, const RecordBuffer& /*record*/) { return 0; }
     // After a successful add or rewrite: main holds the saved record, old the
     // record before (add: the saved record as well).
     virtual void after_save(Entry) {}

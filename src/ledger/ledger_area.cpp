@@ -10,7 +10,8 @@ extern const EmbeddedText ledger_forms[];
 extern const std::size_t ledger_forms_count;
 
 LedgerArea::LedgerArea(AppContext& ctx)
-    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx), reports_(ctx), control_(ctx), posting_(ctx, vouchers_), open_items_(ctx), charts_(ctx, open_items_) {
+    : ctx_(ctx), accounts_(ctx), vouchers_(ctx, accounts_), renumbering_(ctx), reports_(ctx), control_(ctx), posting_(ctx, vouchers_),
+      statement_(ctx, vouchers_), open_items_(ctx), charts_(ctx, open_items_) {
     forms_.assign(ledger_forms, ledger_forms + ledger_forms_count);
 }
 
@@ -31,6 +32,7 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
         vouchers_.init();  // the voucher shown may carry a new number
         return 0;
     });
+    add_commands(registry, statement_, {{"take_izvod", &StatementImport::take_izvod}});
     add_commands(registry, posting_, {{"take_faktur", &InvoicePosting::take_faktur}});
     add_commands(registry, control_, {{"f_super_check", &ControlRun::f_super_check}});
     struct ReportItem {

@@ -11,6 +11,7 @@
 //            find_nalog copy_nalog close_nalog
 //            renum_nalog (F4 on the voucher form)
 //            take_faktur f_super_check (invoice_posting.h, control_run.h)
+//            take_izvod (F6 on the voucher form: statement_import.h)
 //            p_bilanca kontni_plan p_stanje_sk izvrsenje_plana
 //            Izvj_Salda_Konti Sint_salda_konti Izvj_Dnevnik Izvj_Kartice
 //            prn_nalog (ledger_reports.h; the report window fizvjest)
@@ -44,6 +45,7 @@
 #include "ledger/ledger_charts.h"
 #include "ledger/open_items.h"
 #include "ledger/renumber.h"
+#include "ledger/statement_import.h"
 #include "ledger/vouchers.h"
 
 namespace knjiga {
@@ -66,6 +68,7 @@ public:
     LedgerReports& reports() { return reports_; }
     ControlRun& control_run() { return control_; }
     InvoicePosting& invoice_posting() { return posting_; }
+    StatementImport& statement_import() { return statement_; }
     OpenItems& open_items() { return open_items_; }
     LedgerCharts& charts() { return charts_; }
 
@@ -78,6 +81,7 @@ private:
     LedgerReports reports_;
     ControlRun control_;
     InvoicePosting posting_;
+    StatementImport statement_;
     OpenItems open_items_;
     LedgerCharts charts_;
 };

@@ -164,6 +164,25 @@ void Vouchers::prepare_add() {
         if (invoice_filler_) invoice_filler_();
         entry_mode_ = kPlain;
     }
+    if (entry_mode_ == kPrefilled) {
+        if (prefill_) prefill_();
+        entry_mode_ = kPlain;
+    }
+}
+
+int Vouchers::add_prefilled(std::function<void()> fill, std::function<int(const RecordBuffer&)> within_save) {
+    prefill_ = std::move(fill);
+    prefilled_save_ = std::move(within_save);
+    entry_mode_ = kPrefilled;
+    const int rc = add();
+    prefill_ = nullptr;
+    prefilled_save_ = nullptr;
+    entry_mode_ = kPlain;
+    return rc;
+}
+
+int Vouchers::within_save(Entry, const RecordBuffer& record) {
+    return prefilled_save_ ? prefilled_save_(record) : 0;
 }
 
 void Vouchers::on_input_key(Entry, int key) {

@@ -68,7 +68,7 @@ public:
     static constexpr int kCapacity = 250;
     static constexpr long kLastNumber = 9999999;
 
-    enum EntryMode { kPlain = 0, kFromInvoice = 1, kCopyPrivate = 2 };
+    enum EntryMode { kPlain = 0, kFromInvoice = 1, kCopyPrivate = 2, kPrefilled = 3 };
 
     Vouchers(AppContext& ctx, Accounts& accounts);
 
@@ -101,6 +101,13 @@ public:
     void set_voucher_entry_mode(int mode) { entry_mode_ = mode; }
     // Mode 1: fills the form's rows from the invoice (the invoice posting).
     void set_invoice_filler(std::function<void()> filler) { invoice_filler_ = std::move(filler); }
+    // A new voucher whose rows `fill` puts on the form (mode 3); the user
+    // checks them and saves it as any voucher. `within_save` writes what
+    // belongs to it in other files inside the save's transaction (the
+    // header written as its argument; an ISAM code rolls the save back).
+    // Both are dropped when the add ends, saved or not. Returns what add
+    // returns.
+    int add_prefilled(std::function<void()> fill, std::function<int(const RecordBuffer&)> within_save);
     const std::string& current_voucher_type() const { return current_type_; }
 
     // The next number of a series: the type's own (P) or N and O together
@@ -122,6 +129,7 @@ protected:
     int apply_line(const RecordBuffer& line, int sign) override;
     void position_after_delete() override;
     void build_search_record(RecordBuffer& search) override;
+    int within_save(Entry mode, const RecordBuffer& record) override;
 
 private:
     long last_of_type(const std::string& type);
@@ -134,6 +142,8 @@ private:
     std::string proposed_;  // the number get_last_nalog put in n_nalog last
     int entry_mode_ = kPlain;
     std::function<void()> invoice_filler_;
+    std::function<void()> prefill_;
+    std::function<int(const RecordBuffer&)> prefilled_save_;
 };
 
 }  // namespace knjiga

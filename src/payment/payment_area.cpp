@@ -15,6 +15,9 @@ std::span<const EmbeddedText> PaymentArea::forms() const { return {payment_forms
 
 void PaymentArea::register_functions(FunctionRegistry& registry) {
     registry.add_control("dsc_vir", [this](const std::string&) { return orders_.dsc_vir(); });
+    registry.add_control("hub3_slip", [this](const std::string&) { return orders_.hub3_slip(); });
+    registry.add_control("sepa_racuni", [this](const std::string&) { return orders_.sepa_racuni(); });
+    registry.add_control("sepa_batch", [this](const std::string&) { return orders_.sepa_batch(); });
     for (const char* idle : {"dsc_got", "dsc_bar", "dsc_opc", "dsc_adr"})
         registry.add_control(idle, [](const std::string&) { return 0; });
     registry.add_screen("init_virman", [this](const std::string&, int context) {

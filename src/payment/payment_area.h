@@ -3,7 +3,10 @@
 // registered functions (payment_orders.h):
 //
 //   control  dsc_vir                       print the order
-//            dsc_got dsc_bar dsc_opc       the blank rows of the order's menu
+//            hub3_slip                     the order as a HUB-3A slip (PDF)
+//            sepa_batch                    the order into the SEPA batch
+//            sepa_racuni                   open supplier invoices into it
+//            dsc_got dsc_bar dsc_opc       once the blank rows of the order's menu
 //            dsc_adr                       the blank row of the address book's
 //                                          report menu
 //            (these four do nothing)

@@ -1,5 +1,6 @@
 #include "payment/virman.h"
 
+#include "app/account_fields.h"
 #include "screen/screen.h"
 
 namespace knjiga {
@@ -20,12 +21,20 @@ void Virman::set(std::string_view field, std::string value) {
     if (i >= 0) items_[static_cast<std::size_t>(i)] = std::move(value);
 }
 
+namespace {
+bool account_item(std::string_view field) { return field == "v_ziro1" || field == "v_ziro2"; }
+}  // namespace
+
 void Virman::from_form(Screen& screen) {
-    for (std::size_t i = 0; i < kFields.size(); ++i) screen.sm_field_get(items_[i], std::string(kFields[i]));
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        screen.sm_field_get(items_[i], std::string(kFields[i]));
+        if (account_item(kFields[i])) items_[i] = account_stored(items_[i]);
+    }
 }
 
 void Virman::to_form(Screen& screen) const {
-    for (std::size_t i = 0; i < kFields.size(); ++i) screen.sm_field_put(std::string(kFields[i]), items_[i]);
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        screen.sm_field_put(std::string(kFields[i]), account_item(kFields[i]) ? account_shown(items_[i]) : items_[i]);
 }
 
 }  // namespace knjiga

@@ -14,9 +14,9 @@ class Screen;
 class Virman {
 public:
     // The form fields the record holds, in form order.
-    static constexpr std::array<std::string_view, 15> kFields = {
-        "v_teret1", "v_teret2", "v_teret3", "v_ziro1", "v_svrha1", "v_svrha2", "v_svrha3", "v_korist1",
-        "v_korist2", "v_korist3", "v_ziro2", "v_dvo", "v_money", "v_mjesto", "v_razno",
+    static constexpr std::array<std::string_view, 17> kFields = {
+        "v_teret1", "v_teret2", "v_teret3", "v_ziro1",   "v_svrha1",  "v_svrha2", "v_svrha3", "v_korist1", "v_korist2",
+        "v_korist3", "v_ziro2", "v_dvo",    "v_model", "v_namjena", "v_money",  "v_mjesto", "v_razno",
     };
 
     // The item's text; "" for a name the record does not hold.
@@ -24,7 +24,9 @@ public:
     // Sets an item (ignored for a name the record does not hold).
     void set(std::string_view field, std::string value);
 
-    // The record from / into the current form, field by field.
+    // The record from / into the current form, field by field. The two
+    // accounts are kept as stored (an IBAN without blanks) and shown in
+    // groups of four (app/account_fields.h).
     void from_form(Screen& screen);
     void to_form(Screen& screen) const;
 

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "text/cp437.h"
+#include "text/croatian.h"
 
 namespace knjiga {
 
@@ -26,6 +27,7 @@ constexpr double kFontSize = 10.0;
 constexpr double kStrikeOffset = 0.33;
 constexpr double kScriptScale = 0.6;
 constexpr double kSlant = 0.21;
+constexpr double kPointsPerMm = 72.0 / 25.4;
 
 // Characters a report font must have: frames and the Croatian letters.
 constexpr char32_t kNeeded[] = {0x2502, 0x2550, 0x2552, 0x2555, 0x255E, 0x2561, 0x010C, 0x010D,
@@ -305,6 +307,64 @@ void PdfPages::page(const Page& page) {
         m.draw_chart(c.chart, kMarginX, kMarginY + m.line_height * c.line, kA4Width - 2 * kMarginX,
                      m.line_height * c.lines);
     cairo_show_page(m.cr);
+}
+
+void PdfPages::drawing(const Drawing& d) {
+    Impl& m = *impl_;
+    if (m.finished) return;
+    cairo_t* cr = m.cr;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (const DrawnBox& b : d.boxes) {
+        cairo_set_line_width(cr, b.line);
+        cairo_rectangle(cr, b.x * kPointsPerMm, b.y * kPointsPerMm, b.width * kPointsPerMm, b.height * kPointsPerMm);
+        cairo_stroke(cr);
+    }
+    for (const DrawnText& t : d.texts) {
+        cairo_set_font_face(cr, t.bold ? m.bold : m.regular);
+        cairo_set_font_size(cr, t.size);
+        std::string utf8;
+        for (unsigned char c : t.bytes) {
+            const char32_t letter = croatian_letter(c);
+            append_utf8(utf8, letter != 0 ? letter : report_char(c));
+        }
+        cairo_move_to(cr, t.x * kPointsPerMm, t.y * kPointsPerMm);
+        cairo_show_text(cr, utf8.c_str());
+    }
+    for (const DrawnImage& img : d.images) {
+        if (img.columns <= 0 || img.rows <= 0 ||
+            img.dark.size() != static_cast<std::size_t>(img.columns) * static_cast<std::size_t>(img.rows))
+            continue;
+        cairo_surface_t* bits = cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.columns, img.rows);
+        if (cairo_surface_status(bits) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(bits);
+            continue;
+        }
+        cairo_surface_flush(bits);
+        unsigned char* data = cairo_image_surface_get_data(bits);
+        const int stride = cairo_image_surface_get_stride(bits);
+        for (int y = 0; y < img.rows; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int x = 0; x < img.columns; ++x)
+                row[x] = img.dark[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.columns) +
+                                  static_cast<std::size_t>(x)] != 0
+                             ? 0x000000u
+                             : 0xFFFFFFu;
+        }
+        cairo_surface_mark_dirty(bits);
+        const double scale = img.width * kPointsPerMm / img.columns;
+        cairo_save(cr);
+        cairo_translate(cr, img.x * kPointsPerMm, img.y * kPointsPerMm);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, bits, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, 0, 0, img.columns, img.rows);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(bits);
+    }
+    cairo_restore(cr);
+    cairo_show_page(cr);
 }
 
 bool PdfPages::finish() {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "report/drawing.h"
 #include "report/report_pages.h"
 
 namespace knjiga {
@@ -32,6 +33,8 @@ public:
     PdfPages& operator=(const PdfPages&) = delete;
 
     void page(const Page& page) override;
+    // One page drawn at measured places (report/drawing.h).
+    void drawing(const Drawing& drawing);
     // Ends the document and writes it out; false when writing failed. The
     // pages after it are ignored.
     bool finish();

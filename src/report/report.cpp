@@ -247,6 +247,12 @@ bool Report::end_pages() {
     return ok;
 }
 
+bool Report::report_drawing(const Drawing& drawing) {
+    if (pdf_ == nullptr) return false;
+    pdf_->drawing(drawing);
+    return true;
+}
+
 void Report::report_chart(const BarChart& chart) {
     if (dest_ == ReportDestination::None) return;
     if (pages_ && pdf_ != nullptr) {

@@ -41,6 +41,7 @@
 #include <string>
 #include <string_view>
 
+#include "report/drawing.h"
 #include "report/printer_codes.h"
 #include "report/report_host.h"
 #include "report/report_pages.h"
@@ -189,6 +190,15 @@ public:
     // 1/0, P superscript, T subscript, p normal script, F form feed; any
     // other letter does nothing.
     void prn_attr(char letter);
+
+    // A page drawn at measured places (report/drawing.h), for a report that
+    // is drawn as a PDF (a ".pdf" file, or the printer when the print
+    // settings ask for PDF): drawn at once as a page of its own (a report of
+    // drawings writes no text beside them). False, and nothing drawn, for
+    // any other destination.
+    bool report_drawing(const Drawing& drawing);
+    // True when the open report is drawn as a PDF.
+    bool draws_pdf() const { return pdf_ != nullptr; }
 
     bool is_open() const { return dest_ != ReportDestination::None; }
     ReportDestination destination() const { return dest_; }

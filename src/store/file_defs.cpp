@@ -153,6 +153,12 @@ std::vector<FileDef> make_file_defs() {
     defs.push_back(make_def("etarifa", "etarifa", {
         {kUnique, {{"et_tbr"}}},
     }));
+    defs.push_back(make_def("bankizv", "bankizv", {
+        {kUnique, {{"b_ref"}}},
+    }));
+    defs.push_back(make_def("euro", "euro", {
+        {kUnique, {{"e_year"}}},
+    }));
     return defs;
 }
 

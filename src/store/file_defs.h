@@ -1,5 +1,7 @@
 #pragma once
-// The eleven data files of the system and the choice of a search key.
+// The data files of the system and the choice of a search key: the eleven
+// of the old program, then the files of our own (data the old files never
+// held, in the same store, keyed to the old records).
 //
 // make_file_defs() builds the file definitions from the record descriptor
 // tables (records.h): record lengths and every key segment are taken from
@@ -30,6 +32,8 @@
 //  13  eartikl    24   1 ea_artikl_cdl | 2 ea_kpd (dup)
 //  14  edokum    160   1 ed_tip ed_br | 2 ed_oib ed_broj (dup)
 //  15  etarifa   143   1 et_tbr
+//  11  bankizv    53   1 b_ref (bank statement entries already read)
+//  12  euro       24   1 e_year (years converted from kuna to euro)
 //
 // A text field of n characters gives a segment of its n characters (the
 // NUL is left out); a date gives three 2-byte segments, year, month and
@@ -60,15 +64,17 @@ enum FilePos : int {
     kEartikl,
     kEdokum,
     kEtarifa,
-    kFileCount,  // 16
+    kBankizv,
+    kEuro,
+    kFileCount,  // 18
 };
 
 // The files of the old program come first; their byte layout is theirs.
 inline constexpr int kOldFileCount = kEfirma;  // 11
 
 // The ISAM layer is initialised for exactly this many file numbers: the
-// sixteen data files and their 37 keys.
-inline constexpr int kIsamFileNumbers = 53;
+// eighteen data files and their 39 keys.
+inline constexpr int kIsamFileNumbers = 57;
 
 // The definitions in FilePos order, not opened (file_no -1).
 std::vector<FileDef> make_file_defs();

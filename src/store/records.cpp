@@ -247,6 +247,25 @@ constexpr std::array kEtarifa{
     text("et_vatex", 112, 31),
 };
 
+// Files of our own, beside the eleven of the old program (data they never
+// held, keyed to their records):
+
+// bankizv: a bank statement entry read into a journal voucher, 53 bytes.
+//     0 b_ref 36 (the entry's account servicer reference, key 1)
+//    36 b_ntip 2 | 38 b_nalog 8 (the voucher it went into) | 46 b_date 7
+//   (the entry's booking date)
+constexpr std::array kBankizv{
+    text("b_ref", 0, 36),        text("b_ntip", 36, 2),        text("b_nalog", 38, 8),
+    date("b_date", 46),
+};
+
+// euro: a year of the books converted from kuna to euro, 24 bytes.
+//     0 e_year 5 ("2022", key 1) | 5 e_date 7 (the day of the run)
+//    12 e_rate 12 (the rate used, "7.53450")
+constexpr std::array kEuro{
+    text("e_year", 0, 5),        date("e_date", 5),            text("e_rate", 12, 12),
+};
+
 // True when the table covers [0, length) in order without gaps or
 // overlaps, numbers sit at even offsets, dates take 7 bytes, array fields
 // split evenly, and named fields have names.
@@ -286,6 +305,8 @@ static_assert(well_formed(kEpartner, 144));
 static_assert(well_formed(kEartikl, 24));
 static_assert(well_formed(kEdokum, 160));
 static_assert(well_formed(kEtarifa, 143));
+static_assert(well_formed(kBankizv, 53));
+static_assert(well_formed(kEuro, 24));
 
 template <std::size_t N>
 constexpr RecordDesc record(std::string_view name, std::uint16_t length,
@@ -303,6 +324,8 @@ constexpr RecordDesc kRecords[] = {
     record("efirma", 395, kEfirma), record("epartner", 144, kEpartner),
     record("eartikl", 24, kEartikl), record("edokum", 160, kEdokum),
     record("etarifa", 143, kEtarifa),
+    record("bankizv", 53, kBankizv),
+    record("euro", 24, kEuro),
 };
 constexpr std::size_t kRecordCount = sizeof kRecords / sizeof kRecords[0];
 

@@ -52,7 +52,7 @@ const RecordDesc* find_record(std::string_view record_name);
 
 // Every record, in file definition order: the eleven old ones (sklad,
 // faktur, trans, fsklad, nalog, ftrans, kupdob, osred, otrans, kamate,
-// ktrans), then efirma, epartner, eartikl, edokum, etarifa.
+// ktrans), then efirma, epartner, eartikl, edokum, etarifa, bankizv, euro.
 const RecordDesc* const* all_records(std::size_t* count);
 
 }  // namespace knjiga

@@ -1,21 +1,21 @@
 #pragma once
-// Every function the finished program registers, by kind: 22 field
-// functions, 100 control functions and 14 screen functions.
+// Every function the finished program registers, by kind: 24 field
+// functions, 106 control functions and 14 screen functions.
 #include <array>
 #include <string_view>
 
 namespace knjiga::test {
 
-inline constexpr std::array<std::string_view, 22> kFieldFunctions = {
+inline constexpr std::array<std::string_view, 24> kFieldFunctions = {
     "update_sklad", "calc_faktur_fore", "calc_faktur_rew", "update_sklad_cijena",
     "update_fak_num", "copy_ss_full", "calc_faktur", "copy_racun_porez",
     "copy_sf_full", "copy_full_naziv", "attach_n_kupdob_cd", "attach_n_fsklad",
     "get_last_nalog", "copy_nalog_opis", "update_kupdob", "update_kupdob_cd",
     "update_korist", "attach_o_kol", "attach_o_saldo", "attach_k_kupdob",
-    "attach_k_br", "attach_k_fbr",
+    "attach_k_br", "attach_k_fbr", "check_account", "check_oib",
 };
 
-inline constexpr std::array<std::string_view, 100> kControlFunctions = {
+inline constexpr std::array<std::string_view, 106> kControlFunctions = {
     "add_sklad", "edit_sklad", "delete_sklad", "prev_sklad", "next_sklad", "find_sklad",
     "toggle_sklad", "show_F1", "sklad_new_year", "calc_prmj", "add_faktur", "edit_faktur",
     "delete_faktur", "prev_faktur", "next_faktur", "find_faktur", "copy_faktur",
@@ -34,6 +34,7 @@ inline constexpr std::array<std::string_view, 100> kControlFunctions = {
     "find_kamate", "print_kamate", "dsc_vir", "dsc_got", "dsc_bar", "dsc_opc", "dsc_adr",
     "set_config", "menu_tgg", "eracun_firma", "eracun_tarife", "eracun_partner",
     "eracun_artikl", "eracun_dokument", "eracun_izlaz", "eracun_ulaz",
+    "giro_iban", "hub3_slip", "sepa_batch", "take_izvod", "euro_run", "sepa_racuni",
 };
 
 inline constexpr std::array<std::string_view, 14> kScreenFunctions = {

@@ -80,9 +80,13 @@ TEST_F(MenuTest, MenuRowsCarryTheirControlStrings) {
           {"b) Nalog za knjiz.", "nalog"},
           {"c) Izvjestaji", "&(6,10)fizvjest"},
           {"d) Kontrola", "^f_super_check"},
+          {"e) Prelazak na euro", "^euro_run"},
           {"x) Izlaz", "^sm_exit"}}},
         {"kupdobmm",
-         {{"a) Kartoteka", "kupdob"}, {"b) Izvjestaji", "&(6,10)aizvjest"}, {"x) Izlaz", "^sm_exit"}}},
+         {{"a) Kartoteka", "kupdob"},
+          {"b) Izvjestaji", "&(6,10)aizvjest"},
+          {"c) Ziro racuni u IBAN", "^giro_iban"},
+          {"x) Izlaz", "^sm_exit"}}},
     };
     for (const Menu& m : menus) {
         const FormDef* def = app().screen().form_def(m.form);
@@ -121,7 +125,7 @@ TEST_F(MenuTest, EveryMenuRowDoesWhatItsControlStringSays) {
             if (f.menu_item) rows.push_back({menu, f.control});
     }
     app().shutdown();
-    ASSERT_EQ(rows.size(), 8u + 6u + 5u + 3u);
+    ASSERT_EQ(rows.size(), 8u + 6u + 6u + 4u);
 
     for (const Row& r : rows) {
         const std::string& c = r.control;
@@ -131,8 +135,27 @@ TEST_F(MenuTest, EveryMenuRowDoesWhatItsControlStringSays) {
         ASSERT_EQ(app().start(), Application::kRunning);
         Screen& s = app().screen();
         ASSERT_EQ(s.sm_form_display(r.menu), 0);
+        const std::size_t before = term_.seen().size();
+        auto shown_since = [&](const std::string& text) {
+            for (std::size_t i = before; i < term_.seen().size(); ++i)
+                if (term_.seen()[i].find(text) != std::string::npos) return true;
+            return false;
+        };
         if (c[0] == '^') {
-            ASSERT_TRUE(s.has_function(c.substr(1)));
+            const std::string fn = c.substr(1);
+            ASSERT_TRUE(s.has_function(fn));
+            if (fn == "euro_run") {
+                // Asks the year first; Esc leaves the books.
+                term_.key(PKey::Esc);
+                s.sm_control(c);
+                EXPECT_TRUE(shown_since("PRELAZAK S KUNA NA EURE"));
+            }
+            if (fn == "giro_iban") {
+                // Asks before it changes anything; "n" leaves the books.
+                term_.type("n");
+                s.sm_control(c);
+                EXPECT_TRUE(shown_since(FrameArea::kAskGiroIban));
+            }
         } else {
             const bool window = c[0] == '&';
             const std::string target = window ? c.substr(c.find(')') + 1) : c;

@@ -55,8 +55,8 @@ TEST_F(RegistryTest, EveryNameRegisteredIsKnownWithItsKind) {
     for (const auto& e : r.control_funcs()) EXPECT_TRUE(app().screen().has_function(e.name));
     for (const auto& e : r.screen_funcs()) EXPECT_TRUE(app().screen().has_function(e.name));
     // The lists are complete.
-    EXPECT_EQ(r.field_funcs().size(), 22u);
-    EXPECT_EQ(r.control_funcs().size(), 100u);
+    EXPECT_EQ(r.field_funcs().size(), 24u);
+    EXPECT_EQ(r.control_funcs().size(), 106u);
     EXPECT_EQ(r.screen_funcs().size(), 14u);
     app().shutdown();
 }

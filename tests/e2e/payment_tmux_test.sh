@@ -63,8 +63,9 @@ wait_for "BETA PRIMATELJ" 5 || exit 1
 expect "Riva 2"
 expect "SPLIT"
 keys Enter Enter Enter
-# v_dvo carries today's date; the amount, place, reference, destination.
-keys Enter
+# v_dvo carries today's date; model and purpose code left empty; the
+# amount, place, reference, destination.
+keys Enter Enter Enter
 text "1500"
 keys Enter Enter
 text "05 1234"

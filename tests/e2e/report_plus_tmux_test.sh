@@ -81,8 +81,8 @@ e2e_quit
 # Now the export runs.
 (cd "$dir" && "$bin" export) 2>"$dir/export.err" || { say "FAIL: export failed"; cat "$dir/export.err" >&2; fail=1; }
 grep -qF "000001,ŠIROKI ČVOR," "$dir/csv/fkupdob.csv" || { say "FAIL: fkupdob.csv lacks the card"; cat "$dir/csv/fkupdob.csv" >&2; fail=1; }
-# The eleven old files and the five of the e-invoice data.
-[ "$(ls "$dir/csv" | wc -l)" = 16 ] || { say "FAIL: not sixteen CSV files"; ls "$dir/csv" >&2; fail=1; }
+# The eleven old files, the five of the e-invoice data, bankizv and euro.
+[ "$(ls "$dir/csv" | wc -l)" = 18 ] || { say "FAIL: not eighteen CSV files"; ls "$dir/csv" >&2; fail=1; }
 
 [ "$fail" = 0 ] && say "report_plus_tmux_test: ok"
 exit "$fail"

@@ -109,6 +109,9 @@ protected:
                          .text("ed_oib", "94577403194").text("ed_broj", "R-1/2026"));
         add(kEtarifa, Rec("etarifa").text("et_tbr", "2.00").text("et_kat", "E")
                           .text("et_razlog", "Oslobo|eno po ~l. 39"));
+        add(kBankizv, Rec("bankizv").text("b_ref", "ZABA-20240306-000101").text("b_ntip", "N")
+                          .text("b_nalog", "0000003").text("b_date", "060324"));
+        add(kEuro, Rec("euro").text("e_year", "2022").text("e_date", "020127").text("e_rate", "7.53450"));
         ASSERT_EQ(isam->isam_close_all(), 0);
         isam.reset();
     }

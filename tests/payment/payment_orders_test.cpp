@@ -31,7 +31,8 @@ TEST_F(PaymentOrdersTest, FormHasItsFieldsMenuAndSourceWindow) {
                                                {"v_ziro1", 6, 14, 20}, {"v_svrha1", 8, 19, 15}, {"v_svrha2", 9, 2, 32},
                                                {"v_svrha3", 10, 2, 32}, {"v_korist1", 12, 19, 15},
                                                {"v_korist2", 13, 2, 32}, {"v_korist3", 14, 2, 32},
-                                               {"v_ziro2", 16, 14, 20}, {"v_dvo", 18, 13, 6}, {"v_money", 20, 9, 24},
+                                               {"v_ziro2", 16, 14, 20}, {"v_dvo", 18, 13, 6}, {"v_model", 18, 29, 4},
+                                               {"v_namjena", 18, 51, 4}, {"v_money", 20, 9, 24},
                                                {"file_name", 20, 49, 12}, {"v_mjesto", 21, 10, 24},
                                                {"v_razno", 22, 10, 24}}));
     // The name fields take a whole partner or invoice name (30 characters).
@@ -42,8 +43,8 @@ TEST_F(PaymentOrdersTest, FormHasItsFieldsMenuAndSourceWindow) {
     std::vector<std::pair<std::string, std::string>> menu;
     for (const FieldDef* m : menu_items(*f)) menu.emplace_back(m->init, m->control);
     const std::vector<std::pair<std::string, std::string>> want = {
-        {"a) Ispis naloga", "^dsc_vir"}, {"", "^dsc_got"}, {"", "^dsc_bar"},
-        {"", "^dsc_opc"},                {"", ""},         {"x) Izlaz", "^sm_exit"}};
+        {"a) Ispis naloga", "^dsc_vir"}, {"b) HUB-3A nalog", "^hub3_slip"}, {"c) SEPA paket", "^sepa_batch"},
+        {"d) Racuni dobavlj.", "^sepa_racuni"}, {"", ""}, {"x) Izlaz", "^sm_exit"}};
     EXPECT_EQ(menu, want);
     const FieldDef* m = menu_items(*f)[0];
     EXPECT_EQ(m->line, 4);
@@ -139,6 +140,36 @@ TEST_F(PaymentOrdersTest, BeneficiaryAndAmountFromAnInvoice) {
     EXPECT_EQ(invoices.asked_number, "     12");
     // The invoice's total, as its lines are priced, in two decimals.
     EXPECT_EQ(field("v_money"), "1,234.57");
+    // Its number as the reference under HR01: 12 and its check digit 4.
+    EXPECT_EQ(field("v_model"), "HR01");
+    EXPECT_EQ(field("v_razno"), "124");
+}
+
+TEST_F(PaymentOrdersTest, TheReferenceOfTheInvoicesEInvoiceDataComesFirst) {
+    RecordBuffer e(find_record("edokum"));
+    e.set_text("ed_tip", "I");
+    e.set_text("ed_br", "     12");
+    e.set_text("ed_model", "HR00");
+    e.set_text("ed_poziv", "2024-12");
+    ASSERT_EQ(isam.isam_add(defs[kEdokum].file_no, e.data()), 0);
+    open_form();
+    leave_korist("<Down><Enter>");
+    EXPECT_EQ(field("v_model"), "HR00");
+    EXPECT_EQ(field("v_razno"), "2024-12");
+}
+
+TEST_F(PaymentOrdersTest, AnIbanFromTheAddressBookIsShownInGroups) {
+    partners.giro = "HR1210010051863000160";
+    open_form();
+    leave_korist("<Enter>");
+    EXPECT_EQ(field("v_ziro2"), "HR12 1001 0051 8630 0016 0");
+    // The order keeps it without blanks, and shows it in groups again.
+    Virman order;
+    order.from_form(screen);
+    EXPECT_EQ(order.get("v_ziro2"), "HR1210010051863000160");
+    fill("v_ziro2", "");
+    order.to_form(screen);
+    EXPECT_EQ(field("v_ziro2"), "HR12 1001 0051 8630 0016 0");
 }
 
 struct NothingCase {

@@ -75,6 +75,8 @@ const std::vector<ExpectedKey> kKeys = {
     {kEdokum, 1, {{0, 1, N}, {2, 7, N}}, 8, false},
     {kEdokum, 2, {{100, 11, N}, {112, 40, N}}, 55, true},
     {kEtarifa, 1, {{0, 7, N}}, 7, false},
+    {kBankizv, 1, {{0, 35, N}}, 35, false},
+    {kEuro, 1, {{0, 4, N}}, 4, false},
 };
 
 struct ExpectedFile {
@@ -91,6 +93,7 @@ constexpr ExpectedFile kFiles[] = {
     {"kamate", "kamate", 197, 2},  {"ktrans", "ktrans", 132, 2},
     {"efirma", "efirma", 395, 1},  {"epartner", "epartner", 144, 2}, {"eartikl", "eartikl", 24, 2},
     {"edokum", "edokum", 160, 2},  {"etarifa", "etarifa", 143, 1},
+    {"bankizv", "bankizv", 53, 1}, {"euro", "euro", 24, 1},
 };
 
 TEST(FileDefs, EveryFileInOrderWithItsRecord) {
@@ -109,15 +112,16 @@ TEST(FileDefs, EveryFileInOrderWithItsRecord) {
         EXPECT_EQ(defs[i].file_no, -1);
         keys += static_cast<int>(defs[i].keys.size());
     }
-    EXPECT_EQ(keys, 37);
+    EXPECT_EQ(keys, 39);
     EXPECT_EQ(kFileCount + keys, kIsamFileNumbers);
+    EXPECT_EQ(kOldFileCount, 11);
     EXPECT_EQ(defs[kFkupdob].name, "fkupdob");
     EXPECT_EQ(defs[kKtrans].name, "ktrans");
 }
 
 TEST(FileDefs, KeysMatchTheKeyTable) {
     const std::vector<FileDef> defs = make_file_defs();
-    ASSERT_EQ(kKeys.size(), 37u);
+    ASSERT_EQ(kKeys.size(), 39u);
     for (const ExpectedKey& e : kKeys) {
         SCOPED_TRACE(defs[e.pos].name + " key " + std::to_string(e.k));
         ASSERT_LE(static_cast<std::size_t>(e.k), defs[e.pos].keys.size());

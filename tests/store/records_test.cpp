@@ -23,6 +23,7 @@ constexpr ExpectedRecord kLengths[] = {
     {"nalog", 57},  {"ftrans", 106}, {"kupdob", 401}, {"osred", 120},
     {"otrans", 100}, {"kamate", 197}, {"ktrans", 132},
     {"efirma", 395}, {"epartner", 144}, {"eartikl", 24}, {"edokum", 160}, {"etarifa", 143},
+    {"bankizv", 53}, {"euro", 24},
 };
 
 struct ExpectedField {
@@ -214,6 +215,14 @@ constexpr ExpectedField kFields[] = {
     {"etarifa", "et_kat", 8, 3, F::Text},
     {"etarifa", "et_razlog", 11, 101, F::Text},
     {"etarifa", "et_vatex", 112, 31, F::Text},
+
+    {"bankizv", "b_ref", 0, 36, F::Text},
+    {"bankizv", "b_ntip", 36, 2, F::Text},
+    {"bankizv", "b_nalog", 38, 8, F::Text},
+    {"bankizv", "b_date", 46, 7, F::Date},
+    {"euro", "e_year", 0, 5, F::Text},
+    {"euro", "e_date", 5, 7, F::Date},
+    {"euro", "e_rate", 12, 12, F::Text},
 };
 
 TEST(Records, EveryRecordInFileOrderWithItsLength) {
@@ -312,7 +321,7 @@ TEST(Records, UnknownNamesFindNothing) {
     std::size_t count = 0;
     EXPECT_NE(all_records(nullptr), nullptr);
     all_records(&count);
-    EXPECT_EQ(count, 16u);
+    EXPECT_EQ(count, 18u);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ screen
 |                        ║  __________________________  ║
 |                        ║  __________________________  ║
 |                        ║  __________________________  ║
-|                        ║                              ║
+|                        ║  __________________________  ║
 |                        ╚══════════════════════════════╝
 |
 |
@@ -31,6 +31,7 @@ pero protect=ETCV date="DOW Zd. MMM yyyy"
 - menu init="b) Nalog za knjiz." ctrl="nalog"
 - menu init="c) Izvjestaji" ctrl="&(6,10)fizvjest"
 - menu init="d) Kontrola" ctrl="^f_super_check"
+- menu init="e) Prelazak na euro" ctrl="^euro_run"
 - menu init="x) Izlaz" ctrl="^sm_exit"
 sm_menu hidden protect=ETCV
 end

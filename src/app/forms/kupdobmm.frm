@@ -13,7 +13,7 @@ screen
 |                        ║  __________________________  ║
 |                        ║  __________________________  ║
 |                        ║  __________________________  ║
-|                        ║                              ║
+|                        ║  __________________________  ║
 |                        ╚══════════════════════════════╝
 |
 |
@@ -29,6 +29,7 @@ fields
 pero protect=ETCV date="DOW Zd. MMM yyyy"
 - menu init="a) Kartoteka" ctrl="kupdob"
 - menu init="b) Izvjestaji" ctrl="&(6,10)aizvjest"
+- menu init="c) Ziro racuni u IBAN" ctrl="^giro_iban"
 - menu init="x) Izlaz" ctrl="^sm_exit"
 sm_menu hidden protect=ETCV
 end

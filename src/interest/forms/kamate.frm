@@ -35,7 +35,7 @@ ka_tip      required upper set=ABCDEFGHIJKLMNOPQRSTUVWXYZ next=ka_br status="Tip
 ka_adr1     clear upper next=ka_tip
 ka_br       right required next=ka_date entry=attach_k_br status="Evidencijski broj obracuna"
 ka_adr2     clear upper
-ka_ziro     clear upper
+ka_ziro     clear upper exit=check_account
 ka_date     edit=digits required date="ddmmyy" init="@today" status="Datum knjizenja racuna"
 ka_rem      clear status="Kratki komentar - napomena"
 t_fbr       occ=9 maxocc=24 scroll=rows right exit=attach_k_fbr

@@ -1,17 +1,20 @@
 form nalog 24 80
 # The journal voucher: its header (type, number, booking date, remark)
 # and up to 250 postings, each to one account, with the sums of both
-# sides; F4 renumbers every voucher by date.
+# sides; F4 renumbers every voucher by date, F6 reads a bank statement
+# into a new voucher.
 help hmmenu.hlp
 entry init_nalog
 key PF4 ^renum_nalog
+key PF6 ^take_izvod
 keyhelp PF4 "prenumeriranje naloga"
 keyhelp PF5 "sljedeci broj naloga tog tipa"
+keyhelp PF6 "bankovni izvod (camt.053) u novi nalog"
 keyhelp NL "konto kojeg nema u kontnom planu otvara trazenje"
 attr 0 31 18 title
 screen
 |                               NALOG ZA KNJIZENJE
-|
+|                                                        <F6> - izvod banke
 |  Tip naloga:     _     Broj naloga:  _______     Datum knjizenja:  ______
 |                        Napomena:  _______________________________________
 |────────────────────────────────────────────────────────────────────────────────

@@ -28,7 +28,7 @@ screen
 |
 |  Br. racuna: ____________________
 |
-|  Datum pl.: ______
+|  Datum pl.: ______   Model: ____   Sifra namjene: ____
 |
 |         ________________________ KN.  Izlaz na: ____________
 |  Prazno: ________________________
@@ -39,10 +39,10 @@ v_teret1   clear len=30
 v_teret2   clear
 v_teret3   clear
 -          menu init="a) Ispis naloga" ctrl="^dsc_vir"
--          menu init="" ctrl="^dsc_got"
-v_ziro1    clear len=30
--          menu init="" ctrl="^dsc_bar"
--          menu init="" ctrl="^dsc_opc"
+-          menu init="b) HUB-3A nalog" ctrl="^hub3_slip"
+v_ziro1    clear len=30 exit=check_account
+-          menu init="c) SEPA paket" ctrl="^sepa_batch"
+-          menu init="d) Racuni dobavlj." ctrl="^sepa_racuni"
 v_svrha1   clear len=30
 -          menu init=""
 v_svrha2   clear
@@ -51,9 +51,11 @@ v_svrha3   clear
 v_korist1  clear len=30 exit=update_korist
 v_korist2  clear
 v_korist3  clear
-v_ziro2    clear len=30
-v_dvo      clear edit=digits date="ddmmyy" next=v_money
-v_money    clear edit=numeric right currency="n ry2ny" init="0.00" next=v_mjesto
+v_ziro2    clear len=30 exit=check_account
+v_dvo      clear edit=digits date="ddmmyy" next=v_model
+v_model    clear upper next=v_namjena status="Model poziva na broj: HR00, HR01, ... (HR01 ima kontrolni broj MOD 11 INI)"
+v_namjena  clear upper next=v_money status="Sifra namjene placanja (ISO 20022, npr. OTHR, SALA, SUPP)"
+v_money    clear edit=numeric right currency="n ry2ny" init="0.00" next=v_mjesto status="Iznos u EUR"
 file_name  clear next=v_teret1 status="Prazno - na stampac, 'E' - na ekran, <ime datoteke> - na disk"
 v_mjesto   clear next=v_razno
 v_razno    clear next=file_name

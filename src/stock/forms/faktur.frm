@@ -49,7 +49,7 @@ f_tip         required upper set=ABCDEFGHIJKLMNOPQRSTUVWXYZ status="Tip racuna: 
 f_adr1        upper status="Adresa poduzeca na koje se racun odnosi"
 f_valuta      status="Valuta racuna"
 f_adr2        upper
-f_ziro        upper status="Broj ziro racuna"
+f_ziro        upper exit=check_account status="Broj ziro racuna"
 f_br          required right entry=update_fak_num status="Redni broj racuna"
 f_dokum_cd    upper status="Interna sifra racuna"
 f_date        required edit=digits date="ddmmyy" status="Datum knjizenja racuna"
