@@ -32,9 +32,10 @@
 #include "app/config.h"
 #include "app/context.h"
 #include "app/function_registry.h"
+#include "app/lookups.h"
 #include "ledger/ledger_area.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keyset.h"
 #include "screen/memory_terminal.h"
 #include "screen/screen.h"
@@ -120,7 +121,7 @@ private:
 struct Ledger {
     explicit Ledger(const std::string& dir)
         : isam(dir), screen(term), host(screen), report(host, ReportSettings{}),
-          ctx{isam, screen, defs, config, report, &toggle, dir}, area(ctx) {
+          ctx{isam, screen, defs, config, report, &toggle, dir, lookups}, area(ctx) {
         screen.load_keyset(keyset_normal());
         area.register_functions(registry);
         registry.install(screen);
@@ -147,6 +148,7 @@ struct Ledger {
     ScreenReportHost host;
     Report report;
     int toggle = 0;
+    Lookups lookups;
     AppContext ctx;
     LedgerArea area;
     FunctionRegistry registry;

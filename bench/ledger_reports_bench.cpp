@@ -36,7 +36,7 @@
 #include "ledger/ledger_area.h"
 #include "ledger/report_walk.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keyset.h"
 #include "screen/memory_terminal.h"
 #include "screen/screen.h"
@@ -95,7 +95,7 @@ private:
 struct Ledger {
     explicit Ledger(const std::string& dir)
         : isam(dir), screen(term), host(screen), report(host, ReportSettings{}),
-          ctx{isam, screen, defs, config, report, &toggle, dir, &lookups}, area(ctx) {
+          ctx{isam, screen, defs, config, report, &toggle, dir, lookups}, area(ctx) {
         screen.load_keyset(keyset_normal());
         area.register_functions(registry);
         area.offer_lookups(lookups);

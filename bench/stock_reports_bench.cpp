@@ -27,9 +27,9 @@
 #include "app/function_registry.h"
 #include "app/lookups.h"
 #include "bench_sqlite.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keyset.h"
 #include "screen/memory_terminal.h"
 #include "screen/screen.h"
@@ -144,13 +144,12 @@ struct Program {
     FunctionRegistry registry;
 
     explicit Program(const std::string& dir)
-        : isam(dir), ctx{isam, screen, defs, config, report, &toggle, dir}, frame(ctx), stock(ctx) {
+        : isam(dir), ctx{isam, screen, defs, config, report, &toggle, dir, lookups}, frame(ctx), stock(ctx) {
         config.set_c_naziv(kCompany);
         config.frame_ascii = 1;
         screen.load_keyset(keyset_normal());
         frame.offer_lookups(lookups);
         stock.offer_lookups(lookups);
-        ctx.lookups = &lookups;
         frame.register_functions(registry);
         stock.register_functions(registry);
         registry.install(screen);

@@ -18,34 +18,20 @@ endfunction()
 
 # knjiga_work_area_tests(<area> <library>)
 # The tests of a work area of the program: as knjiga_area_tests, linked
-# with the area's library and, where it is built, the whole program.
+# with the area's library and the whole program.
 function(knjiga_work_area_tests area library)
-  if(TARGET knjiga_program)
-    knjiga_area_tests(${area} knjiga_program ${library})
-  else()
-    knjiga_area_tests(${area} ${library})
-  endif()
+  knjiga_area_tests(${area} knjiga_program ${library})
 endfunction()
 
-# knjiga_area_e2e(<area> <script> <marker>)
+# End-to-end tests run the real binary in a detached tmux session; they are
+# registered only where tmux is installed.
+find_program(KNJIGA_TMUX tmux)
+
+# knjiga_area_e2e(<area> <script>)
 # Registers <area>_e2e_tmux, which runs tests/e2e/<script> on the real
-# binary. The binary knows the area only once the program's list of work
-# areas (src/program/areas.cpp) creates it, so the test is registered
-# only where that list names <marker> (the area's class) and tmux is
-# installed; the list is watched, so adding the area there reconfigures.
-function(knjiga_area_e2e area script marker)
-  find_program(KNJIGA_TMUX tmux)
-  set(areas ${CMAKE_SOURCE_DIR}/src/program/areas.cpp)
-  set(wired FALSE)
-  if(EXISTS ${areas})
-    file(READ ${areas} areas_text)
-    string(FIND "${areas_text}" "${marker}" at)
-    if(NOT at EQUAL -1)
-      set(wired TRUE)
-    endif()
-  endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${areas})
-  if(KNJIGA_TMUX AND TARGET knjiga AND wired)
+# binary.
+function(knjiga_area_e2e area script)
+  if(KNJIGA_TMUX)
     add_test(NAME ${area}_e2e_tmux
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${script} $<TARGET_FILE:knjiga>)
     set_tests_properties(${area}_e2e_tmux PROPERTIES TIMEOUT 180)

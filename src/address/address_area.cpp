@@ -15,9 +15,11 @@ std::span<const EmbeddedText> AddressArea::forms() const { return {address_forms
 
 void AddressArea::register_functions(FunctionRegistry& registry) {
     register_commands(registry, book_, "kupdob");
-    registry.add_control("k_abcnaziv", [this](const std::string&) { return lists_.k_abcnaziv(); });
-    registry.add_control("k_abcprezime", [this](const std::string&) { return lists_.k_abcprezime(); });
-    registry.add_control("k_abcgrad", [this](const std::string&) { return lists_.k_abcgrad(); });
+    add_commands(registry, lists_, {
+        {"k_abcnaziv", &AddressLists::k_abcnaziv},
+        {"k_abcprezime", &AddressLists::k_abcprezime},
+        {"k_abcgrad", &AddressLists::k_abcgrad},
+    });
     registry.add_field("update_kupdob_cd", [this](int, const std::string& text, int, int) {
         return book_.update_kupdob_cd(text, false);
     });
@@ -28,6 +30,6 @@ void AddressArea::register_functions(FunctionRegistry& registry) {
 
 void AddressArea::offer_lookups(Lookups& lookups) { lookups.partner = &book_; }
 
-void AddressArea::on_files_opened() { book_.position_at_start("fkupdob"); }
+void AddressArea::on_files_opened() { book_.position_at_start(); }
 
 }  // namespace knjiga

@@ -30,7 +30,6 @@ public:
     std::string name() const override { return "address"; }
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
-    std::vector<std::string> owned_files() const override { return {"fkupdob"}; }
     // The address book as the PartnerLookup.
     void offer_lookups(Lookups& lookups) override;
     // The first card in code order; browse_key key 1.

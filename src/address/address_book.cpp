@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "app/messages.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -18,21 +18,14 @@ RegisterDef kupdob_def() {
     RegisterDef s;
     s.file_pos = kFkupdob;
     s.record_name = "kupdob";
-    s.unique_key = 1;
     s.criteria_form = "fkupdobs";
-    s.criteria_line = 15;
-    s.criteria_col = 5;
     s.list_form = "fkupdobc";
-    s.list_line = 2;
-    s.list_col = 10;
     s.criteria = {
         {"kk_kupdob", "k_kupdob", 0},
         {"kk_kupdob_cd", "k_kupdob_cd", AddressBook::kCodeDigits},
         {"kk_prezime", "k_prezime", 0},
         {"kk_adr2", "k_adr2", 0},
     };
-    s.search_minimum = 0;
-    s.prefix_search = false;
     s.columns = {
         {"kk_kupdob_a", "k_kupdob"},
         {"kk_kupdob_cd_a", "k_kupdob_cd"},
@@ -41,7 +34,6 @@ RegisterDef kupdob_def() {
     };
     s.choice_column = "kk_kupdob_cd_a";
     s.choice_field = kCodeField;
-    s.choice_key = 1;
     s.msg_wrecord = AddressBook::kMsgWrecord;
     s.msg_duplicate_add = AddressBook::kMsgDuplicateAdd;
     s.msg_duplicate_edit = AddressBook::kMsgDuplicateEdit;
@@ -57,14 +49,7 @@ RegisterDef kupdob_def() {
 // A code typed with fewer than six digits means the same code with leading
 // zeros; anything else is returned as it is.
 std::string six_digits(const std::string& typed) {
-    std::string d;
-    for (char c : typed)
-        if (c != ' ') d.push_back(c);
-    const std::size_t width = static_cast<std::size_t>(AddressBook::kCodeDigits);
-    if (d.empty() || d.size() >= width) return typed;
-    for (char c : d)
-        if (c < '0' || c > '9') return typed;
-    return std::string(width - d.size(), '0') + d;
+    return typed_digits(typed, static_cast<std::size_t>(AddressBook::kCodeDigits)).value_or(typed);
 }
 
 }  // namespace
@@ -153,10 +138,9 @@ int AddressBook::partner_by_code(std::string_view code, RecordBuffer* card) {
 }
 
 std::string AddressBook::delete_question() {
-    if (ctx_.lookups == nullptr) return kMsgDeleteQuery;
     long total = 0;
     std::string kinds;
-    for (PartnerUses* uses : ctx_.lookups->partner_uses) {
+    for (PartnerUses* uses : ctx_.lookups.partner_uses) {
         const long n = uses != nullptr ? uses->partner_uses(main()) : 0;
         if (n <= 0) continue;
         total += n;

@@ -1,7 +1,7 @@
 #include "app/account_fields.h"
 
 #include "app/identifiers.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "screen/screen.h"
 
 namespace knjiga {

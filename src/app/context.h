@@ -30,8 +30,8 @@ struct AppContext {
     // The working directory: data files, CONFIG.ZUR and description files.
     std::string directory = ".";
     // The typed look-ups into other areas; filled by the program after every
-    // area is built. Null in a test that builds a bare context.
-    Lookups* lookups = nullptr;
+    // area is built (app/lookups.h).
+    Lookups& lookups;
 };
 
 }  // namespace knjiga

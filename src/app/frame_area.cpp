@@ -6,9 +6,9 @@
 #include "app/function_registry.h"
 #include "app/giro_conversion.h"
 #include "app/messages.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -38,13 +38,17 @@ void FrameArea::register_functions(FunctionRegistry& registry) {
     registry.add_field("check_oib", [this](int, const std::string& text, int, int flags) {
         return check_oib_field(ctx_.screen, text, flags);
     });
-    registry.add_control("euro_run", [this](const std::string&) { return euro_run(); });
-    registry.add_control("giro_iban", [this](const std::string&) { return giro_iban(); });
-    registry.add_control("set_config", [this](const std::string&) { return set_config(); });
+    add_commands(registry, *this, {
+        {"euro_run", &FrameArea::euro_run},
+        {"giro_iban", &FrameArea::giro_iban},
+        {"set_config", &FrameArea::set_config},
+    });
     registry.add_control("menu_tgg", [this](const std::string& c) { return menu_tgg(c); });
-    registry.add_screen("init_mm", [this](const std::string&, int) { return init_mm(); });
-    registry.add_screen("init_izvj", [this](const std::string&, int) { return init_izvj(); });
-    registry.add_screen("enter_key", [this](const std::string&, int) { return enter_key(); });
+    add_screen_commands(registry, *this, {
+        {"init_mm", &FrameArea::init_mm},
+        {"init_izvj", &FrameArea::init_izvj},
+        {"enter_key", &FrameArea::enter_key},
+    });
     registry.add_screen("clear_screen", [this](const std::string&, int) {
         ctx_.screen.clear_screen();
         return 0;

@@ -5,7 +5,7 @@
 #include "app/identifiers.h"
 #include "app/record_buffer.h"
 #include "app/start_position.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "report/report.h"
 #include "store/isam.h"
 #include "store/isam_codes.h"

@@ -37,7 +37,7 @@ void copy_field(const RecordBuffer& from, const std::string& from_field, RecordB
 }  // namespace
 
 LineSet::LineSet(AppContext& ctx, LinesDef def)
-    : ctx_(ctx), def_(std::move(def)), desc_(find_record(def_.record_name)), key_(kMaxKeyLength + 4, 0) {
+    : ctx_(ctx), def_(std::move(def)), desc_(find_record(def_.record_name)) {
     if (desc_ == nullptr) refuse(def_, "no such record");
     if (def_.file_pos < 0 || def_.file_pos >= static_cast<int>(ctx_.file_defs.size())) refuse(def_, "no such file");
     const FileDef& fd = ctx_.file_defs[static_cast<std::size_t>(def_.file_pos)];
@@ -87,10 +87,7 @@ int LineSet::first_of(const RecordBuffer& header, RecordBuffer& line) {
     if (file_no() < 0) return kIsamBadNumber;
     RecordBuffer probe = make_line();
     fill_from_header(header, 0, probe);
-    std::memset(key_.data(), 0, key_.size());
-    const int key = file_no() + def_.key;
-    if (ctx_.isam.isam_make_key(key, probe.data(), key_.data()) <= 0) return kIsamBadArgument;
-    return ctx_.isam.isam_get_ge_prefix(key, key_.data(), line.data(), prefix_len_);
+    return ctx_.isam.isam_find_ge_prefix(file_no() + def_.key, probe.data(), line.data(), prefix_len_, line.size());
 }
 
 int LineSet::read(const RecordBuffer& header, std::vector<RecordBuffer>* lines) {
@@ -122,6 +119,17 @@ bool LineSet::filled(int row) const {
     std::string text;
     ctx_.screen.sm_field_get_occ(text, def_.filled_by, row);
     return text.find_first_not_of(' ') != std::string::npos;
+}
+
+int LineSet::unkeyed_row() const {
+    Screen& s = ctx_.screen;
+    const int rows = s.sm_max_occ(def_.filled_by);
+    for (int row = 1; row <= rows; ++row) {
+        if (filled(row)) continue;
+        for (const std::string& f : def_.figures)
+            if (s.sm_field_double(f, row) != 0.0) return row;
+    }
+    return 0;
 }
 
 int LineSet::rows_from_form(const RecordBuffer& header, std::vector<RecordBuffer>* lines) const {

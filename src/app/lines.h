@@ -40,6 +40,13 @@ struct LinesDef {
     std::string filled_by;        // line field whose form array marks a row filled
     std::vector<LinkField> copied;  // further header fields each line repeats
     int key = 1;                  // line file key: the link fields, then number_field
+    // Form arrays of figures a row may hold only beside its `filled_by`
+    // field (a quantity, an amount): a row with one of them nonzero and
+    // `filled_by` blank would lose them, so the save refuses it with
+    // msg_unkeyed_row (%d: the row), the cursor on that row's `filled_by`
+    // (Register::unkeyed_row_refused).
+    std::vector<std::string> figures;
+    std::string msg_unkeyed_row;
 
     bool present() const { return file_pos >= 0; }
 };
@@ -77,6 +84,10 @@ public:
     // row before a filled one, or a filled row past the capacity.
     int rows_from_form(const RecordBuffer& header, std::vector<RecordBuffer>* lines) const;
 
+    // The first row of the table whose `filled_by` is blank while one of
+    // the declared figures is nonzero; 0 when there is none.
+    int unkeyed_row() const;
+
     // --- the file (inside the caller's transaction) ----------------------------
     // The stored lines of `header` in key order. Returns 0 or an ISAM code.
     int read(const RecordBuffer& header, std::vector<RecordBuffer>* lines);
@@ -100,7 +111,6 @@ private:
     const RecordDesc* desc_ = nullptr;
     std::vector<std::string> owned_;
     int prefix_len_ = 0;  // key bytes of the link fields
-    std::vector<unsigned char> key_;
 };
 
 }  // namespace knjiga

@@ -1,9 +1,9 @@
 #pragma once
 // Typed look-ups: the one way a work area reaches another area's records.
 // The area that owns a file implements its look-up; the program hands every
-// area the set of look-ups at start-up (AppContext::lookups). A look-up
-// that is not built yet is null: the caller shows nothing and changes
-// nothing.
+// area the set of look-ups at start-up (AppContext::lookups). In the
+// program every look-up is set; a test of one area alone may leave another
+// area's null, and the caller then shows nothing and changes nothing.
 //
 // Record buffers passed in are of the owning file's record ("kupdob",
 // "sklad", "faktur", "fsklad"); the look-up copies the found record into it.
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace knjiga {
 
@@ -156,8 +156,8 @@ inline bool names_partner(std::string_view stored, std::string_view card_name) {
     return true;
 }
 
-// The look-ups the program hands to every area; null until an area that
-// owns the file is built.
+// The look-ups the program hands to every area, each set by the area that
+// owns the file.
 struct Lookups {
     PartnerLookup* partner = nullptr;
     ArticleLookup* article = nullptr;

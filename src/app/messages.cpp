@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <iostream>
 
-#include "app/text.h"
+#include "text/text.h"
 #include "report/report.h"
 #include "screen/screen.h"
 
@@ -96,11 +96,11 @@ void Console::wait_key() {
 
 bool open_report(Report& report, Screen& screen) {
     if (report.report_open() == 0) return true;
-    std::string dest;
-    screen.sm_field_get(dest, "file_name");
-    dest = trimmed(dest);
-    if (!dest.empty() && dest[0] != 'E' && dest[0] != 'e')
-        screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], stored_text(dest).c_str()));
+    if (report.unopened_file().empty()) return false;  // the engine has said why
+    // The file is named as the user typed it (a host may resolve the name).
+    std::string typed;
+    screen.sm_field_get(typed, "file_name");
+    screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], stored_text(trimmed(typed)).c_str()));
     return false;
 }
 

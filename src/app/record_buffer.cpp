@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace knjiga {
 
@@ -26,9 +28,23 @@ void RecordBuffer::copy_from(const RecordBuffer& other) {
     std::memcpy(bytes_.data(), other.bytes_.data(), n);
 }
 
+namespace {
+
+// The field of that name; a name the record lacks is the caller's mistake.
+const FieldDesc* find_field(const RecordDesc& desc, std::string_view name) {
+    const FieldDesc* f = desc.find(name);
+#ifdef KNJIGA_CHECKED_FIELDS
+    if (f == nullptr && desc.field_count > 0)
+        throw std::logic_error("record " + std::string(desc.name) + " has no field " + std::string(name));
+#endif
+    return f;
+}
+
+}  // namespace
+
 const FieldDesc* RecordBuffer::field(std::string_view name, int occ, std::size_t* at, std::size_t* len) const {
     if (desc_ == nullptr) return nullptr;
-    const FieldDesc* f = desc_->find(name);
+    const FieldDesc* f = find_field(*desc_, name);
     if (f == nullptr) return nullptr;
     const int occurs = f->occurs ? f->occurs : 1;
     if (occ < 1 || occ > occurs) return nullptr;
@@ -115,7 +131,7 @@ void RecordBuffer::set_integer(std::string_view name, long value) {
 }
 
 FieldSpan field_span(const RecordBuffer& record, std::string_view name) {
-    const FieldDesc* f = record.desc().find(name);
+    const FieldDesc* f = find_field(record.desc(), name);
     if (f == nullptr) return {};
     return {f->offset, f->size};
 }

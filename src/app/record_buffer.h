@@ -2,7 +2,10 @@
 // One record buffer, addressed by field name through the record's
 // descriptor table (store/records.h). Texts are written bounded to their
 // field (cut to its characters, NUL-padded); reads stop at the NUL or the
-// field's end. Unknown field names read as empty and write nothing.
+// field's end. A field name the record does not have is a fault of the
+// calling code: in debug and test builds (KNJIGA_CHECKED_FIELDS) it throws
+// std::logic_error naming the record and the field; elsewhere it reads as
+// empty and writes nothing.
 #include <cstddef>
 #include <string>
 #include <string_view>

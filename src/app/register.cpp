@@ -20,17 +20,13 @@
 #include "store/isam.h"
 #include "store/isam_codes.h"
 #include "store/key_value.h"
+#include "text/text.h"
 
 namespace knjiga {
 
 // --- Register -------------------------------------------------------------------
 
 namespace {
-
-const RecordDesc* record_of(const RegisterDef& def) {
-    const RecordDesc* d = find_record(def.record_name);
-    return d;
-}
 
 // The words of a text separated by blanks.
 std::vector<std::string> words(std::string_view s) {
@@ -46,22 +42,15 @@ std::vector<std::string> words(std::string_view s) {
     return out;
 }
 
-bool all_digits(const std::string& s) {
-    if (s.empty()) return false;
-    for (unsigned char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 }  // namespace
 
 Register::Register(AppContext& ctx, RegisterDef def)
     : ctx_(ctx),
       def_(std::move(def)),
-      main_(record_of(def_)),
-      old_(record_of(def_)),
-      work_(record_of(def_)),
-      scratch_(record_of(def_)),
+      main_(find_record(def_.record_name)),
+      old_(find_record(def_.record_name)),
+      work_(find_record(def_.record_name)),
+      scratch_(find_record(def_.record_name)),
       key_(kMaxKeyLength + 4, 0) {
     // Every read of the file writes a whole record into these buffers.
     if (def_.file_pos < 0 || def_.file_pos >= static_cast<int>(ctx_.file_defs.size()))
@@ -75,9 +64,10 @@ Register::Register(AppContext& ctx, RegisterDef def)
 
 Register::~Register() = default;
 
-int Register::position_at_start(std::string_view file) {
+int Register::position_at_start() {
+    const FileDef& fd = ctx_.file_defs[static_cast<std::size_t>(def_.file_pos)];
     int browse = -1;
-    const int rc = knjiga::position_at_start(ctx_.isam, ctx_.file_defs, file, main_.data(), &browse);
+    const int rc = read_start_record(ctx_.isam, fd, def_.start, main_.data(), &browse);
     if (browse >= 0) browse_key_ = browse;
     return rc;
 }
@@ -102,6 +92,14 @@ void Register::show_code(const std::string& text, int code) {
     const std::size_t at = msg.find("%d");
     if (at != std::string::npos) msg.replace(at, 2, std::to_string(code));
     ctx_.screen.sm_message(msg);
+}
+
+bool Register::unkeyed_row_refused() {
+    const int row = lines_ ? lines_->unkeyed_row() : 0;
+    if (row == 0) return false;
+    show_code(def_.lines.msg_unkeyed_row, row);
+    ctx_.screen.sm_field_goto_occ(def_.lines.filled_by, row);
+    return true;
 }
 
 void Register::show() {
@@ -129,9 +127,7 @@ int Register::reread() {
 int Register::read_equal(int k, const RecordBuffer& value) {
     const int key = key_no(k);
     if (key < 0) return kIsamBadNumber;
-    std::memset(key_.data(), 0, key_.size());
-    if (ctx_.isam.isam_make_key(key, value.data(), key_.data()) <= 0) return kIsamBadArgument;
-    const int rc = ctx_.isam.isam_get_eq(key, key_.data(), scratch_.data());
+    const int rc = ctx_.isam.isam_find_eq(key, value.data(), scratch_.data(), scratch_.size());
     if (rc == kIsamOk) main_.copy_from(scratch_);
     return rc;
 }
@@ -139,9 +135,7 @@ int Register::read_equal(int k, const RecordBuffer& value) {
 int Register::reposition_on_main() {
     const int key = key_no(def_.unique_key);
     if (key < 0) return kIsamBadNumber;
-    std::memset(key_.data(), 0, key_.size());
-    if (ctx_.isam.isam_make_key(key, main_.data(), key_.data()) <= 0) return kIsamBadArgument;
-    return ctx_.isam.isam_get_eq(key, key_.data(), scratch_.data());
+    return ctx_.isam.isam_find_eq(key, main_.data(), scratch_.data(), scratch_.size());
 }
 
 int Register::last_record(int k, const RecordBuffer* prefix, int prefix_len) {
@@ -150,10 +144,8 @@ int Register::last_record(int k, const RecordBuffer* prefix, int prefix_len) {
     if (key < 0) return kIsamBadNumber;
     int rc;
     if (prefix != nullptr && prefix_len > 0) {
-        std::memset(key_.data(), 0, key_.size());
-        if (isam.isam_make_key(key, prefix->data(), key_.data()) <= 0) return kIsamBadArgument;
-        work_.clear();
-        rc = isam.isam_get_le_prefix(key, key_.data(), work_.data(), prefix_len);
+        // The key value is built before the read: the prefix may be work.
+        rc = isam.isam_find_le_prefix(key, prefix->data(), work_.data(), prefix_len, work_.size());
     } else {
         work_.clear();
         rc = isam.isam_last(key, work_.data());
@@ -166,16 +158,15 @@ int Register::restore_position(int k) {
     Isam& isam = ctx_.isam;
     const int key = key_no(k);
     if (key < 0) return kIsamBadNumber;
-    std::memset(key_.data(), 0, key_.size());
-    if (isam.isam_make_key(key, main_.data(), key_.data()) <= 0) return kIsamBadArgument;
-    const int rc = isam.isam_get_ge(key, key_.data(), scratch_.data());
+    const int rc = isam.isam_find_ge(key, main_.data(), scratch_.data(), scratch_.size());
     if (rc == kIsamOk) main_.copy_from(scratch_);
     return rc;
 }
 
-int Register::next_number(int k, std::string_view field, int digits, std::string* out) {
+int Register::next_number(int k, std::string_view field, int digits, std::string* out, char fill,
+                          const RecordBuffer* prefix, int prefix_len) {
     long last = 0;
-    if (last_record(k) == kIsamOk) {
+    if (last_record(k, prefix, prefix_len) == kIsamOk) {
         const std::string text = work_.text(field);
         last = std::strtol(text.c_str(), nullptr, 10);
         if (last < 0) last = 0;
@@ -186,7 +177,10 @@ int Register::next_number(int k, std::string_view field, int digits, std::string
     if (fits && out != nullptr) {
         char buf[24];
         const int width = digits < 0 ? 0 : digits > 9 ? 9 : digits;  // numbers stay below 10^9
-        std::snprintf(buf, sizeof buf, "%0*ld", width, last + 1);
+        if (fill == '0')
+            std::snprintf(buf, sizeof buf, "%0*ld", width, last + 1);
+        else
+            std::snprintf(buf, sizeof buf, "%*ld", width, last + 1);
         *out = buf;
     }
     // Back to the record being edited, so that a following rewrite acts on it.
@@ -513,13 +507,10 @@ void Register::build_search_record(RecordBuffer& search) {
     for (const SearchField& c : def_.criteria) {
         std::string value;
         s.sm_field_get(value, c.form_field);
-        if (c.digits > 0 && !value.empty()) {
+        if (c.digits > 0) {
             // A typed code means the stored code: digits with leading zeros.
-            std::string digits;
-            for (char ch : value)
-                if (ch != ' ') digits.push_back(ch);
-            if (all_digits(digits) && static_cast<int>(digits.size()) <= c.digits) {
-                value = std::string(static_cast<std::size_t>(c.digits) - digits.size(), '0') + digits;
+            if (auto code = typed_digits(value, static_cast<std::size_t>(c.digits))) {
+                value = *code;
                 s.sm_field_put(c.form_field, value);
             }
         }
@@ -622,7 +613,7 @@ int Register::choose_from_list(bool silent) {
     Isam& isam = ctx_.isam;
     for (;;) {
         s.load_keyset(keyset_normal());
-        const int key = s.sm_list_select(6);
+        const int key = s.sm_list_select();
         if (silent) s.load_keyset(keyset_entry());
         if (key == key::EXIT) {
             s.sm_window_close();

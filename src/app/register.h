@@ -73,6 +73,7 @@
 //       static RegisterDef kamate_def() {
 //           RegisterDef s;
 //           s.file_pos = kKamate;  s.record_name = "kamate";  s.unique_key = 2;
+//           s.start = {.last = true};                   // the last along key 1
 //           s.criteria_form = "kamate_s";  s.list_form = "kamate_c";
 //           s.criteria = {{"kk_firma", "ka_firma"}};
 //           s.columns = {{"kk_firma_a", "ka_firma"}, {"kk_br_a", "ka_br"}};
@@ -87,12 +88,12 @@
 //   };
 //
 // Its work area registers the seven commands with one call and positions
-// the register at start-up by the start-up table:
+// the register at start-up where its definition says:
 //
 //   void register_functions(FunctionRegistry& r) override {
 //       register_commands(r, interest_, "kamate");  // init_kamate prev_kamate ...
 //   }
-//   void on_files_opened() override { interest_.position_at_start("kamate"); }
+//   void on_files_opened() override { interest_.position_at_start(); }
 //
 // The form's table: arrays named as the line record's fields (t_fbr,
 // t_dvo, ... occ=N maxocc=24); the header's fields are single fields of the
@@ -106,7 +107,9 @@
 #include <vector>
 
 #include "app/lines.h"
+#include "app/messages.h"
 #include "app/record_buffer.h"
+#include "app/start_position.h"
 #include "store/records.h"
 
 namespace knjiga {
@@ -136,6 +139,9 @@ struct RegisterDef {
     int unique_key = 1;        // a key (1-based) without duplicates: the pattern
                                // finds a record again by it before a rewrite or
                                // delete and after an add
+    StartPosition start;       // the record shown at start-up and the browse
+                               // key (app/start_position.h): by default the
+                               // first along key 1
 
     // Find: criteria window ("NAME_s") and pick list ("NAME_c").
     std::string criteria_form;
@@ -158,15 +164,16 @@ struct RegisterDef {
                                           // beside its number)
 
     // Messages. The ones marked "%d" get the ISAM code (one %d at most).
-    std::string msg_wrecord = "GRESKA - sm_wrecord";  // the form could not be read
-    std::string msg_duplicate_add;                   // duplicate key on add
-    std::string msg_duplicate_edit;                  // duplicate key on edit
-    std::string msg_save_error = "GRESKA - DODAVANJE GLAVNOM FILEU, (%d)";  // %d
-    std::string msg_prev_error = "GRESKA - POZICIONIRANJE, (%d)";           // %d
-    std::string msg_next_error = "GRESKA - POZICIONIRANJE, (%d)";           // %d
-    std::string msg_delete_error = "GRESKA - BRISANJE ZAPISA, (%d)";        // %d
-    std::string msg_delete_query = "Da li zaista zelite izbrisati prikazane podatke ? (Da/Ne)";
-    std::string msg_not_found = "NE MOGU NACI ZAPIS.";  // chosen row unreadable; %d allowed
+    // By default the shared texts (app/messages.h).
+    std::string msg_wrecord = error_texts[kErrWrecord];  // the form could not be read
+    std::string msg_duplicate_add;                       // duplicate key on add
+    std::string msg_duplicate_edit;                      // duplicate key on edit
+    std::string msg_save_error = error_texts[kErrAddMain];     // %d
+    std::string msg_prev_error = error_texts[kErrPosition];    // %d
+    std::string msg_next_error = error_texts[kErrPosition];    // %d
+    std::string msg_delete_error = error_texts[kErrDelete];    // %d
+    std::string msg_delete_query = error_texts[kErrDeleteQuery];
+    std::string msg_not_found = error_texts[kErrNotFound];     // chosen row unreadable; %d allowed
     std::string msg_line_gap = "Prazan redak %d izmedju stavki: popunite ga ili ga izbrisite.";  // %d row
     std::string msg_line_capacity = "Previse stavki: najvise %d.";  // %d the capacity
 
@@ -258,10 +265,10 @@ public:
     // The lines of a header-and-lines register; null without lines.
     LineSet* lines() { return lines_.get(); }
 
-    // Start-up: reads the file's start record into main by the start-up
-    // table (app/start_position.h) and sets browse_key where the table
-    // says so. An empty file leaves main empty. Returns the ISAM code.
-    int position_at_start(std::string_view file);
+    // Start-up: reads the file's start record (RegisterDef::start) into
+    // main and makes its key the browse key. An empty file leaves main
+    // empty. Returns the ISAM code.
+    int position_at_start();
 
     // Key number of key k (1-based) of the register's file; the data file
     // number for k = 0. -1 when the file is not open.
@@ -289,12 +296,14 @@ public:
     // the ISAM code; main is unchanged on failure.
     int read_equal(int k, const RecordBuffer& value);
     // The next free number for a numbered register: the last record along
-    // key k (into work), its `field` read as a number + 1 (1 for an empty
-    // file), written with `digits` digits and leading zeros into *out. The
-    // file position is restored afterwards: the first record with key k >=
-    // the key of main is read into main. Returns 0, or 1 when the number
-    // would need more than `digits` digits (*out untouched).
-    int next_number(int k, std::string_view field, int digits, std::string* out);
+    // key k (into work; of the records whose key begins as *prefix's, see
+    // last_record), its `field` read as a number + 1 (1 for none), written
+    // with `digits` digits into *out: leading zeros, or blanks for fill
+    // ' '. The file position is restored afterwards: the first record with
+    // key k >= the key of main is read into main. Returns 0, or 1 when the
+    // number would need more than `digits` digits (*out untouched).
+    int next_number(int k, std::string_view field, int digits, std::string* out, char fill = '0',
+                    const RecordBuffer* prefix = nullptr, int prefix_len = 0);
     // The last record along key k into work: of the whole file
     // (prefix_len 0), or of the records whose key k begins with the first
     // prefix_len bytes of the key built from *prefix (which may be work
@@ -307,6 +316,10 @@ public:
     int restore_position(int k);
     // Shows a message with the ISAM code (the text may hold one %d).
     void show_code(const std::string& text, int code);
+    // For a before_save hook: true when a row of the table holds figures
+    // without its key field (LinesDef::figures); its message is then shown
+    // and the cursor is on that row's `filled_by` field.
+    bool unkeyed_row_refused();
 
 protected:
     // --- hooks ------------------------------------------------------------
@@ -399,7 +412,7 @@ private:
     RegisterDef def_;
     std::unique_ptr<LineSet> lines_;
     RecordBuffer main_, old_, work_, scratch_;
-    std::vector<unsigned char> key_;
+    std::vector<unsigned char> key_;  // the search's key value
     int browse_key_ = -1;
 };
 

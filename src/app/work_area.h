@@ -13,16 +13,13 @@
 //      (FunctionRegistry, app/function_registry.h);
 //   2. forms()                       once: the area's compiled-in forms, as
 //      produced by knjiga_embed_texts(<target> <symbol> files...);
-//   3. owned_files()                 once, after the files are open: the data
-//      files whose buffers and browse keys this module keeps. The
-//      application positions every other file itself;
-//   4. offer_lookups(lookups)        once, after every area is built: the
+//   3. offer_lookups(lookups)        once, after every area is built: the
 //      area puts the look-ups it implements into the shared set
 //      (app/lookups.h), which every area then reaches as ctx.lookups;
-//   5. on_files_opened()             once, after every data file is open:
-//      position the module's buffers (position_at_start, app/start_position.h
-//      does it by the start-up table) and set its browse keys. Results are
-//      ignored: an empty file leaves the buffer empty.
+//   4. on_files_opened()             once, after every data file is open:
+//      position the module's registers (Register::position_at_start, where
+//      each one's RegisterDef::start says) and so their browse keys.
+//      Results are ignored: an empty file leaves the buffer empty.
 //
 // The context and everything in it outlive the module. A module must not
 // touch the screen or the files in its constructor.
@@ -51,8 +48,6 @@ public:
     virtual void register_functions(FunctionRegistry& registry) = 0;
     // The area's compiled-in forms (empty span when it has none).
     virtual std::span<const EmbeddedText> forms() const = 0;
-    // Data file names ("fkupdob") whose buffers this module positions.
-    virtual std::vector<std::string> owned_files() const { return {}; }
     // Puts the look-ups this area implements into `lookups` (by default
     // none). Another area's look-ups may not be there yet: use them only
     // through the context, after start-up.

@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "app/messages.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
 
@@ -15,29 +15,18 @@ RegisterDef osred_def() {
     s.file_pos = kOsred;
     s.record_name = "osred";
     s.unique_key = 2;
+    s.start = {.last = true};
     s.criteria_form = "osred_s";
-    s.criteria_line = 15;
-    s.criteria_col = 5;
     s.list_form = "osred_c";
-    s.list_line = 2;
-    s.list_col = 10;
     s.criteria = {{"oss_osred", "os_osred", 0}, {"oss_osred_cd", "os_osred_cd", 0}};
-    s.search_minimum = 0;
     s.columns = {{"osss_osred", "os_osred"}, {"osss_osred_cd", "os_osred_cd"}};
     s.choice_column = "osss_osred_cd";
     s.choice_field = "os_osred_cd";
     s.choice_key = 2;
-    s.msg_wrecord = error_texts[kErrWrecord];
     s.msg_duplicate_add = s.msg_duplicate_edit = error_texts[kErrDuplicate];
-    s.msg_save_error = error_texts[kErrAddMain];
-    s.msg_prev_error = s.msg_next_error = error_texts[kErrPosition];
-    s.msg_delete_error = error_texts[kErrDelete];
-    s.msg_delete_query = error_texts[kErrDeleteQuery];
-    s.msg_not_found = error_texts[kErrNotFound];
     s.lines.file_pos = kOtrans;
     s.lines.record_name = "otrans";
     s.lines.link = {{"os_osred_cd", "os_osred_cd"}};
-    s.lines.number_field = "t_rbr";
     s.lines.capacity = AssetCards::kLines;
     s.lines.filled_by = "t_date";
     return s;

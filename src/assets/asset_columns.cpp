@@ -1,6 +1,6 @@
 #include "assets/asset_columns.h"
 
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "screen/screen.h"
 
 namespace knjiga {

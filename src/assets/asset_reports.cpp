@@ -5,9 +5,9 @@
 
 #include "app/config.h"
 #include "app/context.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/field_format.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -53,10 +53,7 @@ int AssetReports::print_osred(const RecordBuffer& card) {
     r.report_out("   Sifra: %-10s  Inventarski br.: %-20s  Konto: %s", card.text("os_osred_cd").c_str(),
                  card.text("os_inbr").c_str(), card.text("os_konto").c_str());
     r.report_out("\n\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), 80);
-    r.report_out("%c%-6s%c%-19.19s%c%4.4s%c%4.4s%c%4.4s%c%-11.11s%c%-11.11s%c%-11.11s%c\n", v, "Datum", v,
-                 " Opis knjizenja", v, "Ulaz", v, "Izlaz", v, "Stanje", v, "Duguje", v, "Potrazuje", v, "Saldo", v);
-    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.print_table_heading(80, {"|Datum | Opis knjizenja    |Ulaz|Izla|Stan|Duguje     |Potrazuje  |Saldo      |"});
 
     double held = 0, debit = 0, credit = 0;
     for (int row = 1; row <= kRows; ++row) {
@@ -108,10 +105,7 @@ int AssetReports::izv_osred(RecordBuffer& card) {
     r.report_out("        LISTA OSNOVNIH SREDSTAVA PO KONTIMA");
     r.prn_bold(0);
     r.report_out("\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), 80);
-    r.report_out("%c %-25.25s%c%-6.6s%c%-4.4s%c%-11.11s %c%-11.11s %c%-11.11s %c\n", v, "Naziv", v, "Konto", v,
-                 "Kol.", v, "Duguje", v, "Potrazuje", v, "Saldo", v);
-    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.print_table_heading(80, {"| Naziv                    |Konto |Kol.|Duguje      |Potrazuje   |Saldo       |"});
 
     // One total line: "UKUPNO:" with "=" and the account, or the grand total.
     auto total = [&](const char* label, char mark, const std::string& account, const char* quantity, double d,

@@ -17,7 +17,7 @@ std::span<const EmbeddedText> AssetsArea::forms() const { return forms_; }
 void AssetsArea::register_functions(FunctionRegistry& registry) {
     register_commands(registry, cards_, "osred");
     registry.add_control("print_osred", [this](const std::string&) { return reports_.print_osred(cards_.main()); });
-    registry.add_control("izv_osred", [this](const std::string&) { return izv_osred(); });
+    add_commands(registry, *this, {{"izv_osred", &AssetsArea::izv_osred}});
     registry.add_field("attach_o_kol", [this](int, const std::string&, int occ, int flags) {
         return cards_.columns().attach_o_kol(occ, flags);
     });
@@ -32,6 +32,6 @@ int AssetsArea::izv_osred() {
     return rc;
 }
 
-void AssetsArea::on_files_opened() { cards_.position_at_start("osred"); }
+void AssetsArea::on_files_opened() { cards_.position_at_start(); }
 
 }  // namespace knjiga

@@ -31,7 +31,6 @@ public:
     std::string name() const override { return "assets"; }
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
-    std::vector<std::string> owned_files() const override { return {"osred"}; }
     void on_files_opened() override;
 
     // The list by account; afterwards the form shows the file's current

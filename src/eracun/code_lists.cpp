@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/text.h"
+#include "text/text.h"
 #include "screen/embedded.h"
 
 namespace knjiga {

@@ -5,7 +5,7 @@
 #include "app/context.h"
 #include "app/identifiers.h"
 #include "app/record_form.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "eracun/code_lists.h"
 #include "eracun/outgoing.h"
 #include "eracun/store_reads.h"
@@ -290,7 +290,7 @@ int DataWindows::kpd_search_window(const std::string& words, std::string* code) 
         }
         s.load_keyset(keyset_normal());
         s.sm_field_goto_occ("kp_sifra", 1);
-        const int key = s.sm_list_select(6);
+        const int key = s.sm_list_select();
         if (key == key::XMIT) {
             const int chosen = s.sm_occ_current();
             if (chosen >= 1 && chosen <= static_cast<int>(found.size())) {

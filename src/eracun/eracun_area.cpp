@@ -2,7 +2,7 @@
 
 #include "app/function_registry.h"
 #include "app/record_form.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "eracun/incoming.h"
 #include "eracun/outgoing.h"
 #include "screen/keys.h"
@@ -21,13 +21,14 @@ EracunArea::~EracunArea() = default;
 std::span<const EmbeddedText> EracunArea::forms() const { return {eracun_forms, eracun_forms_count}; }
 
 void EracunArea::register_functions(FunctionRegistry& registry) {
-    registry.add_control("eracun_firma", [this](const std::string&) { return windows_.firm_window(); });
-    registry.add_control("eracun_tarife", [this](const std::string&) { return windows_.tariff_window(); });
-    registry.add_control("eracun_partner", [this](const std::string&) { return windows_.partner_window(); });
-    registry.add_control("eracun_artikl", [this](const std::string&) { return windows_.article_window(); });
-    registry.add_control("eracun_dokument", [this](const std::string&) { return windows_.document_window(); });
-    registry.add_control("eracun_izlaz", [this](const std::string&) { return write_shown(); });
-    registry.add_control("eracun_ulaz", [this](const std::string&) { return read_received(); });
+    add_commands(registry, windows_, {
+        {"eracun_firma", &DataWindows::firm_window},
+        {"eracun_tarife", &DataWindows::tariff_window},
+        {"eracun_partner", &DataWindows::partner_window},
+        {"eracun_artikl", &DataWindows::article_window},
+        {"eracun_dokument", &DataWindows::document_window},
+    });
+    add_commands(registry, *this, {{"eracun_izlaz", &EracunArea::write_shown}, {"eracun_ulaz", &EracunArea::read_received}});
 }
 
 bool EracunArea::issued_totals(std::string_view type, std::string_view number, double* without_tax, double* tax,
@@ -90,7 +91,7 @@ void EracunArea::show_plan(const IncomingPlan& plan) {
 
 void EracunArea::choose_articles(IncomingPlan& plan) {
     Screen& s = ctx_.screen;
-    ArticleLookup* articles = ctx_.lookups != nullptr ? ctx_.lookups->article : nullptr;
+    ArticleLookup* articles = ctx_.lookups.article;
     for (IncomingPlan::Line& l : plan.lines) {
         if (!l.new_card) continue;
         const std::string name = l.card.text("s_artikl");

@@ -3,10 +3,10 @@
 #include <iostream>
 #include <memory>
 
-#include "app/text.h"
+#include "text/text.h"
 #include "eracun/incoming.h"
 #include "eracun/outgoing.h"
-#include "screen/date_text.h"
+#include "text/date_text.h"
 #include "store/file_defs.h"
 #include "store/isam.h"
 #include "store/isam_codes.h"

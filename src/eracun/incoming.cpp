@@ -11,14 +11,14 @@
 #include <fstream>
 
 #include "app/identifiers.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "eracun/code_lists.h"
 #include "eracun/outgoing.h"
 #include "eracun/store_reads.h"
 #include "eracun/ubl_reader.h"
-#include "screen/cp437.h"
-#include "screen/croatian.h"
-#include "screen/date_text.h"
+#include "text/cp437.h"
+#include "text/croatian.h"
+#include "text/date_text.h"
 #include "stock/posting.h"
 #include "stock/pricing.h"
 #include "store/file_defs.h"
@@ -336,12 +336,10 @@ bool Incoming::plan_document(const ReadInvoice& read, IncomingPlan* plan, Incomi
     {
         RecordBuffer probe(find_record("faktur"));
         probe.set_text("f_tip", kType);
-        unsigned char key[kMaxKeyLength] = {};
-        isam_.isam_make_key(file_no(kFaktur) + 3, probe.data(), key, 0, 0);
         // Numbers are right-aligned in seven, so the last of the type's
         // set along key 3 is the highest.
         long last = 0;
-        for (int rc = isam_.isam_get_ge_prefix(file_no(kFaktur) + 3, key, probe.data(), 1, probe.size());
+        for (int rc = isam_.isam_find_ge_prefix(file_no(kFaktur) + 3, probe.data(), probe.data(), 1, probe.size());
              rc == kIsamOk; rc = isam_.isam_next_in_set(file_no(kFaktur) + 3, probe.data(), probe.size()))
             last = std::atol(trimmed(probe.text("f_br")).c_str());
         if (last >= 9999999) {

@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 
 #include "app/identifiers.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "eracun/code_lists.h"
 #include "eracun/store_reads.h"
 #include "eracun/ubl_writer.h"
-#include "screen/croatian.h"
-#include "screen/date_text.h"
+#include "text/croatian.h"
+#include "text/date_text.h"
 #include "stock/doc_types.h"
 #include "store/file_defs.h"
 #include "store/isam.h"
@@ -178,9 +178,7 @@ int Outgoing::build(std::string_view type, std::string_view number, OutgoingResu
         RecordBuffer t(find_record("trans"));
         t.set_text("t_tip", header.text("f_tip"));
         t.set_text("t_br", header.text("f_br"));
-        unsigned char key[kMaxKeyLength] = {};
-        isam_.isam_make_key(trans_no + 1, t.data(), key, 0, 0);
-        for (int rc = isam_.isam_get_ge_prefix(trans_no + 1, key, t.data(), kPrefixTypeNumber, t.size());
+        for (int rc = isam_.isam_find_ge_prefix(trans_no + 1, t.data(), t.data(), kPrefixTypeNumber, t.size());
              rc == kIsamOk; rc = isam_.isam_next_in_set(trans_no + 1, t.data(), t.size()))
             lines.push_back(t);
     }

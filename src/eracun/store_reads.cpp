@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/text.h"
-#include "screen/croatian.h"
+#include "text/text.h"
+#include "text/croatian.h"
 #include "store/isam.h"
 #include "store/isam_codes.h"
 #include "store/key_value.h"

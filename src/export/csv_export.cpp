@@ -14,8 +14,8 @@
 #include <ostream>
 #include <vector>
 
-#include "screen/cp437.h"
-#include "screen/croatian.h"
+#include "text/cp437.h"
+#include "text/croatian.h"
 #include "store/bytes.h"
 #include "store/data_file.h"
 #include "store/file_defs.h"

@@ -25,7 +25,7 @@
 // k_tel_2). One line per record in the order of the data file; deleted
 // records are left out, and so are the areas no operation reads.
 //   texts    UTF-8: code page 437 above 0x7F, the Croatian letters of the
-//            7-bit Yugoslav variant (screen/croatian.h, "|" included as đ),
+//            7-bit Yugoslav variant (text/croatian.h, "|" included as đ),
 //            control bytes as the PC's symbols (no stored byte breaks a line)
 //   dates    YYYY-MM-DD; two-digit years 80-99 are 1980-1999, 00-79 are
 //            2000-2079; an empty date stays empty and a text that is not a

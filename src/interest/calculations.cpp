@@ -6,7 +6,7 @@
 #include "app/context.h"
 #include "app/lookups.h"
 #include "app/messages.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "interest/interest_period.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -22,12 +22,9 @@ RegisterDef kamate_def() {
     s.file_pos = kKamate;
     s.record_name = "kamate";
     s.unique_key = 2;
+    s.start = {.last = true};
     s.criteria_form = "kamate_s";
-    s.criteria_line = 15;
-    s.criteria_col = 5;
     s.list_form = "kamate_c";
-    s.list_line = 2;
-    s.list_col = 10;
     s.criteria = {
         {"kka_firma", "ka_firma", 0},
         {"kka_br", "ka_br", Calculations::kNumberDigits},
@@ -42,7 +39,6 @@ RegisterDef kamate_def() {
     s.lines.record_name = "ktrans";
     s.lines.link = {{"ka_br", "ka_br"}};
     s.lines.copied = {{"ka_tip", "ka_tip"}};
-    s.lines.number_field = "t_rbr";
     s.lines.capacity = Calculations::kRows;
     s.lines.filled_by = "t_fbr";
     return s;
@@ -57,8 +53,6 @@ std::string number7(const std::string& typed) {
 }
 
 bool whole_form(int flags) { return (flags & 0x80) == 0 && (flags & kReasonMask) == kReasonForm; }
-
-InvoiceLookup* invoices_of(AppContext& ctx) { return ctx.lookups != nullptr ? ctx.lookups->invoice : nullptr; }
 
 }  // namespace
 
@@ -89,8 +83,8 @@ void Calculations::after_cancel(Entry mode) {
 }
 
 int Calculations::attach_k_kupdob(int flags) {
-    if (ctx_.lookups == nullptr || ctx_.lookups->partner == nullptr) return 0;
-    return ctx_.lookups->partner->lookup_partner({"ka_firma", "ka_adr1", "ka_adr2", "ka_ziro", ""}, flags);
+    if (ctx_.lookups.partner == nullptr) return 0;
+    return ctx_.lookups.partner->lookup_partner({"ka_firma", "ka_adr1", "ka_adr2", "ka_ziro", ""}, flags);
 }
 
 int Calculations::attach_k_br(const std::string& text) {
@@ -106,7 +100,7 @@ int Calculations::attach_k_br(const std::string& text) {
 
 int Calculations::attach_k_fbr(int occ, int flags) {
     if (whole_form(flags)) return 0;
-    InvoiceLookup* invoices = invoices_of(ctx_);
+    InvoiceLookup* invoices = ctx_.lookups.invoice;
     if (invoices == nullptr) return 0;
     Screen& s = ctx_.screen;
     if (occ <= 0) occ = s.sm_occ_current();
@@ -148,7 +142,7 @@ void Calculations::fill_kamate_line(int row, const RecordBuffer& invoice) {
     s.sm_field_put_occ("t_dvo", row, invoice.text("f_date"));
     s.sm_field_put_occ("t_dospjece", row, due);
     s.sm_field_put_occ("t_uplata", row, paid);
-    InvoiceLookup* invoices = invoices_of(ctx_);
+    InvoiceLookup* invoices = ctx_.lookups.invoice;
     const double base = invoices != nullptr ? invoices->doc_total(invoice.text("f_tip"), invoice.text("f_br")) : 0.0;
     s.sm_field_put_double("t_osnovica", row, base);
     const InterestResult r = interest_for_period(ctx_.config.rate_table, due, paid, base);
@@ -160,7 +154,7 @@ void Calculations::fill_kamate_line(int row, const RecordBuffer& invoice) {
 
 bool Calculations::check_line(Entry, int row, RecordBuffer& line) {
     line.set_text("t_fbr", number7(line.text("t_fbr")));
-    InvoiceLookup* invoices = invoices_of(ctx_);
+    InvoiceLookup* invoices = ctx_.lookups.invoice;
     if (invoices == nullptr || !line.text("t_dospjece").empty()) return true;
     RecordBuffer invoice(find_record("faktur"));
     if (invoices->invoice_by_number(line.text("ka_tip"), line.text("t_fbr"), &invoice) == kIsamOk) return true;

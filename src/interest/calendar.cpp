@@ -1,6 +1,6 @@
 #include "interest/calendar.h"
 
-#include "screen/date_text.h"
+#include "text/date_text.h"
 
 namespace knjiga {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The calendar of the interest calculations, on dates as forms and records
 // hold them: "ddmmyy", the two-digit year read as the date fields read it
-// (80..99 -> 19yy, 00..79 -> 20yy, screen/date_text.h), so that a delay
+// (80..99 -> 19yy, 00..79 -> 20yy, text/date_text.h), so that a delay
 // across the turn of the century counts its real days and 2000 is a leap
 // year. A text that is not a possible date ("", "310499") is "no date".
 //

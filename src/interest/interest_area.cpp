@@ -16,7 +16,7 @@ std::span<const EmbeddedText> InterestArea::forms() const { return {interest_for
 void InterestArea::register_functions(FunctionRegistry& registry) {
     Calculations& c = calculations_;
     register_commands(registry, c, "kamate");
-    registry.add_control("set_kamtbl", [this](const std::string&) { return rate_form_.set_kamtbl(); });
+    add_commands(registry, rate_form_, {{"set_kamtbl", &RateTableForm::set_kamtbl}});
     registry.add_control("print_kamate", [this](const std::string&) { return statement_.print_kamate(calculations_.main()); });
     registry.add_field("attach_k_kupdob", [&c](int, const std::string&, int, int flags) { return c.attach_k_kupdob(flags); });
     registry.add_field("attach_k_br", [&c](int, const std::string& text, int, int) { return c.attach_k_br(text); });
@@ -25,6 +25,6 @@ void InterestArea::register_functions(FunctionRegistry& registry) {
 
 void InterestArea::offer_lookups(Lookups& lookups) { lookups.partner_uses.push_back(&calculations_); }
 
-void InterestArea::on_files_opened() { calculations_.position_at_start("kamate"); }
+void InterestArea::on_files_opened() { calculations_.position_at_start(); }
 
 }  // namespace knjiga

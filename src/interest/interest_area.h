@@ -39,7 +39,6 @@ public:
     std::string name() const override { return "interest"; }
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
-    std::vector<std::string> owned_files() const override { return {"kamate"}; }
     void offer_lookups(Lookups& lookups) override;
     void on_files_opened() override;
 

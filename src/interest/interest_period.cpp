@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "interest/calendar.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 
 namespace knjiga {
 

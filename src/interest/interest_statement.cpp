@@ -8,7 +8,7 @@
 #include "app/register.h"
 #include "interest/interest_period.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 
@@ -29,7 +29,6 @@ int InterestStatement::print_kamate(const RecordBuffer& header) {
     if (getdsc_n_input(s, 21, 1) != key::XMIT) return 0;
     if (!open_report(r, s)) return 0;
 
-    const int bar = r.frame_bar();
     r.print_firm_heading();
     r.prn_bold(1);
     r.report_out("   OBRA^UN ZATEZNIH KAMATA\n\n");
@@ -37,12 +36,10 @@ int InterestStatement::print_kamate(const RecordBuffer& header) {
     r.report_out("   %-30s\n   %-30s\n   %-40s     Obra~un: %s ", header.text("ka_firma").c_str(),
                  header.text("ka_adr1").c_str(), header.text("ka_adr2").c_str(), header.text("ka_date").c_str());
     r.report_out("\n\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), kWidth);
-    r.report_out("%c%8s%c %6s %c %-12.12s %c %-10.10s %c%-4.4s%c %-9.9s %c %-12.12s %c\n", bar, "Dospje}e", bar,
-                 "Pla}en", bar, "Osnovica", bar, "Konforni", bar, "Broj", bar, " Kamate", bar, " I z n o s", bar);
-    r.report_out("%c  %4s  %c  %4s  %c%-14.14s%c%-12.12s%c%-4.4s%c    %-3.3s    %c %-12.12s %c\n", bar, "(od)", bar,
-                 "(do)", bar, "(iznos ra~una)", bar, "koeficijent", bar, "dana", bar, "(%)", bar, "   kamata   ", bar);
-    r.print_frame_line("MID", r.frame_ascii(), kWidth);
+    r.print_table_heading(kWidth, {
+        "|Dospje}e| Pla}en | Osnovica     | Konforni   |Broj|  Kamate   |  I z n o s   |",
+        "|  (od)  |  (do)  |(iznos ra~una)|koeficijent |dana|    (%)    |    kamata    |",
+    });
 
     double total = 0;
     for (int row = 1; row <= kRows; ++row) {

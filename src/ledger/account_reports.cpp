@@ -6,7 +6,7 @@
 #include "app/context.h"
 #include "ledger/ledger_reports.h"
 #include "ledger/report_walk.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -92,12 +92,9 @@ int LedgerReports::p_bilanca() {
     } else {
         r.prn_condensed(1);
         r.report_out("\n\n");
-        r.print_frame_line("UPPER", r.frame_ascii(), 136);
-        r.report_out(
-            "%c Konto    %c Naziv konta                    %c Duguje PS       %c Potrazuje PS    %c Duguje          %c "
-            "Potrazuje       %c Saldo           %c\n",
-            bar, bar, bar, bar, bar, bar, bar, bar);
-        r.print_frame_line("MID", r.frame_ascii(), 136);
+        r.print_table_heading(136, {
+            "| Konto    | Naziv konta                    | Duguje PS       | Potrazuje PS    | Duguje          | Potrazuje       | Saldo           |",
+        });
     }
     r.prn_double_strike(0);
 
@@ -197,10 +194,7 @@ int LedgerReports::kontni_plan() {
     common_heading("              KONTNI PLAN\n\n");
     r.report_out("     Datum: %-6.6s\n\n\n", f.sys_date.c_str());
     const int bar = r.frame_bar();
-    r.print_frame_line("UPPER", r.frame_ascii(), 80);
-    r.report_out("%c  Konto  %c Tip %c Naziv konta                   %c Duguje       %c Potrazuje    %c\n", bar, bar,
-                 bar, bar, bar, bar);
-    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.print_table_heading(80, {"|  Konto  | Tip | Naziv konta                   | Duguje       | Potrazuje    |"});
     r.prn_double_strike(0);
     for (; rc == kIsamOk; rc = isam.isam_next(key, a.data(), a.size())) {
         r.report_out("%c %-6.6s  %c  %-1.1s  %c %-29.29s %c %12.2lf %c %12.2lf %c\n", bar, a.text("s_konto").c_str(),
@@ -245,10 +239,7 @@ int LedgerReports::p_stanje_sk() {
     r.report_out("     Opis  konta: %-50.50s\n", head.text("s_opis").c_str());
     r.report_out("     Datum: %-6.6s\n\n", f.sys_date.c_str());
     const int bar = r.frame_bar();
-    r.print_frame_line("UPPER", r.frame_ascii(), 80);
-    r.report_out("%c  Konto  %c Naziv konta                             %c Duguje     %c Potrazuje  %c\n", bar, bar, bar,
-                 bar, bar);
-    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.print_table_heading(80, {"|  Konto  | Naziv konta                             | Duguje     | Potrazuje  |"});
     r.prn_double_strike(0);
     if (set.size() == 1 && !head.empty()) ctx_.screen.sm_message("Sinteticki konto bez podkonta");
 

@@ -10,7 +10,7 @@
 #include "app/books_alone.h"
 #include "app/context.h"
 #include "ledger/transaction.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -34,13 +34,8 @@ RegisterDef fsklad_def() {
     s.record_name = "fsklad";
     s.unique_key = kKontoKey;
     s.criteria_form = "fsklad_s";
-    s.criteria_line = 15;
-    s.criteria_col = 5;
     s.list_form = "fsklad_c";
-    s.list_line = 2;
-    s.list_col = 10;
     s.criteria = {{"ss_konto", "s_konto", 0}, {"ss_naziv", "s_naziv", 0}};
-    s.search_minimum = 0;
     s.prefix_search = true;
     s.columns = {
         {"sss_konto", "s_konto"}, {"sss_naziv", "s_naziv"}, {"sss_tip", "s_tip"},
@@ -53,7 +48,6 @@ RegisterDef fsklad_def() {
     s.msg_duplicate_add = Accounts::kMsgDuplicate;
     s.msg_duplicate_edit = Accounts::kMsgDuplicate;
     s.msg_save_error = Accounts::kMsgSaveError;
-    s.msg_prev_error = Accounts::kMsgPrevError;
     s.msg_next_error = Accounts::kMsgNextError;
     s.msg_delete_error = Accounts::kMsgDeleteError;
     s.msg_delete_query = Accounts::kMsgDeleteQuery;
@@ -110,9 +104,7 @@ void Accounts::show_account_postings() {
 
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_konto", main().text("s_konto"));
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, p.data(), value.data()) <= 0) return;
-    int rc = isam.isam_get_le_prefix(key, value.data(), p.data(), kKontoBytes);
+    int rc = isam.isam_find_le_prefix(key, p.data(), p.data(), kKontoBytes, p.size());
     if (rc != kIsamOk && rc != kIsamEnd) {
         show_code(kMsgPostings, rc);
         return;
@@ -142,10 +134,8 @@ void Accounts::show_sub_accounts(char wanted) {
 
     RecordBuffer a(&main().desc());
     a.set_text("s_konto", number);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, a.data(), value.data()) <= 0) return;
     // The set's first record is the synthetic account itself.
-    int rc = isam.isam_get_ge_prefix(key, value.data(), a.data(), static_cast<int>(number.size()));
+    int rc = isam.isam_find_ge_prefix(key, a.data(), a.data(), static_cast<int>(number.size()), a.size());
     if (rc == kIsamOk) rc = isam.isam_next_in_set(key, a.data());
     if (rc != kIsamOk) s.sm_message(kMsgNoSubAccounts);
 
@@ -207,9 +197,7 @@ int Accounts::post(std::string_view konto, double debit, double credit) {
     if (konto.empty()) return kIsamEnd;
     read_.clear();
     read_.set_text("s_konto", konto);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, read_.data(), value.data()) <= 0) return kIsamBadArgument;
-    int rc = isam.isam_get_eq(key, value.data(), read_.data());
+    int rc = isam.isam_find_eq(key, read_.data(), read_.data(), read_.size());
     if (rc != kIsamOk) return rc;
     read_.set_number("s_dug", round2(read_.number("s_dug") + debit));
     read_.set_number("s_pot", round2(read_.number("s_pot") + credit));

@@ -38,7 +38,6 @@ class Accounts : public Register, public AccountLookup {
 public:
     static constexpr const char* kMsgDuplicate = "Konto vec postoji!";
     static constexpr const char* kMsgSaveError = "GRESKA - DODAVANJE GLAVNOM FILEU %d";
-    static constexpr const char* kMsgPrevError = "GRESKA - POZICIONIRANJE, (%d)";
     static constexpr const char* kMsgNextError = "GRESKA - pozicioniranje %d";
     static constexpr const char* kMsgDeleteError = "GRESKA - BRISANJE ZAPISA %d";
     static constexpr const char* kMsgDeleteQuery = "Molim Vas za potvrdu odluke brisanja zapisa (da/ne)?";

@@ -15,8 +15,6 @@ namespace {
 
 constexpr const char* kInputClass = "STUVZ";
 
-InvoiceLookup* invoices_of(AppContext& ctx) { return ctx.lookups != nullptr ? ctx.lookups->invoice : nullptr; }
-
 }  // namespace
 
 InvoicePosting::InvoicePosting(AppContext& ctx, Vouchers& vouchers)
@@ -43,7 +41,7 @@ InvoicePosting::Components InvoicePosting::components(const std::vector<RecordBu
 
 int InvoicePosting::take_faktur() {
     Screen& s = ctx_.screen;
-    InvoiceLookup* invoices = invoices_of(ctx_);
+    InvoiceLookup* invoices = ctx_.lookups.invoice;
     RecordBuffer chosen(find_record("faktur"));
     if (invoices == nullptr || invoices->choose_invoice(&chosen) != 0) {
         s.load_keyset(keyset_normal());
@@ -69,7 +67,7 @@ void InvoicePosting::fill_lines_from_invoice() {
     Screen& s = ctx_.screen;
     const std::string tip = document_.text("f_tip"), br = document_.text("f_br"), code = document_.text("f_dokum_cd");
     std::vector<RecordBuffer> lines;
-    InvoiceLookup* invoices = invoices_of(ctx_);
+    InvoiceLookup* invoices = ctx_.lookups.invoice;
     const int rc = invoices != nullptr ? invoices->doc_lines(tip, br, &lines) : 101;
     if (rc != 0 || lines.empty()) {
         show_msgf(s, kMsgNoLines, rc != 0 ? rc : 101);

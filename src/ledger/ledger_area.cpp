@@ -19,23 +19,22 @@ std::span<const EmbeddedText> LedgerArea::forms() const { return forms_; }
 
 void LedgerArea::register_functions(FunctionRegistry& registry) {
     register_commands(registry, accounts_, "fsklad");
-    registry.add_control("clean_accounts", [this](const std::string&) { return accounts_.clean_accounts(); });
-    registry.add_control("adjust_accounts", [this](const std::string&) { return accounts_.adjust_accounts(); });
+    add_commands(registry, accounts_, {{"clean_accounts", &Accounts::clean_accounts},
+                                       {"adjust_accounts", &Accounts::adjust_accounts}});
     registry.add_field("copy_full_naziv", [this](int, const std::string&, int occ, int) {
         return accounts_.copy_full_naziv(occ);
     });
 
     register_commands(registry, vouchers_, "nalog");
-    registry.add_control("copy_nalog", [this](const std::string&) { return vouchers_.copy_nalog(); });
-    registry.add_control("close_nalog", [this](const std::string&) { return vouchers_.close_nalog(); });
+    add_commands(registry, vouchers_, {{"copy_nalog", &Vouchers::copy_nalog}, {"close_nalog", &Vouchers::close_nalog}});
     registry.add_control("renum_nalog", [this](const std::string&) {
         renumbering_.renum_nalog();
         vouchers_.init();  // the voucher shown may carry a new number
         return 0;
     });
-    registry.add_control("take_izvod", [this](const std::string&) { return statement_.take_izvod(); });
-    registry.add_control("take_faktur", [this](const std::string&) { return posting_.take_faktur(); });
-    registry.add_control("f_super_check", [this](const std::string&) { return control_.f_super_check(); });
+    add_commands(registry, statement_, {{"take_izvod", &StatementImport::take_izvod}});
+    add_commands(registry, posting_, {{"take_faktur", &InvoicePosting::take_faktur}});
+    add_commands(registry, control_, {{"f_super_check", &ControlRun::f_super_check}});
     struct ReportItem {
         const char* name;
         int (LedgerReports::*run)();
@@ -59,8 +58,8 @@ void LedgerArea::register_functions(FunctionRegistry& registry) {
             return open_items_.follow_partner_rows([this, run] { return (reports_.*run)(); });
         });
     registry.add_control("Izvj_Otv_Stavke", [this](const std::string&) { return open_items_.izvj_otvorene_stavke(); });
-    registry.add_control("Graf_Prih_Rash", [this](const std::string&) { return charts_.graf_prih_rash(); });
-    registry.add_control("Graf_Starosti", [this](const std::string&) { return charts_.graf_starosti(); });
+    add_commands(registry, charts_, {{"Graf_Prih_Rash", &LedgerCharts::graf_prih_rash},
+                                     {"Graf_Starosti", &LedgerCharts::graf_starosti}});
     registry.add_field("get_last_nalog", [this](int, const std::string& text, int, int) {
         return vouchers_.get_last_nalog(text, false);
     });
@@ -82,8 +81,8 @@ void LedgerArea::offer_lookups(Lookups& lookups) {
 }
 
 void LedgerArea::on_files_opened() {
-    accounts_.position_at_start("fsklad");
-    vouchers_.position_at_start("nalog");
+    accounts_.position_at_start();
+    vouchers_.position_at_start();
 }
 
 }  // namespace knjiga

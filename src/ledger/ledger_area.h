@@ -57,7 +57,6 @@ public:
     std::string name() const override { return "ledger"; }
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
-    std::vector<std::string> owned_files() const override { return {"fsklad", "nalog"}; }
     void on_files_opened() override;
     // The chart of accounts as the others' AccountLookup; the posting of a
     // document as their LedgerPosting.

@@ -1,7 +1,7 @@
 // The reports built from the postings: the customer/supplier ledgers, the
 // journal, the account cards and the voucher print; and what every ledger
 // report shares.
-#include "app/text.h"
+#include "text/text.h"
 #include "ledger/ledger_reports.h"
 
 #include <cctype>
@@ -15,9 +15,9 @@
 #include "app/messages.h"
 #include "ledger/report_walk.h"
 #include "report/date_compare.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -50,16 +50,12 @@ PostingFields::PostingFields(const RecordBuffer& p)
 
 int open_set(Isam& isam, int key, RecordBuffer& record, int prefix) {
     if (key < 0) return kIsamBadNumber;
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, record.data(), value.data()) <= 0) return kIsamBadArgument;
-    return isam.isam_get_ge_prefix(key, value.data(), record.data(), prefix, record.size());
+    return isam.isam_find_ge_prefix(key, record.data(), record.data(), prefix, record.size());
 }
 
 int read_equal(Isam& isam, int key, RecordBuffer& record) {
     if (key < 0) return kIsamBadNumber;
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, record.data(), value.data()) <= 0) return kIsamBadArgument;
-    return isam.isam_get_eq(key, value.data(), record.data(), record.size());
+    return isam.isam_find_eq(key, record.data(), record.data(), record.size());
 }
 
 std::vector<RecordBuffer> all_accounts(Isam& isam, int key) {
@@ -106,10 +102,8 @@ std::string LedgerReports::date_dots(const std::string& ddmmyy) {
 
 std::string LedgerReports::partner_code(const std::string& typed) {
     const std::string t = trimmed(typed);
-    if (t.empty() || t.size() >= 6) return t;
-    for (char c : t)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return t;
-    return std::string(6 - t.size(), '0') + t;
+    if (t.find(' ') != std::string::npos) return t;  // not a code
+    return typed_digits(t, 6).value_or(t);
 }
 
 LedgerReports::Filters LedgerReports::read_filters() {
@@ -171,7 +165,7 @@ int LedgerReports::partner_ledger(Partners kind) {
         rc = isam.isam_next_in_set(key, p.data(), p.size());
     if (rc != kIsamOk) return 0;
 
-    PartnerLookup* partners = ctx_.lookups != nullptr ? ctx_.lookups->partner : nullptr;
+    PartnerLookup* partners = ctx_.lookups.partner;
     RecordBuffer card(find_record("kupdob"));
     auto read_card = [&](const std::string& c) {
         card.clear();
@@ -187,7 +181,6 @@ int LedgerReports::partner_ledger(Partners kind) {
 
     if (!open_destination()) return 1;
     const int bar = r.frame_bar();
-    const int ascii = r.frame_ascii();
     r.prn_bold(1);
     r.print_firm_heading();
     company_line("%70s\n\n\n");
@@ -199,10 +192,7 @@ int LedgerReports::partner_ledger(Partners kind) {
         r.prn_bold(1);
         r.report_out("   Konto: %-7.7s\n\n", f.konto.c_str());
         r.prn_bold(0);
-        r.print_frame_line("UPPER", ascii, 80);
-        r.report_out("%c Sifra%c Naziv                    %c Duguje      %c Potrazuje   %c Saldo         %c\n", bar, bar,
-                     bar, bar, bar, bar);
-        r.print_frame_line("MID", ascii, 80);
+        r.print_table_heading(80, {"| Sifra| Naziv                    | Duguje      | Potrazuje   | Saldo         |"});
     }
 
     // The account's opening balance counts once, in the first block.
@@ -219,10 +209,7 @@ int LedgerReports::partner_ledger(Partners kind) {
         }
         r.prn_double_strike(1);
         r.report_out("\n\n\n");
-        r.print_frame_line("UPPER", ascii, 80);
-        r.report_out("%c Nalog %c Opis                %c Datum  %c Duguje     %c Potrazuje  %c Saldo      %c\n", bar, bar,
-                     bar, bar, bar, bar, bar);
-        r.print_frame_line("MID", ascii, 80);
+        r.print_table_heading(80, {"| Nalog | Opis                | Datum  | Duguje     | Potrazuje  | Saldo      |"});
         r.prn_double_strike(0);
     };
     auto totals_block = [&](double d, double c) {
@@ -296,12 +283,10 @@ int LedgerReports::izvj_dnevnik() {
     if (key < 0) return 0;
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_date", f.from);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, p.data(), value.data()) <= 0) return 0;
     // From the lowest bound on, a posting without a date (its key sorts
     // first) counts as dated on that bound.
     int rc = f.from == "000000" ? isam.isam_first(key, p.data(), p.size())
-                                : isam.isam_get_ge(key, value.data(), p.data(), p.size());
+                                : isam.isam_find_ge(key, p.data(), p.data(), p.size());
     if (rc != kIsamOk) return 0;
 
     if (!open_destination()) return 1;
@@ -318,10 +303,7 @@ int LedgerReports::izvj_dnevnik() {
     r.prn_bold(0);
     r.prn_double_strike(1);
     r.report_out("\n\n\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), 80);
-    r.report_out("%c Datum  %c Nalog %cKonto %c Opis                      %c Duguje     %c Potrazuje  %c\n", bar, bar,
-                 bar, bar, bar, bar, bar);
-    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.print_table_heading(80, {"| Datum  | Nalog |Konto | Opis                      | Duguje     | Potrazuje  |"});
     r.prn_double_strike(0);
 
     double dug = 0, pot = 0;
@@ -374,9 +356,7 @@ int LedgerReports::izvj_kartice() {
     if (by_date < 0 || accounts < 0) return 0;
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_date", f.from);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(by_date, p.data(), value.data()) <= 0 ||
-        isam.isam_get_ge(by_date, value.data(), p.data(), p.size()) != kIsamOk) {
+    if (isam.isam_find_ge(by_date, p.data(), p.data(), p.size()) != kIsamOk) {
         s.sm_message("Nema niti jednog knjizenja od tog datuma!");
         return 0;
     }
@@ -387,10 +367,7 @@ int LedgerReports::izvj_kartice() {
     a.set_text("s_konto", f.konto);
     int rc;
     if (range) {
-        value.assign(value.size(), 0);
-        rc = isam.isam_make_key(accounts, a.data(), value.data()) > 0
-                 ? isam.isam_get_ge(accounts, value.data(), a.data(), a.size())
-                 : kIsamBadArgument;
+        rc = isam.isam_find_ge(accounts, a.data(), a.data(), a.size());
     } else {
         rc = read_equal(isam, accounts, a);
     }
@@ -408,7 +385,6 @@ int LedgerReports::izvj_kartice() {
     if (prc != kIsamOk && a.text("s_tip") == "A") show_msgf(s, "Nema knjizenja na konto: %s!", stored_text(a.text("s_konto")).c_str());
 
     const int bar = r.frame_bar();
-    const int ascii = r.frame_ascii();
     const PostingFields pf(p);
     while (range_cmp(a.text("s_konto"), f.konto_do) <= 0) {
         if (a.text("s_tip") == "A") {
@@ -430,11 +406,9 @@ int LedgerReports::izvj_kartice() {
                         r.prn_double_strike(1);
                         r.report_out("\n%-50s%s\n", a.text("s_naziv").c_str(), date_dots(f.sys_date).c_str());
                         r.report_out("\n");
-                        r.print_frame_line("UPPER", ascii, 80);
-                        r.report_out(
-                            "%c  Datum   %c Br. N. %c Opis           %c  Duguje    %c Potrazuje  %c    Saldo     %c\n",
-                            bar, bar, bar, bar, bar, bar, bar);
-                        r.print_frame_line("MID", ascii, 80);
+                        r.print_table_heading(80, {
+                            "|  Datum   | Br. N. | Opis           |  Duguje    | Potrazuje  |    Saldo     |",
+                        });
                         r.prn_double_strike(0);
                     }
                     const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
@@ -464,9 +438,7 @@ int LedgerReports::izvj_kartice() {
         }
         if (!range) break;
         // The next account by number (the set walks left the file elsewhere).
-        value.assign(value.size(), 0);
-        if (isam.isam_make_key(accounts, a.data(), value.data()) <= 0 ||
-            isam.isam_get_eq(accounts, value.data(), a.data(), a.size()) != kIsamOk ||
+        if (isam.isam_find_eq(accounts, a.data(), a.data(), a.size()) != kIsamOk ||
             isam.isam_next(accounts, a.data(), a.size()) != kIsamOk)
             break;
         prc = open_postings();
@@ -503,10 +475,7 @@ int LedgerReports::prn_nalog() {
     r.prn_bold(0);
     r.prn_double_strike(1);
     r.report_out("\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), 80);
-    r.report_out("%c Konto  %c Opis                     %c Sf.K/D %c Valuta %c Duguje    %c Potrazuje %c\n", bar, bar,
-                 bar, bar, bar, bar, bar);
-    r.print_frame_line("MID", r.frame_ascii(), 80);
+    r.print_table_heading(80, {"| Konto  | Opis                     | Sf.K/D | Valuta | Duguje    | Potrazuje |"});
     r.prn_double_strike(0);
 
     double dug = 0, pot = 0;

@@ -9,11 +9,11 @@
 #include "app/context.h"
 #include "app/lookups.h"
 #include "app/messages.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "ledger/ledger_reports.h"
 #include "ledger/report_walk.h"
 #include "report/report.h"
-#include "screen/date_text.h"
+#include "text/date_text.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
 #include "store/isam.h"
@@ -234,14 +234,14 @@ int OpenItems::follow_partner_rows(const std::function<int()>& report) {
 }
 
 void OpenItems::pay(const std::string& code, const OpenItem& item) {
-    PaymentLookup* payment = ctx_.lookups != nullptr ? ctx_.lookups->payment : nullptr;
+    PaymentLookup* payment = ctx_.lookups.payment;
     if (payment == nullptr) {
         ctx_.screen.sm_message("Nalozi za placanje nisu ugradjeni.");
         return;
     }
     PaymentOrderItems o;
     RecordBuffer card(find_record("kupdob"));
-    PartnerLookup* partners = ctx_.lookups->partner;
+    PartnerLookup* partners = ctx_.lookups.partner;
     const bool named = partners != nullptr && partners->partner_by_code(code, &card) == kIsamOk;
     std::string partner[3] = {named ? card.text("k_kupdob") : code, named ? card.text("k_adr1") : "",
                               named ? card.text("k_adr2") : ""};
@@ -296,7 +296,7 @@ int OpenItems::izvj_otvorene_stavke(const std::string* chosen_partner) {
     r.print_frame_line("MID", ascii, 80);
     r.prn_double_strike(0);
 
-    PartnerLookup* partners = ctx_.lookups != nullptr ? ctx_.lookups->partner : nullptr;
+    PartnerLookup* partners = ctx_.lookups.partner;
     RecordBuffer card(find_record("kupdob"));
     std::array<double, AgeBands::kCount> grand{};
     double grand_total = 0;

@@ -9,7 +9,7 @@
 #include "app/register.h"
 #include "ledger/transaction.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -17,6 +17,7 @@
 #include "store/isam_codes.h"
 #include "store/key_value.h"
 #include "store/records.h"
+#include "text/text.h"
 
 namespace knjiga {
 
@@ -28,11 +29,7 @@ constexpr int kLinesKey = 1;    // ftrans: t_ntip, t_nalog, t_rbr
 constexpr int kVoucherBytes = 8;  // t_ntip + t_nalog in that key
 constexpr char kTemporary = '9';
 
-std::string seven_digits(long n) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%07ld", n);
-    return buf;
-}
+std::string seven_digits(long n) { return zero_padded(n, 7); }
 
 }  // namespace
 
@@ -57,9 +54,7 @@ int Renumbering::move_postings(const std::string& type, const std::string& from,
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_ntip", type);
     p.set_text("t_nalog", from);
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
-    if (isam.isam_make_key(key, p.data(), value.data()) <= 0) return kIsamBadArgument;
-    int rc = isam.isam_get_ge_prefix(key, value.data(), p.data(), kVoucherBytes);
+    int rc = isam.isam_find_ge_prefix(key, p.data(), p.data(), kVoucherBytes, p.size());
     while (rc == kIsamOk) {
         // The set goes on from the key it read last, though the rewrite
         // takes this posting out of it.
@@ -147,15 +142,11 @@ RenumberResult Renumbering::run() {
     if (rc != kIsamEnd) return fail(Stop::HeaderFirst, rc, v.text("n_nalog"));
 
     // Second pass: the 9 of the numbers this run gave back to 0.
-    std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
     for (const Moved& m : moved) {
         RecordBuffer target(find_record("nalog"));
         target.set_text("n_tip", m.type);
         target.set_text("n_nalog", m.temporary);
-        std::memset(value.data(), 0, value.size());
-        rc = isam.isam_make_key(fd.file_no + kNumberKey, target.data(), value.data()) > 0
-                 ? isam.isam_get_eq(fd.file_no + kNumberKey, value.data(), v.data())
-                 : kIsamBadArgument;
+        rc = isam.isam_find_eq(fd.file_no + kNumberKey, target.data(), v.data(), v.size());
         std::string final_number = m.temporary;
         final_number[0] = '0';
         if (rc == kIsamOk) {

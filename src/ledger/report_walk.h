@@ -11,7 +11,7 @@ namespace knjiga {
 
 class Isam;
 
-// round2 (report/number_text.h) without printing where the result is
+// round2 (text/rounding.h) without printing where the result is
 // plain: away from a half cent, and for amounts below 10^10, the nearest
 // cent is the one printf rounds to, and dividing it by 100 gives the double
 // that reading "%.2lf" back gives. Anything else goes through round2.

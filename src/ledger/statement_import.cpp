@@ -11,7 +11,7 @@
 #include "app/messages.h"
 #include "app/payment_reference.h"
 #include "app/record_buffer.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "ledger/vouchers.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"

@@ -6,9 +6,9 @@
 #include "app/context.h"
 #include "app/lookups.h"
 #include "app/messages.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "ledger/accounts.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -26,15 +26,11 @@ RegisterDef nalog_def() {
     s.file_pos = kNalog;
     s.record_name = "nalog";
     s.unique_key = kNumberKey;
+    s.start = {.last = true};
     s.criteria_form = "nalog_s";
-    s.criteria_line = 15;
-    s.criteria_col = 5;
     s.list_form = "nalog_c";
-    s.list_line = 2;
-    s.list_col = 10;
     s.criteria = {{"nn_nalog", "n_nalog", 7}, {"nn_date", "n_date", 0}, {"nn_tip", "n_tip", 0}};
     s.search_minimum = 1;  // the number key begins with the type
-    s.prefix_search = false;
     s.columns = {
         {"nnn_nalog", "n_nalog"},
         {"nnn_tip", "n_tip"},
@@ -51,10 +47,10 @@ RegisterDef nalog_def() {
     s.lines.record_name = "ftrans";
     s.lines.link = {{"n_tip", "t_ntip"}, {"n_nalog", "t_nalog"}};
     s.lines.copied = {{"n_date", "t_date"}};
-    s.lines.number_field = "t_rbr";
     s.lines.capacity = Vouchers::kCapacity;
     s.lines.filled_by = "t_konto";
-    s.lines.key = 1;
+    s.lines.figures = {"t_dug", "t_pot"};  // posted only with an account
+    s.lines.msg_unkeyed_row = Vouchers::kMsgRowWithoutAccount;
     return s;
 }
 
@@ -135,10 +131,9 @@ int Vouchers::get_last_nalog(const std::string& field_text, bool force) {
         s.sm_message(kMsgNoNumber);
         return 0;
     }
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%07ld", next);
-    s.sm_field_put("n_nalog", buf);
-    proposed_ = buf;
+    const std::string number = zero_padded(next, 7);
+    s.sm_field_put("n_nalog", number);
+    proposed_ = number;
     return 0;
 }
 
@@ -196,31 +191,16 @@ void Vouchers::on_input_key(Entry, int key) {
 
 bool Vouchers::before_save(Entry, RecordBuffer& record) {
     Screen& s = ctx_.screen;
-    // An amount typed on a row without an account would not be posted.
-    const int rows = s.sm_max_occ("t_konto");
-    for (int row = 1; row <= rows; ++row) {
-        std::string konto;
-        s.sm_field_get_occ(konto, "t_konto", row);
-        if (!blank(konto)) continue;
-        if (s.sm_field_double("t_dug", row) != 0 || s.sm_field_double("t_pot", row) != 0) {
-            show_code(kMsgRowWithoutAccount, row);
-            s.sm_field_goto_occ("t_konto", row);
-            return false;
-        }
-    }
+    if (unkeyed_row_refused()) return false;
     double debit = 0, credit = 0;
     sums(&debit, &credit);
     if (debit != credit && s.sm_query(kAskUnbalanced) == key::YES) return false;
     // A number typed as digits is the stored seven-digit number, as the
     // search and the renumbering take it.
     const std::string typed = record.text("n_nalog");
-    std::string digits;
-    for (char c : typed)
-        if (c != ' ') digits.push_back(c);
-    if (!digits.empty() && digits.size() < 7 && digits.find_first_not_of("0123456789") == std::string::npos) {
-        const std::string seven = std::string(7 - digits.size(), '0') + digits;
-        record.set_text("n_nalog", seven);
-        s.sm_field_put("n_nalog", seven);
+    if (auto seven = typed_digits(typed, 7); seven && *seven != typed) {
+        record.set_text("n_nalog", *seven);
+        s.sm_field_put("n_nalog", *seven);
     }
     current_type_ = record.text("n_tip");
     return true;
@@ -352,7 +332,7 @@ int Vouchers::attach_n_kupdob_cd(int occ, int flags) {
     std::string code;
     s.sm_field_get_occ(code, "t_kupdob_cd", occ);
     if (blank(code)) return 0;
-    PartnerLookup* partner = ctx_.lookups != nullptr ? ctx_.lookups->partner : nullptr;
+    PartnerLookup* partner = ctx_.lookups.partner;
     if (partner == nullptr) return 0;
     const int rc = partner->check_partner_code(&code);
     if (rc == 0 || rc == -1)

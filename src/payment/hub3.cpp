@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "app/identifiers.h"
-#include "screen/cp437.h"
-#include "screen/croatian.h"
+#include "text/cp437.h"
+#include "text/croatian.h"
 
 namespace knjiga {
 

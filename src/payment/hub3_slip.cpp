@@ -2,7 +2,7 @@
 
 #include "app/account_fields.h"
 #include "app/identifiers.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "report/number_text.h"
 
 namespace knjiga {

@@ -12,13 +12,14 @@
 #include "app/lookups.h"
 #include "app/messages.h"
 #include "app/register.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "payment/hub3_slip.h"
 #include "payment/pdf417.h"
 #include "payment/sepa_batch.h"
 #include "payment/virman_template.h"
 #include "report/print_settings.h"
 #include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
@@ -79,7 +80,7 @@ int PaymentOrders::update_korist(int flags) {
     s.load_keyset(keyset_normal());
     int key;
     do {
-        key = s.sm_list_select(0);
+        key = s.sm_list_select();
     } while (key != key::XMIT && key != key::EXIT);
     const int row = s.sm_occ_current();
     s.sm_window_close();
@@ -92,7 +93,7 @@ int PaymentOrders::update_korist(int flags) {
 }
 
 void PaymentOrders::from_partner() {
-    PartnerLookup* partners = ctx_.lookups != nullptr ? ctx_.lookups->partner : nullptr;
+    PartnerLookup* partners = ctx_.lookups.partner;
     if (partners == nullptr) return;
     RecordBuffer card(find_record("kupdob"));
     if (partners->choose_partner(&card) != 0) return;
@@ -104,7 +105,7 @@ void PaymentOrders::from_partner() {
 }
 
 void PaymentOrders::from_invoice() {
-    InvoiceLookup* invoices = ctx_.lookups != nullptr ? ctx_.lookups->invoice : nullptr;
+    InvoiceLookup* invoices = ctx_.lookups.invoice;
     if (invoices == nullptr) return;
     RecordBuffer header(find_record("faktur"));
     if (invoices->choose_invoice(&header) != 0) return;
@@ -271,7 +272,7 @@ void PaymentOrders::offer_batch_write() {
 int PaymentOrders::sepa_racuni() {
     Screen& s = ctx_.screen;
     virman_.from_form(s);
-    InvoiceLookup* invoices = ctx_.lookups != nullptr ? ctx_.lookups->invoice : nullptr;
+    InvoiceLookup* invoices = ctx_.lookups.invoice;
     struct Open {
         std::string firma, br, due, ziro, code;
         double total = 0;

@@ -9,7 +9,7 @@
 
 #include "app/identifiers.h"
 #include "payment/hub3.h"
-#include "screen/croatian.h"
+#include "text/croatian.h"
 
 namespace knjiga {
 

@@ -8,7 +8,7 @@
 #include "app/lookups.h"
 #include "app/start_position.h"
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keyset.h"
 #include "store/file_defs.h"
 #include "store/isam_codes.h"
@@ -98,11 +98,10 @@ Application::Application(Terminal& terminal, std::string directory, std::ostream
     report_ = std::make_unique<ReportHolder>(screen_, config_);
     report_->report.set_keep_dir(directory_);
     ctx_ = std::unique_ptr<AppContext>(
-        new AppContext{isam_, screen_, file_defs_, config_, report_->report, &menu_toggle_state_, directory_});
+        new AppContext{isam_, screen_, file_defs_, config_, report_->report, &menu_toggle_state_, directory_, lookups_});
     areas_ = make_work_areas(*ctx_);
     // Every area is built: each offers its look-ups, then all can use them.
     for (auto& a : areas_) a->offer_lookups(lookups_);
-    ctx_->lookups = &lookups_;
     for (auto& a : areas_)
         if (auto* f = dynamic_cast<FrameArea*>(a.get())) frame_ = f;
 }
@@ -149,8 +148,6 @@ int Application::start() {
         }
     }
 
-    add_stand_ins();
-
     const int rc = open_all_files();
     if (fatal_ != kRunning) return fatal_;
     if (rc != 0) {
@@ -162,28 +159,6 @@ int Application::start() {
         return 1;
     }
     return kRunning;
-}
-
-void Application::add_stand_ins() {
-    stand_ins_.clear();
-    auto cover = [&](const std::string& control) {
-        if (control.empty() || control[0] != '^') return;
-        std::string name = control.substr(1);
-        name = name.substr(0, name.find(' '));
-        if (name.empty() || screen_.has_function(name)) return;
-        screen_.register_control_func(name, [this](const std::string&) {
-            screen_.sm_message("Ova funkcija jos nije ugradjena.");
-            return 0;
-        });
-        stand_ins_.push_back(name);
-    };
-    for (const std::string& form : screen_.form_names()) {
-        const FormDef* def = screen_.form_def(form);
-        if (def == nullptr) continue;
-        for (const KeyBinding& k : def->keys) cover(k.control);
-        for (const FieldDef& f : def->fields)
-            if (f.menu_item) cover(f.control);
-    }
 }
 
 int Application::loop() { return screen_.sm_jplcall("cdpmm"); }
@@ -339,35 +314,13 @@ int Application::open_all_files() {
 }
 
 void Application::position_registers() {
-    std::vector<std::string> owned;
-    for (auto& a : areas_)
-        for (auto& f : a->owned_files()) owned.push_back(f);
-    held_.clear();
-    for (const StartPosition& p : start_positions()) {
-        bool claimed = false;
-        for (auto& f : owned) claimed = claimed || f == p.file;
-        if (claimed) continue;
-        FileDef* def = find_file_def(file_defs_, p.file);
-        if (def == nullptr) continue;
-        Held h;
-        h.file = std::string(p.file);
-        h.buffer.assign(def->reclen, 0);
-        position_at_start(isam_, file_defs_, p.file, h.buffer.data(), &h.browse_key);
-        held_.push_back(std::move(h));
+    // The lines file of the documents is no register's: it is read once
+    // here, first in physical order.
+    if (FileDef* trans = find_file_def(file_defs_, "trans")) {
+        std::vector<unsigned char> start(trans->reclen, 0);
+        read_start_record(isam_, *trans, {.last = false, .key = 0}, start.data(), nullptr);
     }
     for (auto& a : areas_) a->on_files_opened();
-}
-
-int Application::browse_key(std::string_view file) const {
-    for (const auto& h : held_)
-        if (h.file == file) return h.browse_key;
-    return -1;
-}
-
-const std::vector<unsigned char>* Application::start_record(std::string_view file) const {
-    for (const auto& h : held_)
-        if (h.file == file) return &h.buffer;
-    return nullptr;
 }
 
 void Application::close_all_files() {

@@ -106,35 +106,18 @@ public:
     Report& report();
     AppContext& context() { return *ctx_; }
     const FunctionRegistry& registry() const { return registry_; }
-    // Control functions that menu rows and keys of the installed forms call
-    // but no work area registered (its area is not built yet). Each got a
-    // stand-in that shows "Ova funkcija jos nije ugradjena." (a row that
-    // opens a missing form shows "Ne mogu pronaci formu."). They are not
-    // part of the registry's lists.
-    const std::vector<std::string>& stand_ins() const { return stand_ins_; }
     FrameArea& frame();
     const std::vector<std::unique_ptr<WorkArea>>& areas() const { return areas_; }
     // The look-ups the areas offered (also ctx.lookups).
     const Lookups& lookups() const { return lookups_; }
     const std::string& directory() const { return directory_; }
 
-    // For files no module has claimed, the application keeps the start
-    // record and the browse key itself. -1 / empty when it does not.
-    int browse_key(std::string_view file) const;
-    const std::vector<unsigned char>* start_record(std::string_view file) const;
-
 private:
-    struct Held {
-        std::string file;
-        std::vector<unsigned char> buffer;
-        int browse_key = -1;
-    };
     // Console output happens with the screen handed back to the console.
     void console_begin();
     void console_end();
     void restore_screen();
     void position_registers();
-    void add_stand_ins();
     int open_one(FileDef& def, int index);
     // Connects the store to the server BAZA.CFG or KNJIGA_DB names (none:
     // the data files). 0, or the code after the message was printed.
@@ -158,8 +141,6 @@ private:
     FunctionRegistry registry_;
     std::vector<std::unique_ptr<WorkArea>> areas_;
     FrameArea* frame_ = nullptr;
-    std::vector<Held> held_;
-    std::vector<std::string> stand_ins_;
     bool console_mode_ = false;
     bool screen_restored_ = false;
     int fatal_ = kRunning;

@@ -1,5 +1,5 @@
 #pragma once
-// Number texts and decimal rounding shared by every report.
+// Number texts shared by every report (rounding: text/rounding.h).
 #include <string>
 
 namespace knjiga {
@@ -14,13 +14,5 @@ std::string money_text(double value);
 std::string amount_text2(double value, int show_zero);
 // The same with "%.0lf".
 std::string amount_text0(double value, int show_zero);
-
-// The decimal rounding printf performs: the value printed with 2, 3 or
-// `decimals` decimals and read back. Report sums add amounts through
-// round2 (quantities through round3). A negative `decimals` rounds as
-// printf does without a precision, to 6 decimals.
-double round2(double value);
-double round3(double value);
-double round_n(double value, int decimals);
 
 }  // namespace knjiga

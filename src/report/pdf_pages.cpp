@@ -11,8 +11,8 @@
 #include <map>
 #include <tuple>
 
-#include "screen/cp437.h"
-#include "screen/croatian.h"
+#include "text/cp437.h"
+#include "text/croatian.h"
 
 namespace knjiga {
 

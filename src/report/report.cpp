@@ -13,7 +13,8 @@
 #include "report/print_settings.h"
 #include "report/row_format.h"
 #include "report/spooler.h"
-#include "screen/classic_numbers.h"
+#include "text/classic_numbers.h"
+#include "text/text.h"
 
 namespace knjiga {
 
@@ -22,13 +23,6 @@ namespace {
 constexpr const char* kContinue = "PRITISNITE RAZMAKNICU ZA NASTAVAK RADA.";
 constexpr int kKeepNumbers = 999;
 constexpr std::size_t kFileBuffer = 1 << 16;  // bytes a disk file collects per write  // ispis_001.prn .. ispis_999.prn
-
-std::string trim_blanks(std::string s) {
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    const std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 // printf-style into a string; formats are this file's own texts.
 std::string text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -126,60 +120,77 @@ Report::Report(ReportHost& host, ReportSettings settings)
 
 Report::~Report() { finish(true); }
 
+ReportDestination classify_destination(std::string_view text) {
+    const std::size_t b = text.find_first_not_of(' ');
+    if (b == std::string_view::npos) return ReportDestination::Printer;
+    return text[b] == 'E' || text[b] == 'e' ? ReportDestination::Screen : ReportDestination::File;
+}
+
 int Report::report_open() {
     if (is_open()) report_close_nofeed();
     const ReportSettings settings = settings_();
-    dest_text_ = trim_blanks(host_.destination());
+    dest_text_ = trimmed(host_.destination());
     codes_off_ = dest_text_ == "E" || dest_text_ == "e";
     printer_ = printer_type(settings.c_printer);
     write_failed_ = false;
     format_ = ReportFormat::Bytes;
     printer_name_.clear();
+    unopened_file_.clear();
 
-    if (dest_text_.empty()) {
-        // The printer: collect the report, hand it to the spooler at the end.
-        const char* tmpdir = std::getenv("TMPDIR");
-        std::string path = (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
-        path += "/knjiga-print-XXXXXX";
-        const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-        std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-        if (f == nullptr) {
-            const int e = errno;
-            if (fd >= 0) {
-                ::close(fd);
-                ::unlink(path.c_str());
-            }
-            host_.message(text("Ne mogu pripremiti ispis na printer (%d).", e));
-            return 1;
-        }
-        std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
-        file_ = f;
-        spool_path_ = path;
-        std::string refused;
-        const PrintSettings print = read_print_settings(keep_dir_, &refused);
-        if (!refused.empty()) host_.message(refused);
-        printer_name_ = print.printer;
-        if (print.pdf) {
-            format_ = ReportFormat::Pdf;
-            if (!start_pages()) {
-                std::fclose(file_);
-                file_ = nullptr;
-                ::unlink(spool_path_.c_str());
-                return 1;
-            }
-        }
-        dest_ = ReportDestination::Printer;
-        if (!pages_) report_write(printer::start_of_report(printer_, settings.c_font));
-        return 0;
-    }
-
-    if (dest_text_[0] == 'E' || dest_text_[0] == 'e') {
+    switch (classify_destination(dest_text_)) {
+    case ReportDestination::Printer:
+        return open_printer(settings);
+    case ReportDestination::Screen:
         dest_ = ReportDestination::Screen;
         host_.suspend();
         host_.console_clear();
         return 0;
+    default: {
+        const int rc = open_file();
+        if (rc != 0) unopened_file_ = dest_text_;
+        return rc;
     }
+    }
+}
 
+int Report::open_printer(const ReportSettings& settings) {
+    // The printer: collect the report, hand it to the spooler at the end.
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string path = (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
+    path += "/knjiga-print-XXXXXX";
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (f == nullptr) {
+        const int e = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(path.c_str());
+        }
+        host_.message(text("Ne mogu pripremiti ispis na printer (%d).", e));
+        return 1;
+    }
+    std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
+    file_ = f;
+    spool_path_ = path;
+    std::string refused;
+    const PrintSettings print = read_print_settings(keep_dir_, &refused);
+    if (!refused.empty()) host_.message(refused);
+    printer_name_ = print.printer;
+    if (print.pdf) {
+        format_ = ReportFormat::Pdf;
+        if (!start_pages()) {
+            std::fclose(file_);
+            file_ = nullptr;
+            ::unlink(spool_path_.c_str());
+            return 1;
+        }
+    }
+    dest_ = ReportDestination::Printer;
+    if (!pages_) report_write(printer::start_of_report(printer_, settings.c_font));
+    return 0;
+}
+
+int Report::open_file() {
     // The program's own data files are never replaced by a report: a
     // mistyped destination must not wipe the books.
     if (is_data_file_name(dest_text_)) {
@@ -381,6 +392,20 @@ int Report::report_abort_check(int nofeed) {
         report_close();
     host_.note(kInterrupted);
     return -1;
+}
+
+void Report::print_table_heading(int width, std::initializer_list<std::string_view> rows) {
+    const int ascii = frame_ascii();
+    print_frame_line("UPPER", ascii, width);
+    const char bar = static_cast<char>(frame_bar());
+    for (std::string_view text : rows) {
+        row_.assign(text);
+        for (char& c : row_)
+            if (c == '|') c = bar;
+        row_.push_back('\n');
+        report_write(row_);
+    }
+    print_frame_line("MID", ascii, width);
 }
 
 void Report::print_frame_line(std::string_view position, int ascii, int width) {

@@ -36,6 +36,7 @@
 // (report/report_pages.h) whatever the printer type.
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,6 +81,11 @@ bool is_data_file_name(std::string_view name);
 
 enum class ReportDestination { None, Printer, Screen, File };
 
+// Where a destination text (blanks around it cut) sends a report: empty,
+// the printer; "E..." or "e...", the screen; anything else, a disk file of
+// that name.
+ReportDestination classify_destination(std::string_view text);
+
 // What a printer or disk file report is written as.
 enum class ReportFormat { Bytes, Pdf, Utf8 };
 
@@ -110,11 +116,14 @@ public:
     void set_keep_dir(std::string dir) { keep_dir_ = std::move(dir); }
 
     // Opens the destination named by host.destination(). Returns 0, or 1
-    // when a disk file cannot be created (nothing shown: the caller says
-    // what it shows), a PDF cannot be started or the printer report cannot
-    // be started (a message is shown). A report still open is closed first
-    // (without a form feed).
+    // when a disk file cannot be created (nothing shown: unopened_file()
+    // names it, and the caller says what it shows), a PDF cannot be
+    // started or the printer report cannot be started (a message is
+    // shown). A report still open is closed first (without a form feed).
     int report_open();
+    // The disk file the last report_open failed to open, or empty when it
+    // opened or its destination was the printer or the screen.
+    const std::string& unopened_file() const { return unopened_file_; }
 
     // Writes printf-style to the report. The format must be the program's
     // own text; pass user and file text as "%s" arguments or through
@@ -150,6 +159,11 @@ public:
     // width - 3 line characters, the right piece (a width below 3 gives
     // the two pieces). ascii nonzero: "|", "=", "|"; ascii 0: "╒" "═" "╕" for position "UPPER", "╞" "═" "╡" for any other.
     void print_frame_line(std::string_view position, int ascii, int width);
+    // The framed heading of a report table: the upper frame line, the
+    // heading rows (each "|" in them is the frame's bar, frame_bar(), and
+    // each row ends with a line feed) and the middle rule, all as
+    // print_frame_line draws them for that width.
+    void print_table_heading(int width, std::initializer_list<std::string_view> rows);
     // The opening of a report heading: elite, condensed and subscript on,
     // an empty line, and the three back to normal.
     void print_firm_heading();
@@ -194,6 +208,9 @@ public:
     ReportFormat format() const { return format_; }
 
 private:
+    // The two destinations report_open can fail to open; 0 or 1.
+    int open_printer(const ReportSettings& settings);
+    int open_file();
     void send_code(const std::string& bytes);  // printer switches
     // The attributes of the drawn pages of a PDF or text report, else null.
     PrintAttrs* page_attrs();
@@ -213,6 +230,7 @@ private:
 
     ReportDestination dest_ = ReportDestination::None;
     std::string dest_text_;
+    std::string unopened_file_;    // see unopened_file()
     bool codes_off_ = false;       // destination text exactly "E" / "e"
     PrinterType printer_ = PrinterType::Other;  // of the open report
     ReportFormat format_ = ReportFormat::Bytes;

@@ -2,7 +2,7 @@
 // What the report engine needs from the rest of the program: where the
 // report goes, the console for screen reports, the status line and the
 // keyboard. The application gives the engine a ScreenReportHost
-// (report/screen_report_host.h); tests give it a fake.
+// (app/screen_report_host.h); tests give it a fake.
 #include <string>
 #include <string_view>
 

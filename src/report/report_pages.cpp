@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "screen/cp437.h"
-#include "screen/croatian.h"
+#include "text/cp437.h"
+#include "text/croatian.h"
 
 namespace knjiga {
 

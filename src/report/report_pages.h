@@ -4,7 +4,7 @@
 // text (TextPages below).
 //
 // The report's text bytes are code page 437 (frames) with the Croatian
-// letters of the 7-bit Yugoslav variant of ISO 646 (screen/croatian.h); the
+// letters of the 7-bit Yugoslav variant of ISO 646 (text/croatian.h); the
 // engine hands the printer switches over as PrintAttrs instead of control
 // codes. A line feed ends the line (and returns the carriage), a carriage
 // return goes back to the start of the line (overprinting), a tab moves to
@@ -74,7 +74,7 @@ public:
 // above 0x7F, the Croatian letters at their ISO 646 places except "|"
 // (the bar of plain frames and tables), ASCII otherwise. The page builder
 // takes "|" for the letter đ where it stands between two letters
-// (bar_is_letter, screen/croatian.h).
+// (bar_is_letter, text/croatian.h).
 char32_t report_char(unsigned char byte);
 
 class PageBuilder {

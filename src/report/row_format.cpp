@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screen/classic_numbers.h"
+#include "text/classic_numbers.h"
 
 namespace knjiga {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "screen/croatian.h"
-#include "screen/date_text.h"
+#include "text/croatian.h"
+#include "text/date_text.h"
 
 namespace knjiga {
 

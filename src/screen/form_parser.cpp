@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "screen/cp437.h"
-#include "screen/date_text.h"
+#include "text/cp437.h"
+#include "text/date_text.h"
 #include "screen/field_format.h"
 #include "screen/keys.h"
 #include "screen/video.h"
@@ -436,6 +436,179 @@ private:
         return true;
     }
 
+    // A property of the field table: its name, whether it takes a value,
+    // and what it does to the field. `seen` holds the properties of the
+    // line so far (this one included); apply returns false after fail().
+    enum class Takes { Nothing, Value, Either };
+    using Seen = std::set<std::string>;
+    struct FieldProperty {
+        const char* name;
+        Takes takes;
+        bool (*apply)(Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen& seen);
+    };
+
+    static bool number(Parser& P, const Line& l, const Prop& p, int& dest) {
+        if (!parse_int(p.value, 1, 9999, dest)) return P.fail(l, "bad number " + quoted(p.value) + " for " + p.key);
+        return true;
+    }
+    // One of a pair that excludes the other ("left" and "right").
+    static bool alone(Parser& P, const Line& l, const Seen& seen, const char* a, const char* b) {
+        if (seen.count(a) && seen.count(b)) return P.fail(l, quoted(a) + " and " + quoted(b) + " both given");
+        return true;
+    }
+
+    static const std::vector<FieldProperty>& field_properties() {
+        using T = Takes;
+        static const std::vector<FieldProperty> table = {
+            {"occ", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 return number(P, l, p, f.occurs);
+             }},
+            {"maxocc", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 return number(P, l, p, f.max_occurs);
+             }},
+            {"len", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 return number(P, l, p, f.max_length);
+             }},
+            {"scroll", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 if (!valid_name(p.value)) return P.fail(l, "bad scroll group " + quoted(p.value));
+                 f.scroll_group = p.value;
+                 return true;
+             }},
+            {"edit", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen& seen) {
+                 static const std::pair<const char*, CharEdit> kinds[] = {
+                     {"any", CharEdit::Any},     {"digits", CharEdit::Digits},   {"yesno", CharEdit::YesNo},
+                     {"alpha", CharEdit::Alpha}, {"numeric", CharEdit::Numeric}, {"alnum", CharEdit::AlNum},
+                 };
+                 bool found = false;
+                 for (const auto& kind : kinds)
+                     if (p.value == kind.first) {
+                         f.edit = kind.second;
+                         found = true;
+                     }
+                 if (!found) return P.fail(l, "unknown character edit " + quoted(p.value));
+                 return alone(P, l, seen, "edit", "set");
+             }},
+            {"set", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen& seen) {
+                 if (p.value.empty()) return P.fail(l, "empty character set");
+                 if (!alone(P, l, seen, "edit", "set")) return false;
+                 f.edit = CharEdit::CharSet;
+                 f.char_set = p.value;
+                 return true;
+             }},
+            {"right", T::Nothing, [](Parser& P, const Line& l, const Prop&, FieldDef& f, const Seen& seen) {
+                 f.justify = Justify::Right;
+                 return alone(P, l, seen, "left", "right");
+             }},
+            {"left", T::Nothing, [](Parser& P, const Line& l, const Prop&, FieldDef& f, const Seen& seen) {
+                 f.justify = Justify::Left;
+                 return alone(P, l, seen, "left", "right");
+             }},
+            {"required", T::Nothing, [](Parser&, const Line&, const Prop&, FieldDef& f, const Seen&) {
+                 f.required = true;
+                 return true;
+             }},
+            {"mustfill", T::Nothing, [](Parser&, const Line&, const Prop&, FieldDef& f, const Seen&) {
+                 f.must_fill = true;
+                 return true;
+             }},
+            {"upper", T::Nothing, [](Parser& P, const Line& l, const Prop&, FieldDef& f, const Seen& seen) {
+                 f.case_fold = CaseFold::Upper;
+                 return alone(P, l, seen, "upper", "lower");
+             }},
+            {"lower", T::Nothing, [](Parser& P, const Line& l, const Prop&, FieldDef& f, const Seen& seen) {
+                 f.case_fold = CaseFold::Lower;
+                 return alone(P, l, seen, "upper", "lower");
+             }},
+            {"clear", T::Nothing, [](Parser&, const Line&, const Prop&, FieldDef& f, const Seen&) {
+                 f.clear_on_input = true;
+                 return true;
+             }},
+            {"protect", T::Either, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 if (!p.has_value) {
+                     f.protect = kProtEntry | kProtTab | kProtClear | kProtValidate;
+                     return true;
+                 }
+                 if (p.value.empty()) return P.fail(l, "empty protection letters");
+                 for (char c : p.value) {
+                     switch (c) {
+                     case 'E': f.protect |= kProtEntry; break;
+                     case 'T': f.protect |= kProtTab; break;
+                     case 'C': f.protect |= kProtClear; break;
+                     case 'V': f.protect |= kProtValidate; break;
+                     default:
+                         return P.fail(l, "bad protection letter " + quoted(std::string(1, c)) + " (E, T, C, V)");
+                     }
+                 }
+                 return true;
+             }},
+            {"status", T::Value, [](Parser&, const Line&, const Prop& p, FieldDef& f, const Seen&) {
+                 f.status = p.value;
+                 return true;
+             }},
+            {"next", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 if (!valid_name(p.value)) return P.fail(l, "bad next field name " + quoted(p.value));
+                 f.next = p.value;
+                 return true;
+             }},
+            {"entry", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 if (!valid_name(p.value)) return P.fail(l, "bad function name " + quoted(p.value));
+                 f.entry_func = p.value;
+                 return true;
+             }},
+            {"exit", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 if (!valid_name(p.value)) return P.fail(l, "bad function name " + quoted(p.value));
+                 f.exit_func = p.value;
+                 return true;
+             }},
+            {"date", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 if (!is_date_picture(p.value))
+                     return P.fail(l, "unknown date picture " + quoted(p.value) +
+                                          " (\"ddmmyy\" or \"DOW Zd. MMM yyyy\")");
+                 f.date_format = p.value;
+                 return true;
+             }},
+            {"currency", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 if (!parse_currency_format(p.value, nullptr))
+                     return P.fail(l, "unknown currency format " + quoted(p.value) + " (seven letters, as \"n rn2yy\")");
+                 f.currency = p.value;
+                 return true;
+             }},
+            {"calc", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 auto c = std::make_shared<Calculation>();
+                 CalcError ce = CalcError::None;
+                 std::string why;
+                 if (!Calculation::parse(p.value, *c, &ce, &why))
+                     return P.fail(l, "calculation " + quoted(p.value) + " does not parse: " + why);
+                 f.calc = p.value;
+                 f.calculation = std::move(c);
+                 return true;
+             }},
+            {"init", T::Value, [](Parser&, const Line&, const Prop& p, FieldDef& f, const Seen&) {
+                 f.init = p.value;
+                 return true;
+             }},
+            {"occinit", T::Value, [](Parser&, const Line&, const Prop& p, FieldDef& f, const Seen&) {
+                 f.occ_inits.push_back(p.value);
+                 return true;
+             }},
+            {"menu", T::Nothing, [](Parser&, const Line&, const Prop&, FieldDef& f, const Seen&) {
+                 f.menu_item = true;
+                 return true;
+             }},
+            {"ctrl", T::Value, [](Parser& P, const Line& l, const Prop& p, FieldDef& f, const Seen&) {
+                 if (p.value.size() > kMaxControl)
+                     return P.fail(l, "control string longer than 20 characters: " + quoted(p.value));
+                 f.control = p.value;
+                 return true;
+             }},
+            {"hidden", T::Nothing, [](Parser&, const Line&, const Prop&, FieldDef& f, const Seen&) {
+                 f.hidden = true;
+                 return true;
+             }},
+        };
+        return table;
+    }
+
     bool field_line(const Line& l, FieldDef& f) {
         std::string name;
         std::vector<Prop> list;
@@ -444,142 +617,21 @@ private:
             if (!valid_name(name)) return fail(l, "bad field name " + quoted(name) + " (or \"-\" for none)");
             f.name = name;
         }
-        bool has_occ = false, has_maxocc = false, has_len = false;
-        std::set<std::string> seen;
+        Seen seen;
         for (const Prop& p : list) {
             const std::string& k = p.key;
             if (k != "occinit" && !seen.insert(k).second) return fail(l, "property " + quoted(k) + " given twice");
-            auto need_value = [&]() {
-                if (!p.has_value) return fail(l, "property " + quoted(k) + " needs a value (" + k + "=...)");
-                return true;
-            };
-            auto no_value = [&]() {
-                if (p.has_value) return fail(l, "property " + quoted(k) + " takes no value");
-                return true;
-            };
-            auto number = [&](int lo, int& dest) {
-                if (!need_value()) return false;
-                if (!parse_int(p.value, lo, 9999, dest)) return fail(l, "bad number " + quoted(p.value) + " for " + k);
-                return true;
-            };
-            if (k == "occ") {
-                if (!number(1, f.occurs)) return false;
-                has_occ = true;
-            } else if (k == "maxocc") {
-                if (!number(1, f.max_occurs)) return false;
-                has_maxocc = true;
-            } else if (k == "len") {
-                if (!number(1, f.max_length)) return false;
-                has_len = true;
-            } else if (k == "scroll") {
-                if (!need_value()) return false;
-                if (!valid_name(p.value)) return fail(l, "bad scroll group " + quoted(p.value));
-                f.scroll_group = p.value;
-            } else if (k == "edit") {
-                if (!need_value()) return false;
-                static const std::pair<const char*, CharEdit> kinds[] = {
-                    {"any", CharEdit::Any},         {"digits", CharEdit::Digits}, {"yesno", CharEdit::YesNo},
-                    {"alpha", CharEdit::Alpha},     {"numeric", CharEdit::Numeric}, {"alnum", CharEdit::AlNum},
-                };
-                bool found = false;
-                for (const auto& kind : kinds)
-                    if (p.value == kind.first) {
-                        f.edit = kind.second;
-                        found = true;
-                    }
-                if (!found) return fail(l, "unknown character edit " + quoted(p.value));
-                if (seen.count("set")) return fail(l, "\"edit\" and \"set\" both given");
-            } else if (k == "set") {
-                if (!need_value()) return false;
-                if (p.value.empty()) return fail(l, "empty character set");
-                if (seen.count("edit")) return fail(l, "\"edit\" and \"set\" both given");
-                f.edit = CharEdit::CharSet;
-                f.char_set = p.value;
-            } else if (k == "right" || k == "left") {
-                if (!no_value()) return false;
-                if (seen.count(k == "right" ? "left" : "right")) return fail(l, "\"left\" and \"right\" both given");
-                f.justify = k == "right" ? Justify::Right : Justify::Left;
-            } else if (k == "required") {
-                if (!no_value()) return false;
-                f.required = true;
-            } else if (k == "mustfill") {
-                if (!no_value()) return false;
-                f.must_fill = true;
-            } else if (k == "upper" || k == "lower") {
-                if (!no_value()) return false;
-                if (seen.count(k == "upper" ? "lower" : "upper")) return fail(l, "\"upper\" and \"lower\" both given");
-                f.case_fold = k == "upper" ? CaseFold::Upper : CaseFold::Lower;
-            } else if (k == "clear") {
-                if (!no_value()) return false;
-                f.clear_on_input = true;
-            } else if (k == "protect") {
-                if (!p.has_value) {
-                    f.protect = kProtEntry | kProtTab | kProtClear | kProtValidate;
-                } else {
-                    if (p.value.empty()) return fail(l, "empty protection letters");
-                    for (char c : p.value) {
-                        switch (c) {
-                        case 'E': f.protect |= kProtEntry; break;
-                        case 'T': f.protect |= kProtTab; break;
-                        case 'C': f.protect |= kProtClear; break;
-                        case 'V': f.protect |= kProtValidate; break;
-                        default:
-                            return fail(l, "bad protection letter " + quoted(std::string(1, c)) + " (E, T, C, V)");
-                        }
-                    }
-                }
-            } else if (k == "status") {
-                if (!need_value()) return false;
-                f.status = p.value;
-            } else if (k == "next") {
-                if (!need_value()) return false;
-                if (!valid_name(p.value)) return fail(l, "bad next field name " + quoted(p.value));
-                f.next = p.value;
-            } else if (k == "entry" || k == "exit") {
-                if (!need_value()) return false;
-                if (!valid_name(p.value)) return fail(l, "bad function name " + quoted(p.value));
-                (k == "entry" ? f.entry_func : f.exit_func) = p.value;
-            } else if (k == "date") {
-                if (!need_value()) return false;
-                if (!is_date_picture(p.value))
-                    return fail(l, "unknown date picture " + quoted(p.value) +
-                                       " (\"ddmmyy\" or \"DOW Zd. MMM yyyy\")");
-                f.date_format = p.value;
-            } else if (k == "currency") {
-                if (!need_value()) return false;
-                if (!parse_currency_format(p.value, nullptr))
-                    return fail(l, "unknown currency format " + quoted(p.value) + " (seven letters, as \"n rn2yy\")");
-                f.currency = p.value;
-            } else if (k == "calc") {
-                if (!need_value()) return false;
-                auto c = std::make_shared<Calculation>();
-                CalcError ce = CalcError::None;
-                std::string why;
-                if (!Calculation::parse(p.value, *c, &ce, &why))
-                    return fail(l, "calculation " + quoted(p.value) + " does not parse: " + why);
-                f.calc = p.value;
-                f.calculation = std::move(c);
-            } else if (k == "init") {
-                if (!need_value()) return false;
-                f.init = p.value;
-            } else if (k == "occinit") {
-                if (!need_value()) return false;
-                f.occ_inits.push_back(p.value);
-            } else if (k == "menu") {
-                if (!no_value()) return false;
-                f.menu_item = true;
-            } else if (k == "ctrl") {
-                if (!need_value()) return false;
-                if (p.value.size() > kMaxControl)
-                    return fail(l, "control string longer than 20 characters: " + quoted(p.value));
-                f.control = p.value;
-            } else if (k == "hidden") {
-                if (!no_value()) return false;
-                f.hidden = true;
-            } else {
-                return fail(l, "unknown property " + quoted(k));
-            }
+            const FieldProperty* prop = nullptr;
+            for (const FieldProperty& candidate : field_properties())
+                if (k == candidate.name) prop = &candidate;
+            if (prop == nullptr) return fail(l, "unknown property " + quoted(k));
+            if (prop->takes == Takes::Value && !p.has_value)
+                return fail(l, "property " + quoted(k) + " needs a value (" + k + "=...)");
+            if (prop->takes == Takes::Nothing && p.has_value) return fail(l, "property " + quoted(k) + " takes no value");
+            if (!prop->apply(*this, l, p, f, seen)) return false;
         }
+        const bool has_occ = seen.count("occ") > 0, has_maxocc = seen.count("maxocc") > 0;
+        const bool has_len = seen.count("len") > 0;
         if (!has_maxocc) f.max_occurs = f.occurs;
         if (!has_len) f.max_length = f.width;
         if (!f.occ_inits.empty()) {
@@ -591,7 +643,6 @@ private:
         }
         if (has_maxocc && has_occ && f.max_occurs < f.occurs)
             return fail(l, "maxocc " + std::to_string(f.max_occurs) + " is below occ " + std::to_string(f.occurs));
-        if (has_maxocc && !has_occ && f.max_occurs < 1) return fail(l, "bad maxocc");
         if (f.max_length < f.width)
             return fail(l, "len " + std::to_string(f.max_length) + " is below the drawn width " +
                                std::to_string(f.width));
@@ -600,9 +651,6 @@ private:
                                std::to_string(form_.lines) + " lines");
         if (f.date_format == "ddmmyy" && f.max_length < 6)
             return fail(l, "a \"ddmmyy\" date field needs 6 characters, field holds " + std::to_string(f.max_length));
-        if (f.max_occurs > 1 && f.occurs == 1 && !has_occ && has_maxocc) {
-            // A one-line scrolling array is allowed.
-        }
         return true;
     }
 

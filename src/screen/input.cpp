@@ -44,7 +44,7 @@ int Screen::Impl::menu_rows(const FieldRt& fr) const {
     return std::max({1, num_occ(fr), static_cast<int>(fr.def->occ_inits.size())});
 }
 
-bool Screen::Impl::can_enter(FormRt& f, int no, bool menu_side, InputMode) {
+bool Screen::Impl::can_enter(FormRt& f, int no, bool menu_side) {
     FieldRt* fr = f.field_of_no(no);
     if (!fr || fr->def->hidden || (fr->prot & kProtTab)) return false;
     if (fr->def->menu_item != menu_side) return false;
@@ -197,7 +197,7 @@ struct Mover {
     InputMode mode;
 
     int count() const { return static_cast<int>(f.slots.size()); }
-    bool ok(int no) { return m.can_enter(f, no, menu, mode); }
+    bool ok(int no) { return m.can_enter(f, no, menu); }
 
     int step(int from, int dir) {
         int n = count();
@@ -591,7 +591,7 @@ struct DataKeys {
             int nfi = f.find(d.next);
             if (nfi >= 0) {
                 int no = f.fields[static_cast<std::size_t>(nfi)].nos[0];
-                if (m.can_enter(f, no, false, mode)) {
+                if (m.can_enter(f, no, false)) {
                     leave_to(no);
                     return;
                 }
@@ -621,7 +621,7 @@ struct DataKeys {
         m.scroll_group(f, s.field, fr.top + dir);
         int target = 0;
         for (int n = 1; n <= static_cast<int>(f.slots.size()); ++n)
-            if (in_row(n, edge_elem) && m.can_enter(f, n, false, mode)) {
+            if (in_row(n, edge_elem) && m.can_enter(f, n, false)) {
                 if (dir > 0 && !target) target = n;
                 if (dir < 0) target = n;
             }
@@ -827,13 +827,13 @@ int Screen::sm_form_input() {
 
 std::uint64_t Screen::sm_edit_count() const { return impl_->edits; }
 
-int Screen::sm_list_select(int) {
+int Screen::sm_list_select() {
     FormRt* f = impl_->top();
     if (f) {
         // Start on a row of the list.
-        if (!f->cur || !impl_->is_menu_slot(*f, f->cur) || !impl_->can_enter(*f, f->cur, true, InputMode::List)) {
+        if (!f->cur || !impl_->is_menu_slot(*f, f->cur) || !impl_->can_enter(*f, f->cur, true)) {
             for (int n = 1; n <= static_cast<int>(f->slots.size()); ++n)
-                if (impl_->can_enter(*f, n, true, InputMode::List)) {
+                if (impl_->can_enter(*f, n, true)) {
                     impl_->go_to(*f, n);
                     break;
                 }

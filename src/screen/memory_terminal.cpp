@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "screen/cp437.h"
-#include "screen/croatian.h"
+#include "text/cp437.h"
+#include "text/croatian.h"
 #include "screen/keyset.h"
 
 namespace knjiga {

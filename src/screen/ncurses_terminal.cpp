@@ -18,8 +18,8 @@
 #include <cwchar>
 #include <stdexcept>
 
-#include "screen/cp437.h"
-#include "screen/croatian.h"
+#include "text/cp437.h"
+#include "text/croatian.h"
 
 // term.h defines macros named after terminfo capabilities; the few that
 // clash with ordinary words go.

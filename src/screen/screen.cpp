@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "screen/date_text.h"
+#include "text/date_text.h"
 #include "screen/field_format.h"
 #include "screen/form_parser.h"
 #include "screen/keyset.h"
@@ -499,10 +499,10 @@ int Screen::sm_mnutogl(const std::string&) {
     if (!f) return -1;
     bool in_menu = f->cur && impl_->is_menu_slot(*f, f->cur);
     int target = in_menu ? f->last_data : f->last_menu;
-    if (!target || !impl_->can_enter(*f, target, !in_menu, InputMode::App)) {
+    if (!target || !impl_->can_enter(*f, target, !in_menu)) {
         target = 0;
         for (int n = 1; n <= static_cast<int>(f->slots.size()); ++n)
-            if (impl_->can_enter(*f, n, !in_menu, InputMode::App)) {
+            if (impl_->can_enter(*f, n, !in_menu)) {
                 target = n;
                 break;
             }

@@ -252,7 +252,7 @@ public:
     // Pick list on the current form (rows are menu items; the cursor moves
     // over the filled rows). Returns XMIT when a row is chosen (by Enter or
     // by typed letters; sm_occ_current gives it), EXIT, or a function key.
-    int sm_list_select(int mode);
+    int sm_list_select();
     // Counts what the user changed by keys, on any form or window: a
     // character typed or erased, a field erased, a table line inserted or
     // deleted, the form cleared, a row chosen from a list. A caller keeps

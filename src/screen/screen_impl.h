@@ -172,7 +172,7 @@ struct Screen::Impl {
     bool leave_current(FormRt& f);
     void go_to(FormRt& f, int no);
     bool is_menu_slot(FormRt& f, int no);
-    bool can_enter(FormRt& f, int no, bool menu_side, InputMode mode);
+    bool can_enter(FormRt& f, int no, bool menu_side);
     int slot_occ(FormRt& f, int no);
     void run_entry(FormRt& f);
     std::string control_of(FormRt& f, int no);

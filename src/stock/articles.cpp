@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/context.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -30,27 +30,19 @@ RegisterDef sklad_def() {
     RegisterDef s;
     s.file_pos = kSklad;
     s.record_name = "sklad";
-    s.unique_key = 1;
     s.criteria_form = "sklad_s";
-    s.criteria_line = 15;
-    s.criteria_col = 5;
     s.list_form = "sklad_c";
-    s.list_line = 2;
-    s.list_col = 10;
     // The first 40 characters of the typed name go into the search record.
     s.criteria = {
         {"s_artikll", "s_artikl", 0},
         {"s_artikl_cdll", "s_artikl_cdl", 0},
     };
-    s.search_minimum = 0;
-    s.prefix_search = false;
     s.columns = {
         {"ss_artikl_a", "s_artikl"},
         {"ss_artikl_cdl", "s_artikl_cdl"},
     };
     s.choice_column = "ss_artikl_a";
     s.choice_field = "s_artikl";
-    s.choice_key = 1;
     s.msg_duplicate_add = Articles::kMsgDuplicate;
     s.msg_duplicate_edit = Articles::kMsgDuplicate;
     s.msg_not_found = Articles::kMsgNotFound;
@@ -74,11 +66,9 @@ int Articles::init() {
     return 0;
 }
 
-int Articles::find_sklad(std::string_view mode) { return find(mode); }
-
 bool Articles::choose_name_into(const std::string& into) {
     Screen& s = ctx_.screen;
-    const bool chosen = find_sklad(kNoOutput) == 0;
+    const bool chosen = find(kNoOutput) == 0;
     if (chosen)
         s.sm_field_put(into, main().text("s_artikl"));
     else

@@ -66,10 +66,8 @@ public:
     // into ss_full (its last 40 characters when longer). Returns 0.
     int copy_ss_full(const std::string& row_text);
 
-    // The search (Register::find). When the user leaves it, the article it
-    // read last is shown with its calculated fields filled again. Returns
-    // 0 when an article was chosen, -1 when the user left.
-    int find_sklad(std::string_view mode);
+    // The search is Register::find: when the user leaves it, the article
+    // it read last is shown with its calculated fields filled again.
     // The article search in selecting mode for a report filter: the chosen
     // article's name goes into the form field `into`; false when the user
     // gave up (main's name is then emptied). keyset_normal afterwards.

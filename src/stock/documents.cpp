@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/context.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr int kNumberKey = 3;     // type + number (unique)
 constexpr int kTypePrefix = 1;    // the set of one document type on key 3
 constexpr int kSearchMinimum = 1; // the type letter alone does not count
-constexpr long kLastNumber = 9999999;  // the seven characters of f_br
+constexpr int kNumberDigits = 7;  // the seven characters of f_br, right-aligned
 
 // Line figures in the form's columns, and the line details kept by name.
 constexpr const char* kFormNumbers[] = {"t_kol", "t_cijena", "t_marza", "t_porez"};
@@ -38,6 +38,7 @@ RegisterDef faktur_def() {
     s.file_pos = kFaktur;
     s.record_name = "faktur";
     s.unique_key = kNumberKey;
+    s.start = {.last = true, .key = 0};  // the last entered, in physical order
     s.criteria_form = "faktur_s";
     s.list_form = "faktur_c";
     s.search_minimum = kSearchMinimum;
@@ -50,10 +51,10 @@ RegisterDef faktur_def() {
     s.lines.record_name = "trans";
     s.lines.link = {{"f_tip", "t_tip"}, {"f_br", "t_br"}};
     s.lines.copied = {{"f_valuta", "t_valuta"}, {"f_firma", "t_firma"}};
-    s.lines.number_field = "t_rbr";
     s.lines.capacity = Documents::kLines;
     s.lines.filled_by = "t_artikl";
-    s.lines.key = 1;
+    s.lines.figures = {std::begin(kFormNumbers), std::end(kFormNumbers)};  // stored only with an article
+    s.lines.msg_unkeyed_row = Documents::kMsgUnnamedRow;
     return s;
 }
 
@@ -73,8 +74,7 @@ Documents::Documents(AppContext& ctx, FakturTip& faktur_tip, LinePricing& pricin
       faktur_tip_(faktur_tip),
       pricing_(pricing),
       posting_(posting),
-      probe_(find_record("faktur")),
-      key_value_(static_cast<std::size_t>(kMaxKeyLength) + 4, 0) {}
+      probe_(find_record("faktur")) {}
 
 // --- showing ----------------------------------------------------------------------
 
@@ -124,22 +124,14 @@ int Documents::update_fak_num(const std::string& text, bool forced) {
     faktur_tip_.set(type);
     work().clear();
     work().set_text("f_tip", type);
-    long number = 1;
-    if (last_record(kNumberKey, &work(), kTypePrefix) == kIsamOk) {
-        const std::string last = work().text("f_br");
-        number = std::strtol(last.c_str(), nullptr, 10) + 1;
-        if (number < 1) number = 1;
-    }
-    restore_position(kNumberKey);
-    if (number > kLastNumber) {
+    std::string number;
+    if (next_number(kNumberKey, "f_br", kNumberDigits, &number, ' ', &work(), kTypePrefix) != 0) {
         // Eight digits would be cut to seven: a number of another document.
         s.sm_message(kMsgNoNumber);
         return 0;
     }
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%7ld", number);
-    s.sm_field_put("f_br", buf);
-    proposed_ = right7(buf);
+    s.sm_field_put("f_br", number);
+    proposed_ = right7(number);
     return 0;
 }
 
@@ -193,22 +185,7 @@ bool Documents::before_save(Entry, RecordBuffer& record) {
     faktur_tip_.set(type);
     record.set_text("f_tip", faktur_tip_.value());
     record.set_text("f_br", right7(record.text("f_br")));
-    // Figures typed on a row without an article would not be stored.
-    const int rows = s.sm_max_occ("t_artikl");
-    for (int row = 1; row <= rows; ++row) {
-        std::string name;
-        s.sm_field_get_occ(name, "t_artikl", row);
-        if (!blank(name)) continue;
-        for (const char* f : kFormNumbers) {
-            if (s.sm_field_double(f, row) == 0.0) continue;
-            char msg[64];
-            std::snprintf(msg, sizeof msg, kMsgUnnamedRow, row);
-            s.sm_message(msg);
-            s.sm_field_goto_occ("t_artikl", row);
-            return false;
-        }
-    }
-    return true;
+    return !unkeyed_row_refused();
 }
 
 bool Documents::check_line(Entry, int, RecordBuffer& line) {
@@ -225,7 +202,7 @@ void Documents::after_save(Entry mode) {
     validate_shown();
     // A new input or output document may go on to the general ledger.
     const std::string tip = main().text("f_tip");
-    LedgerPosting* ledger = ctx_.lookups != nullptr ? ctx_.lookups->ledger : nullptr;
+    LedgerPosting* ledger = ctx_.lookups.ledger;
     if (mode != Entry::Add || ledger == nullptr) return;
     if (tip_in_class(tip, kClassInput) != 0 && tip_in_class(tip, kClassOutput) != 0) return;
     if (ctx_.screen.sm_query(kAskPost) == key::YES) ledger->post_document(main());
@@ -320,12 +297,10 @@ void Documents::build_search_record(RecordBuffer& search) {
     }
 }
 
-int Documents::find_faktur(std::string_view mode) { return find(mode); }
-
 // --- the document look-up -------------------------------------------------------------
 
 int Documents::choose_invoice(RecordBuffer* header) {
-    const int rc = find_faktur(kNoOutput);
+    const int rc = find(kNoOutput);
     if (rc == 0 && header != nullptr) header->copy_from(main());
     return rc;
 }
@@ -336,9 +311,7 @@ int Documents::invoice_by_number(std::string_view type, std::string_view number,
     probe_.clear();
     probe_.set_text("f_tip", type);
     probe_.set_text("f_br", number);
-    std::fill(key_value_.begin(), key_value_.end(), 0);
-    if (ctx_.isam.isam_make_key(key, probe_.data(), key_value_.data()) <= 0) return kIsamBadArgument;
-    const int rc = ctx_.isam.isam_get_eq(key, key_value_.data(), probe_.data());
+    const int rc = ctx_.isam.isam_find_eq(key, probe_.data(), probe_.data(), probe_.size());
     if (rc == kIsamOk && header != nullptr) header->copy_from(probe_);
     return rc;
 }

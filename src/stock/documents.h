@@ -64,10 +64,9 @@ public:
     int init() override;
     // Exit function of the form: the document type from f_tip. Returns 0.
     int set_faktur_tip();
-    // The search: criteria faktur_s (partner, date, type, number), the
-    // list faktur_c; the index is the first of key 1, 2, 3 that the
-    // criteria fill beyond the type letter. Returns 0 chosen, -1 left.
-    int find_faktur(std::string_view mode);
+    // The search (Register::find): criteria faktur_s (partner, date, type,
+    // number), the list faktur_c; the index is the first of key 1, 2, 3
+    // that the criteria fill beyond the type letter.
     // Add starting from the displayed document: header and lines stay, the
     // user gives a new type and number. Returns 0.
     int copy_faktur();
@@ -127,7 +126,6 @@ private:
     StockPosting& posting_;
     bool copy_mode_ = false;
     RecordBuffer probe_;
-    std::vector<unsigned char> key_value_;
     std::string proposed_;  // the number update_fak_num put in f_br last
 };
 

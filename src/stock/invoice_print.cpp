@@ -6,7 +6,7 @@
 #include "app/context.h"
 #include "app/lookups.h"
 #include "app/messages.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
@@ -287,9 +287,9 @@ int InvoicePrint::print_faktur() {
     InvoiceHeader header{h.text("f_br"),   h.text("f_tip"),      h.text("f_firma"), h.text("f_date"), h.text("f_adr1"),
                          h.text("f_adr2"), h.text("f_dokum_cd"), h.text("f_rem"),   h.text("f_ziro")};
     IssuedTotals issued;
-    if (ctx_.lookups != nullptr && ctx_.lookups->einvoice != nullptr)
-        issued.issued = ctx_.lookups->einvoice->issued_totals(h.text("f_tip"), h.text("f_br"), &issued.without_tax,
-                                                              &issued.tax, &issued.payable);
+    if (ctx_.lookups.einvoice != nullptr)
+        issued.issued = ctx_.lookups.einvoice->issued_totals(h.text("f_tip"), h.text("f_br"), &issued.without_tax,
+                                                             &issued.tax, &issued.payable);
     DescriptionPrinter printer(r, std::move(header),
                                [this](int occ, InvoiceLine* line) { return form_line(occ, line); }, issued);
     const std::string message = printer.run(in);

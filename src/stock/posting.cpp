@@ -62,9 +62,7 @@ int StockPosting::read_card(const std::string& name) {
     const int key = no + 1;
     card_.clear();
     card_.set_text("s_artikl", name);
-    unsigned char value[kMaxKeyLength + 4] = {};
-    if (ctx_.isam.isam_make_key(key, card_.data(), value) <= 0) return kIsamBadArgument;
-    return ctx_.isam.isam_get_eq(key, value, card_.data());
+    return ctx_.isam.isam_find_eq(key, card_.data(), card_.data(), card_.size());
 }
 
 int StockPosting::post_f_trans(const RecordBuffer& line, int sign) {

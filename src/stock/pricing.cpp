@@ -6,7 +6,7 @@
 
 #include "app/context.h"
 #include "app/register.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -187,7 +187,7 @@ int LinePricing::update_sklad(const std::string& text, int occ, int flags) {
         articles_.show_code(kMsgArticleError, rc);
         return 0;
     }
-    if (articles_.find_sklad(Register::kNoOutput) != 0) {
+    if (articles_.find(Register::kNoOutput) != 0) {
         articles_.main().set_text("s_artikl", "");
         return 0;
     }
@@ -235,7 +235,7 @@ int LinePricing::update_sklad_cijena(int occ, int flags) {
     s.sm_field_put_occ("sm_menu", kPriceRows, kPriceLabels[kPriceRows - 1] + a.text("s_valuta"));
     for (;;) {
         s.load_keyset(keyset_normal());
-        const int key = s.sm_list_select(6);
+        const int key = s.sm_list_select();
         if (key == key::XMIT) {
             int row = s.sm_occ_current();
             if (row < 1 || row > kPriceRows) row = 1;
@@ -267,10 +267,8 @@ double LinePricing::doc_total(std::string_view type, std::string_view number) {
     RecordBuffer line(find_record("trans"));
     line.set_text("t_tip", type);
     line.set_text("t_br", number);
-    std::vector<unsigned char> value(static_cast<std::size_t>(kMaxKeyLength) + 4, 0);
-    if (isam.isam_make_key(key, line.data(), value.data()) <= 0) return 0;
     double sum = 0;
-    int rc = isam.isam_get_ge_prefix(key, value.data(), line.data(), kDocPrefix);
+    int rc = isam.isam_find_ge_prefix(key, line.data(), line.data(), kDocPrefix, line.size());
     while (rc == kIsamOk) {
         sum += line_total(line_value(line_figures(line)));
         rc = isam.isam_next_in_set(key, line.data());

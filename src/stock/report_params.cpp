@@ -1,7 +1,7 @@
 #include "stock/report_params.h"
 
 #include "app/messages.h"
-#include "app/text.h"
+#include "text/text.h"
 #include "report/date_compare.h"
 #include "report/report.h"
 #include "screen/screen.h"

@@ -26,27 +26,18 @@ std::span<const EmbeddedText> StockArea::forms() const { return {stock_forms, st
 
 void StockArea::register_functions(FunctionRegistry& registry) {
     register_commands(registry, articles_, "sklad");
-    registry.add_control("toggle_sklad", [this](const std::string&) { return articles_.toggle_sklad(); });
-    registry.add_control("show_F1", [this](const std::string&) { return articles_.show_F1(); });
-    registry.add_control("calc_prmj", [this](const std::string&) { return runs_.calc_prmj(); });
-    registry.add_control("sklad_new_year", [this](const std::string&) { return runs_.sklad_new_year(); });
-    registry.add_screen("init_F1", [this](const std::string&, int) { return articles_.init_F1(); });
+    add_commands(registry, articles_, {{"toggle_sklad", &Articles::toggle_sklad}, {"show_F1", &Articles::show_F1}});
+    add_commands(registry, runs_, {{"calc_prmj", &ArticleRuns::calc_prmj}, {"sklad_new_year", &ArticleRuns::sklad_new_year}});
+    add_screen_commands(registry, articles_, {{"init_F1", &Articles::init_F1}});
     registry.add_field("copy_ss_full", [this](int, const std::string& text, int, int) {
         return articles_.copy_ss_full(text);
     });
 
     // The document register.
     Documents& d = documents_;
-    registry.add_screen("init_faktur", [&d](const std::string&, int) { return d.init(); });
-    registry.add_control("prev_faktur", [&d](const std::string&) { return d.prev(); });
-    registry.add_control("next_faktur", [&d](const std::string&) { return d.next(); });
-    registry.add_control("find_faktur", [&d](const std::string& control) { return d.find_faktur(control); });
-    registry.add_control("add_faktur", [&d](const std::string&) { return d.add(); });
-    registry.add_control("edit_faktur", [&d](const std::string&) { return d.edit(); });
-    registry.add_control("delete_faktur", [&d](const std::string&) { return d.remove(); });
-    registry.add_control("copy_faktur", [&d](const std::string&) { return d.copy_faktur(); });
-    registry.add_control("show_f_trans", [&d](const std::string&) { return d.show_f_trans(); });
-    registry.add_screen("set_faktur_tip", [&d](const std::string&, int) { return d.set_faktur_tip(); });
+    register_commands(registry, d, "faktur");
+    add_commands(registry, d, {{"copy_faktur", &Documents::copy_faktur}, {"show_f_trans", &Documents::show_f_trans}});
+    add_screen_commands(registry, d, {{"set_faktur_tip", &Documents::set_faktur_tip}});
     registry.add_field("copy_sf_full", [&d](int, const std::string&, int occ, int) { return d.copy_sf_full(occ); });
     registry.add_field("update_fak_num", [&d](int, const std::string& text, int, int) {
         return d.update_fak_num(text, false);
@@ -54,7 +45,7 @@ void StockArea::register_functions(FunctionRegistry& registry) {
 
     // Line pricing of the document form.
     LinePricing& p = pricing_;
-    registry.add_control("fsi", [&p](const std::string&) { return p.fsi(); });
+    add_commands(registry, p, {{"fsi", &LinePricing::fsi}});
     registry.add_field("calc_faktur", [&p](int, const std::string&, int, int) { return p.calc_faktur(); });
     registry.add_field("calc_faktur_fore", [&p](int, const std::string&, int occ, int flags) {
         return p.calc_faktur_fore(occ, flags);
@@ -73,19 +64,18 @@ void StockArea::register_functions(FunctionRegistry& registry) {
     });
 
     // Printing and the report window izvjest.
-    registry.add_control("print_faktur", [this](const std::string&) { return invoice_print_.print_faktur(); });
-    StockReports& r = reports_;
-    registry.add_control("p_skl", [&r](const std::string&) { return r.p_skl(); });
-    registry.add_control("p_prm_art", [&r](const std::string&) { return r.p_prm_art(); });
-    registry.add_control("p_prm_dob", [&r](const std::string&) { return r.p_prm_dob(); });
-    registry.add_control("p_prm_pot", [&r](const std::string&) { return r.p_prm_pot(); });
-    registry.add_control("p_prm_ars", [&r](const std::string&) { return r.p_prm_ars(); });
-    registry.add_control("p_nab_lst", [&r](const std::string&) { return r.p_nab_lst(); });
-    TradeBook& t = trade_book_;
-    registry.add_control("p_trg", [&t](const std::string&) { return t.p_trg(); });
-    registry.add_control("Graf_Prometa", [this](const std::string&) { return charts_.graf_prometa(); });
-    registry.add_control("Graf_Zaliha", [this](const std::string&) { return charts_.graf_zaliha(); });
-    registry.add_control("p_prm_prz", [&t](const std::string&) { return t.p_prm_prz(); });
+    add_commands(registry, invoice_print_, {{"print_faktur", &InvoicePrint::print_faktur}});
+    add_commands(registry, reports_, {
+        {"p_skl", &StockReports::p_skl},
+        {"p_prm_art", &StockReports::p_prm_art},
+        {"p_prm_dob", &StockReports::p_prm_dob},
+        {"p_prm_pot", &StockReports::p_prm_pot},
+        {"p_prm_ars", &StockReports::p_prm_ars},
+        {"p_nab_lst", &StockReports::p_nab_lst},
+    });
+    add_commands(registry, trade_book_, {{"p_trg", &TradeBook::p_trg}});
+    add_commands(registry, charts_, {{"Graf_Prometa", &StockCharts::graf_prometa}, {"Graf_Zaliha", &StockCharts::graf_zaliha}});
+    add_commands(registry, trade_book_, {{"p_prm_prz", &TradeBook::p_prm_prz}});
 }
 
 void StockArea::offer_lookups(Lookups& lookups) {
@@ -95,8 +85,8 @@ void StockArea::offer_lookups(Lookups& lookups) {
 }
 
 void StockArea::on_files_opened() {
-    articles_.position_at_start("sklad");
-    documents_.position_at_start("faktur");
+    articles_.position_at_start();
+    documents_.position_at_start();
     install_description_files(ctx_.directory);
 }
 

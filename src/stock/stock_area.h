@@ -58,7 +58,6 @@ public:
     std::string name() const override { return "stock"; }
     void register_functions(FunctionRegistry& registry) override;
     std::span<const EmbeddedText> forms() const override;
-    std::vector<std::string> owned_files() const override { return {"sklad", "faktur"}; }
     // The article register as the ArticleLookup, the document register as
     // the InvoiceLookup.
     void offer_lookups(Lookups& lookups) override;

@@ -5,7 +5,7 @@
 #include "app/config.h"
 #include "app/context.h"
 #include "app/register.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/report.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -34,19 +34,13 @@ int StockReports::read_article(const std::string& name, RecordBuffer& card) {
     if (def.file_no < 0) return kIsamBadNumber;
     card.clear();
     card.set_text("s_artikl", name);
-    unsigned char value[kMaxKeyLength + 4] = {};
-    const int key = def.file_no + kSkladNameKey;
-    if (ctx_.isam.isam_make_key(key, card.data(), value) <= 0) return kIsamBadNumber;
-    return ctx_.isam.isam_get_eq(key, value, card.data());
+    return ctx_.isam.isam_find_eq(def.file_no + kSkladNameKey, card.data(), card.data(), card.size());
 }
 
 int StockReports::first_line(int k, RecordBuffer& line, int n) {
     const FileDef& def = ctx_.file_defs[kTrans];
     if (def.file_no < 0) return kIsamBadNumber;
-    unsigned char value[kMaxKeyLength + 4] = {};
-    const int key = def.file_no + k;
-    if (ctx_.isam.isam_make_key(key, line.data(), value) <= 0) return kIsamBadNumber;
-    return ctx_.isam.isam_get_ge_prefix(key, value, line.data(), n);
+    return ctx_.isam.isam_find_ge_prefix(def.file_no + k, line.data(), line.data(), n, line.size());
 }
 
 int StockReports::next_line(int k, RecordBuffer& line) {
@@ -71,41 +65,35 @@ int StockReports::article_list(ArticleList kind) {
     int rc = kIsamBadNumber;
     {
         card.set_text("s_artikl", p.artikl_od);
-        unsigned char value[kMaxKeyLength + 4] = {};
-        if (ctx_.file_defs[kSklad].file_no >= 0 && isam.isam_make_key(sklad_key, card.data(), value) > 0)
-            rc = isam.isam_get_ge(sklad_key, value, card.data());
+        if (ctx_.file_defs[kSklad].file_no >= 0) rc = isam.isam_find_ge(sklad_key, card.data(), card.data(), card.size());
     }
     if (rc != kIsamOk) {
         r.report_close();
         return 0;
     }
 
+    // The headings of the three lists (ArticleList order): title, what
+    // follows the date lines, the table's heading.
+    static constexpr struct {
+        const char* title;
+        const char* after_dates;
+        const char* heading;
+    } kHeadings[] = {
+        {"            STANJE SKLADISTA\n", "\n",
+         "| Naziv artikla              | Stanje    | Cijena    | Iznos         | Promet |"},
+        {"             PROMET SKLADISTA\n", "\n",
+         "| Naziv artikla                      |J.m.| Ul. kol.  | Iz. kol.  | Razlika   |"},
+        {"             NABAVNA LISTA\n", "",
+         "| Naziv artikla                        | Stanje     | Minimum    | Za nabavu  |"},
+    };
+    const auto& heading = kHeadings[static_cast<int>(kind)];
     const int bar = r.frame_bar();
     heading_start(r, ctx_.config.c_naziv(), kind != ArticleList::Stock);
-    switch (kind) {
-        case ArticleList::Stock: r.report_out("            STANJE SKLADISTA\n"); break;
-        case ArticleList::Warehouse: r.report_out("             PROMET SKLADISTA\n"); break;
-        case ArticleList::Purchase: r.report_out("             NABAVNA LISTA\n"); break;
-    }
+    r.report_write(heading.title);
     r.prn_double_width(0);
     r.report_out("     Datum: %-6.6s\n     Od %s do %s\n", p.s_date.c_str(), p.artikl_od.c_str(), p.artikl_do.c_str());
-    if (kind != ArticleList::Purchase) r.report_out("\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), kReportWidth);
-    switch (kind) {
-        case ArticleList::Stock:
-            r.report_out("%c Naziv artikla              %c Stanje    %c Cijena    %c Iznos         %c Promet %c\n", bar,
-                         bar, bar, bar, bar, bar);
-            break;
-        case ArticleList::Warehouse:
-            r.report_out("%c Naziv artikla                      %cJ.m.%c Ul. kol.  %c Iz. kol.  %c Razlika   %c\n", bar,
-                         bar, bar, bar, bar, bar);
-            break;
-        case ArticleList::Purchase:
-            r.report_out("%c Naziv artikla                        %c Stanje     %c Minimum    %c Za nabavu  %c\n", bar,
-                         bar, bar, bar, bar);
-            break;
-    }
-    r.print_frame_line("MID", r.frame_ascii(), kReportWidth);
+    r.report_write(heading.after_dates);
+    r.print_table_heading(kReportWidth, {heading.heading});
     r.prn_double_strike(0);
 
     double by_highest = 0, by_average = 0, by_user = 0;
@@ -192,10 +180,9 @@ int StockReports::p_prm_art() {
     r.report_out(" %-30.30s\n", article.c_str());
     r.report_out("                        za period od %-6.6s do %-6.6s\n", p.date_od.c_str(), p.date_do.c_str());
     r.report_out("     Datum: %-6.6s\n     Od %s do %s\n\n", p.s_date.c_str(), p.artikl_od.c_str(), p.artikl_do.c_str());
-    r.print_frame_line("UPPER", r.frame_ascii(), kReportWidth);
-    r.report_out("%c Dobavljac / Potrosac    %c Datum%c Br.   %c Kolicina  %c Cijena   %c Iznos       %c\n", bar, bar, bar,
-                 bar, bar, bar, bar);
-    r.print_frame_line("MID", r.frame_ascii(), kReportWidth);
+    r.print_table_heading(kReportWidth, {
+        "| Dobavljac / Potrosac    | Datum| Br.   | Kolicina  | Cijena   | Iznos       |",
+    });
     r.prn_double_strike(0);
 
     RecordBuffer line(find_record("trans"));
@@ -273,14 +260,8 @@ int StockReports::partner_turnover(Partner kind) {
     r.report_out("                        za period od %-6.6s do %-6.6s\n", p.date_od.c_str(), p.date_do.c_str());
     r.report_out("     Datum: %-6.6s\n     Od %s do %s\n", p.s_date.c_str(), p.artikl_od.c_str(), p.artikl_do.c_str());
     r.report_out(supplier ? "\n\n\n" : "\n\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), kReportWidth);
-    if (supplier)
-        r.report_out("%c Naziv artikla                   %cJ.m.%c Kolicina   %c Cijena S %c Iznos        %c\n", bar, bar,
-                     bar, bar, bar, bar);
-    else
-        r.report_out("%c Naziv artikla                    %cJ.m.%c Kolicina   %c Cijena   %c Iznos       %c\n", bar, bar,
-                     bar, bar, bar, bar);
-    r.print_frame_line("MID", r.frame_ascii(), kReportWidth);
+    r.print_table_heading(kReportWidth, {supplier ? "| Naziv artikla                   |J.m.| Kolicina   | Cijena S | Iznos        |"
+                                                  : "| Naziv artikla                    |J.m.| Kolicina   | Cijena   | Iznos       |"});
     r.prn_double_strike(0);
 
     RecordBuffer card(find_record("sklad"));

@@ -65,11 +65,10 @@ bool TradeBook::document_sums(const RecordBuffer& header, DocumentAmounts& sums,
     line.clear();
     line.set_text("t_tip", header.text("f_tip"));
     line.set_text("t_br", header.text("f_br"));
-    unsigned char value[kMaxKeyLength + 4] = {};
-    if (ctx_.file_defs[kTrans].file_no < 0 || isam.isam_make_key(key, line.data(), value) <= 0) return false;
+    if (ctx_.file_defs[kTrans].file_no < 0) return false;
     sums = DocumentAmounts{};
     bool any = false;
-    for (int rc = isam.isam_get_ge_prefix(key, value, line.data(), kDocPrefix); rc == kIsamOk;
+    for (int rc = isam.isam_find_ge_prefix(key, line.data(), line.data(), kDocPrefix, line.size()); rc == kIsamOk;
          rc = isam.isam_next_in_set(key, line.data())) {
         const DocumentAmounts a = document_line_amounts(line);
         sums.n += a.n;
@@ -103,7 +102,7 @@ int TradeBook::p_trg() {
     }
 
     RecordBuffer partner(find_record("kupdob"));
-    if (ctx_.lookups != nullptr && ctx_.lookups->partner != nullptr) ctx_.lookups->partner->shown_partner(&partner);
+    if (ctx_.lookups.partner != nullptr) ctx_.lookups.partner->shown_partner(&partner);
 
     const int bar = r.frame_bar();
     heading_start(r, ctx_.config.c_naziv(), true);
@@ -114,14 +113,11 @@ int TradeBook::p_trg() {
     r.report_out("     Za ulazni  tip: %s\n     Za izlazni tip: %s\n", p.u_tip.c_str(), p.i_tip.c_str());
     r.prn_condensed(1);
     r.report_out("\n\n\n");
-    r.print_frame_line("UPPER", r.frame_ascii(), kBookWidth);
-    r.report_out("%c %-7.7s   %6.6s   %-40.40s %c %-15.15s   %-5.5s   %-19.10s %c %-15.15s %c\n", bar, "", "", "", bar,
-                 "N A B A V A", "", "", bar, "PRODAJA", bar);
-    r.report_out("%c %-7.7s %c %6.6s %c %-40.40s %c %-13.13s %c %-13.13s %c %-13.13s %c %-15.15s %c\n", bar, "Redni", bar,
-                 "Datum", bar, "Opis", bar, "Prod. Vrj.", bar, "Iznos P.P.", bar, "Prod. Vrj.", bar, "Prod. Vrj.", bar);
-    r.report_out("%c %-7.7s %c %6.6s %c %-40.40s %c %-13.13s %c %-13.13s %c %-13.13s %c %-15.15s %c\n", bar, "Broj", bar,
-                 "", bar, "", bar, "bez P.P.", bar, "", bar, "sa P.P.", bar, "sa P.P.", bar);
-    r.print_frame_line("MID", r.frame_ascii(), kBookWidth);
+    r.print_table_heading(kBookWidth, {
+        "|                                                             | N A B A V A                                   | PRODAJA         |",
+        "| Redni   |  Datum | Opis                                     | Prod. Vrj.    | Iznos P.P.    | Prod. Vrj.    | Prod. Vrj.      |",
+        "| Broj    |        |                                          | bez P.P.      |               | sa P.P.       | sa P.P.         |",
+    });
     r.prn_double_strike(0);
 
     // The amounts with two real decimals in the columns' widths.
@@ -190,7 +186,6 @@ int TradeBook::p_prm_prz() {
     std::vector<Slot> slots(kSlots);
     double without_tariff = 0;
     const int trans_key = ctx_.file_defs[kTrans].file_no + kTransLineKey;
-    unsigned char value[kMaxKeyLength + 4] = {};
     const FieldSpan f_tip = field_span(header, "f_tip"), f_date = field_span(header, "f_date"),
                     f_br = field_span(header, "f_br"), t_tbr = field_span(line, "t_tbr");
 
@@ -199,8 +194,7 @@ int TradeBook::p_prm_prz() {
         line.clear();
         line.set_text("t_tip", text_of(header, f_tip));
         line.set_text("t_br", text_of(header, f_br));
-        if (isam.isam_make_key(trans_key, line.data(), value) <= 0) continue;
-        for (int lr = isam.isam_get_ge_prefix(trans_key, value, line.data(), kDocPrefix); lr == kIsamOk;
+        for (int lr = isam.isam_find_ge_prefix(trans_key, line.data(), line.data(), kDocPrefix, line.size()); lr == kIsamOk;
              lr = isam.isam_next_in_set(trans_key, line.data())) {
             const DocumentAmounts a = document_line_amounts(line);
             const double tariff = number_of(line, t_tbr);

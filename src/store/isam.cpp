@@ -249,6 +249,26 @@ struct Isam::Impl {
 
     int take_numbers(std::size_t count) { return first_free_numbers(numbers, count); }
 
+    // What opening and creating a file definition share: the definition
+    // checked, free numbers for the data file and its keys found (*base),
+    // what a crash left in the log played back, and an OpenFile of the
+    // definition on this handler's file layer and page cache (*out).
+    // Returns 0 or the code to give up with.
+    int begin_open(const FileDef& def, int* base, std::unique_ptr<OpenFile>* out) {
+        if (!def_valid(def)) return kIsamBadArgument;
+        *base = take_numbers(def.keys.size() + 1);
+        if (*base < 0) return kIsamNoNumbers;
+        if (const int rc = ensure_recovered()) return rc;
+        auto f = std::make_unique<OpenFile>();
+        f->def = def;
+        f->data.set_layer(io);
+        f->index.set_layer(io);
+        f->data.set_cache_pages(cache_pages);
+        f->index.set_cache_pages(cache_pages);
+        *out = std::move(f);
+        return kIsamOk;
+    }
+
     void register_file(std::unique_ptr<OpenFile> f, int base, FileDef& def) {
         f->base = base;
         f->cur_rec.assign(def.reclen, 0);
@@ -614,17 +634,11 @@ int Isam::isam_init(int buffers, int files, int node_sectors) {
 
 int Isam::isam_open_files(FileDef& def) {
     if (impl_->pg) return impl_->pg->open_files(def);
-    if (!def_valid(def)) return kIsamBadArgument;
-    const int base = impl_->take_numbers(def.keys.size() + 1);
-    if (base < 0) return kIsamNoNumbers;
-    if (const int rc = impl_->ensure_recovered()) return rc;
-    auto f = std::make_unique<OpenFile>();
-    f->def = def;
-    f->data.set_layer(impl_->io);
-    f->index.set_layer(impl_->io);
-    f->data.set_cache_pages(impl_->cache_pages);
-    f->index.set_cache_pages(impl_->cache_pages);
-    int rc = f->data.open(impl_->path(def, ".dat"), def.reclen, impl_->check_limit);
+    int base = -1;
+    std::unique_ptr<OpenFile> f;
+    int rc = impl_->begin_open(def, &base, &f);
+    if (rc != kIsamOk) return rc;
+    rc = f->data.open(impl_->path(def, ".dat"), def.reclen, impl_->check_limit);
     if (rc != kIsamOk) return rc;
     const DataFile& data = f->data;
     const FileDef& fd = f->def;
@@ -649,18 +663,12 @@ int Isam::isam_open_files(FileDef& def) {
 
 int Isam::isam_create_files(FileDef& def) {
     if (impl_->pg) return impl_->pg->create_files(def);
-    if (!def_valid(def)) return kIsamBadArgument;
-    const int base = impl_->take_numbers(def.keys.size() + 1);
-    if (base < 0) return kIsamNoNumbers;
-    if (const int rc = impl_->ensure_recovered()) return rc;
-    auto f = std::make_unique<OpenFile>();
-    f->def = def;
-    f->data.set_layer(impl_->io);
-    f->index.set_layer(impl_->io);
-    f->data.set_cache_pages(impl_->cache_pages);
-    f->index.set_cache_pages(impl_->cache_pages);
+    int base = -1;
+    std::unique_ptr<OpenFile> f;
+    int rc = impl_->begin_open(def, &base, &f);
+    if (rc != kIsamOk) return rc;
     const std::string dat = impl_->path(def, ".dat");
-    int rc = f->data.create(dat, def.reclen);
+    rc = f->data.create(dat, def.reclen);
     // 19: the file is someone's; 11: another opener took it at once.
     if (rc == kIsamExists || rc == kIsamInUse) return rc;
     if (rc == kIsamOk) rc = f->index.create(impl_->path(def, ".idx"), key_infos(def), def.reclen);
@@ -1061,6 +1069,30 @@ int Isam::isam_make_key(int key, const void* record, void* key_buf, int, int) {
     if (!f || k == 0 || !record || !key_buf) return 0;
     return build_key_value(f->def.keys[k - 1], static_cast<const std::uint8_t*>(record), 0,
                            static_cast<std::uint8_t*>(key_buf));
+}
+
+int Isam::isam_find_eq(int key, const void* from, void* record, std::size_t size) {
+    std::uint8_t value[kMaxKeyLength + 4] = {};
+    if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
+    return isam_get_eq(key, value, record, size);
+}
+
+int Isam::isam_find_ge(int key, const void* from, void* record, std::size_t size) {
+    std::uint8_t value[kMaxKeyLength + 4] = {};
+    if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
+    return isam_get_ge(key, value, record, size);
+}
+
+int Isam::isam_find_ge_prefix(int key, const void* from, void* record, int n, std::size_t size) {
+    std::uint8_t value[kMaxKeyLength + 4] = {};
+    if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
+    return isam_get_ge_prefix(key, value, record, n, size);
+}
+
+int Isam::isam_find_le_prefix(int key, const void* from, void* record, int n, std::size_t size) {
+    std::uint8_t value[kMaxKeyLength + 4] = {};
+    if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
+    return isam_get_le_prefix(key, value, record, n, size);
 }
 
 long Isam::isam_record_count(int file) {

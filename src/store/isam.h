@@ -4,45 +4,8 @@
 // definition gives its data file a number; its keys take the following
 // numbers in definition order (key k = data file number + k).
 //
-// Every operation returns 0 or an error code (named in store/isam_codes.h):
-//    2  duplicate key: nothing added or changed
-//    5  a read or write of a file failed
-//    9  no open data file or key has that number
-//   11  the data file is in use: another process or another Isam object has
-//       it open (exclusive use, taken with flock); nothing is shared
-//   12  file not found (the data file or its index file)
-//   13  bad file type in a header
-//   14  file damaged, or not closed properly (update flag set)
-//   15  file was compacted (update flag 99)
-//   16  the log is not a plain file of its own (a symbolic link, a
-//       directory, a device, a file with other names): left as it is
-//   17  the log holds what no commit could have written (a file size past
-//       the file and the regions it writes, below a file's header, a name
-//       other than a data or index file of the directory, a region outside
-//       its file): nothing played back, the files and the log are left as
-//       they are
-//   19  data file exists (while creating)
-//   22  bad argument: a definition whose record length is below 5 or whose
-//       keys do not fit the record or 128 bytes, a null buffer, a buffer
-//       shorter than the record (the calls that take its size), a negative
-//       prefix length, a set slot that was not allocated, a record whose
-//       first byte is 0xFF (it would read as a free slot), or a call the
-//       transaction state does not allow
-//   23  too many keys in an index header
-//   28  no room: the disk is full, the file-size limit was reached, or a
-//       file would pass 2 GB (its 32-bit positions); nothing was changed
-//   31  free chain head is not a free slot (add)
-//   32  deleting the slot that already heads the free chain
-//   40  node size too large
-//   41  rebuild: the data file's header states another record length than
-//       the definition (another file copied over it); the file is untouched
-//   43  wrong format version
-//   45  key length too large
-//   46  not enough free file numbers for the definition and its keys
-//  100  no current record
-//  101  no such record, or end of file / set
-//  114  record read by key is a free slot (deleted)
-//  124  index file holds another number of keys than the definition
+// Every operation returns 0 or an error code, each listed once with its
+// meaning in store/isam_codes.h.
 //
 // Current record: each data file has one. A successful read, add or
 // rewrite makes that record current; a delete leaves its place, so next and
@@ -250,6 +213,15 @@ public:
     // Builds the key value of `record` for `key` into key_buf (at least
     // 128 bytes). Returns its length, 0 on failure.
     int isam_make_key(int key, const void* record, void* key_buf, int zero1 = 0, int zero2 = 0);
+    // The keyed searches with the key value built from a record that holds
+    // the key's fields (`from`, a record of the key's file; it may be
+    // `record` itself), as isam_make_key builds it: the results of
+    // isam_get_eq, isam_get_ge, isam_get_ge_prefix and isam_get_le_prefix,
+    // and 22 when no key value can be built (no such key).
+    int isam_find_eq(int key, const void* from, void* record, std::size_t size);
+    int isam_find_ge(int key, const void* from, void* record, std::size_t size);
+    int isam_find_ge_prefix(int key, const void* from, void* record, int n, std::size_t size);
+    int isam_find_le_prefix(int key, const void* from, void* record, int n, std::size_t size);
     long isam_record_count(int file);  // active records; -1 for a bad number
 
     // Transactions: every add, rewrite and delete between isam_begin and

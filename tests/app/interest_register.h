@@ -69,6 +69,7 @@ inline RegisterDef interest_def() {
     s.file_pos = kKamate;
     s.record_name = "kamate";
     s.unique_key = 2;  // ka_br
+    s.start = {.last = true};
     s.criteria_form = "tkam_s";
     s.list_form = "tkam_c";
     s.criteria = {{"kk_br", "ka_br", 0}};
@@ -131,8 +132,7 @@ public:
                                              {"tkam_c", kInterestList, std::strlen(kInterestList)}};
         return texts;
     }
-    std::vector<std::string> owned_files() const override { return {"kamate"}; }
-    void on_files_opened() override { reg_.position_at_start("kamate"); }
+    void on_files_opened() override { reg_.position_at_start(); }
     Interest& reg() { return reg_; }
 
 private:

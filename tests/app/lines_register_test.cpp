@@ -61,15 +61,6 @@ protected:
         auto accounts = all_records("fsklad", defs[kFsklad].file_no + 1);
         return accounts.empty() ? -1 : accounts[0].number("s_dug");
     }
-    // Whether the store undoes a rolled-back change.
-    bool store_rolls_back() {
-        RecordBuffer probe(find_record("nalog"));
-        probe.set_text("n_tip", "ZZ");
-        if (isam.isam_begin() != 0) return false;
-        isam.isam_add(defs[kNalog].file_no, probe.data());
-        isam.isam_rollback();
-        return all_records("nalog", defs[kNalog].file_no + 1).empty();
-    }
 
     Interest& reg = area->reg();
 };
@@ -195,7 +186,6 @@ TEST_F(LinesRegisterTest, AFailingEffectRollsTheWholeSaveBack) {
     EXPECT_TRUE(term.ever_showed("GRESKA - DODAVANJE GLAVNOM FILEU, (5)"));
     EXPECT_FALSE(isam.isam_in_transaction());
     EXPECT_EQ(reg.effects, (std::vector<std::string>{"-A1", "-A2", "+A1", "+C2"}));  // stopped there
-    if (!store_rolls_back()) GTEST_SKIP() << "the store does not roll back yet";
     // The files as before, and the form shows the stored calculation again.
     EXPECT_EQ(field("t_fbr", 2), "A2");
     EXPECT_EQ(stored("0000001"), (std::vector<std::string>{"A1 10/1", "A2 20/2"}));
@@ -214,7 +204,6 @@ TEST_F(LinesRegisterTest, AFailedAddShowsTheRecordShownBefore) {
     EXPECT_EQ(field("t_fbr", 1), "A1");
     EXPECT_EQ(field("t_fbr", 2), "");
     EXPECT_FALSE(isam.isam_in_transaction());
-    if (!store_rolls_back()) GTEST_SKIP() << "the store does not roll back yet";
     EXPECT_TRUE(stored("0000002").empty());
     EXPECT_EQ(all_records("kamate", defs[kKamate].file_no + 2).size(), 1u);
     EXPECT_DOUBLE_EQ(debit(), 0);

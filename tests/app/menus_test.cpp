@@ -109,9 +109,8 @@ TEST_F(MenuTest, MenuRowsCarryTheirControlStrings) {
 }
 
 // Every row of the four menus, run as the menu runs it: a form row opens
-// that form (a window for "&(6,10)form"), a row of an area not built yet
-// shows "Ne mogu pronaci formu.", a function row calls a registered
-// function. The settings row and the exit rows have their own tests.
+// that form (a window for "&(6,10)form"), a function row names a
+// registered function. The settings row and the exit rows have their own tests.
 TEST_F(MenuTest, EveryMenuRowDoesWhatItsControlStringSays) {
     struct Row {
         std::string menu, control;
@@ -144,8 +143,6 @@ TEST_F(MenuTest, EveryMenuRowDoesWhatItsControlStringSays) {
         };
         if (c[0] == '^') {
             const std::string fn = c.substr(1);
-            const auto& stand_ins = app().stand_ins();
-            const bool stand_in = std::find(stand_ins.begin(), stand_ins.end(), fn) != stand_ins.end();
             ASSERT_TRUE(s.has_function(fn));
             if (fn == "euro_run") {
                 // Asks the year first; Esc leaves the books.
@@ -159,28 +156,17 @@ TEST_F(MenuTest, EveryMenuRowDoesWhatItsControlStringSays) {
                 s.sm_control(c);
                 EXPECT_TRUE(shown_since(FrameArea::kAskGiroIban));
             }
-            if (stand_in) {
-                term_.type(" ");
-                s.sm_control(c);
-                EXPECT_TRUE(shown_since("Ova funkcija jos nije ugradjena."));
-            }
         } else {
             const bool window = c[0] == '&';
             const std::string target = window ? c.substr(c.find(')') + 1) : c;
             if (window) {
                 EXPECT_EQ(c.substr(0, c.find(')') + 1), "&(6,10)");
             }
-            if (s.form_def(target) == nullptr) {
-                term_.type(" ");
-                EXPECT_EQ(s.sm_control(c), -1);
-                EXPECT_TRUE(shown_since("Ne mogu pronaci formu."));
-                EXPECT_EQ(s.current_form_name(), r.menu);
-            } else {
-                const int depth = s.form_depth();
-                EXPECT_EQ(s.sm_control(c), 0);
-                EXPECT_EQ(s.current_form_name(), target);
-                EXPECT_EQ(s.form_depth(), depth + 1);
-            }
+            ASSERT_NE(s.form_def(target), nullptr);
+            const int depth = s.form_depth();
+            EXPECT_EQ(s.sm_control(c), 0);
+            EXPECT_EQ(s.current_form_name(), target);
+            EXPECT_EQ(s.form_depth(), depth + 1);
         }
         EXPECT_EQ(term_.keys_left(), 0u);
         app().shutdown();
@@ -329,33 +315,6 @@ TEST_F(MenuTest, BlankRowOfTheStockMenuDoesNothing) {
     // After Enter on the blank row the stock menu is still there.
     ASSERT_GE(seen.size(), 7u);
     EXPECT_NE(seen[6].find("Materijalno"), std::string::npos);
-}
-
-TEST_F(MenuTest, RowOfAnAreaNotBuiltShowsFormNotFound) {
-    make();
-    ASSERT_EQ(app().start(), Application::kRunning);
-    const bool have = app().screen().form_def("osred") != nullptr;
-    app().shutdown();
-    if (have) GTEST_SKIP() << "the fixed-asset area is built";
-    term_.times(PKey::Down, 2).key(PKey::Enter).type(" ");
-    leave();
-    ASSERT_EQ(make().run(), 0);
-    EXPECT_TRUE(term_.ever_showed("Ne mogu pronaci formu."));
-}
-
-TEST_F(MenuTest, RowCallingAFunctionOfAnAreaNotBuiltSaysTheFunctionIsMissing) {
-    make();
-    ASSERT_EQ(app().start(), Application::kRunning);
-    const auto& s = app().stand_ins();
-    const bool standing_in = std::find(s.begin(), s.end(), "set_kamtbl") != s.end();
-    app().shutdown();
-    if (!standing_in) GTEST_SKIP() << "the interest area is built";
-    term_.times(PKey::Down, 5).key(PKey::Enter).type(" ");  // S) KAMATNE STOPE
-    leave();
-    ASSERT_EQ(make().run(), 0);
-    EXPECT_TRUE(term_.ever_showed("Ova funkcija jos nije ugradjena."));
-    EXPECT_FALSE(term_.ever_showed("Ne mogu pronaci formu."));  // that names a form
-    EXPECT_EQ(term_.keys_left(), 0u);
 }
 
 // Each work-area menu: chosen by its letter, drawn with its frame titles

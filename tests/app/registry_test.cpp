@@ -54,13 +54,10 @@ TEST_F(RegistryTest, EveryNameRegisteredIsKnownWithItsKind) {
     for (const auto& e : r.field_funcs()) EXPECT_TRUE(app().screen().has_function(e.name));
     for (const auto& e : r.control_funcs()) EXPECT_TRUE(app().screen().has_function(e.name));
     for (const auto& e : r.screen_funcs()) EXPECT_TRUE(app().screen().has_function(e.name));
-    // Once every area is in, the lists are complete.
-    const std::size_t total = r.field_funcs().size() + r.control_funcs().size() + r.screen_funcs().size();
-    if (total == 22 + 100 + 14) {
-        EXPECT_EQ(r.field_funcs().size(), 22u);
-        EXPECT_EQ(r.control_funcs().size(), 100u);
-        EXPECT_EQ(r.screen_funcs().size(), 14u);
-    }
+    // The lists are complete.
+    EXPECT_EQ(r.field_funcs().size(), 24u);
+    EXPECT_EQ(r.control_funcs().size(), 106u);
+    EXPECT_EQ(r.screen_funcs().size(), 14u);
     app().shutdown();
 }
 
@@ -68,10 +65,6 @@ TEST_F(RegistryTest, EveryFunctionAFormNamesIsRegistered) {
     make_app();
     ASSERT_EQ(app().start(), Application::kRunning);
     Screen& s = app().screen();
-    const auto& stand_ins = app().stand_ins();
-    auto is_stand_in = [&](const std::string& fn) {
-        return std::find(stand_ins.begin(), stand_ins.end(), fn) != stand_ins.end();
-    };
     const FunctionRegistry& reg = app().registry();
     auto in = [](const auto& list, const std::string& fn) {
         return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.name == fn; });
@@ -83,8 +76,6 @@ TEST_F(RegistryTest, EveryFunctionAFormNamesIsRegistered) {
     auto check = [&](const std::string& form, const std::string& what, const std::string& fn, Kind kind) {
         if (fn.empty()) return;
         EXPECT_TRUE(s.has_function(fn)) << form << ": " << what << " names " << fn;
-        EXPECT_FALSE(is_stand_in(fn)) << form << ": " << what << " names " << fn
-                                      << ", which no work area registers";
         if (kind == Kind::Screen) {
             EXPECT_TRUE(in(reg.screen_funcs(), fn)) << form << ": " << what << " names " << fn
                                                     << ", which is not a screen function";
@@ -93,17 +84,11 @@ TEST_F(RegistryTest, EveryFunctionAFormNamesIsRegistered) {
                                                    << ", which is not a field function";
         }
     };
-    // A control string may call a function of an area not built yet: it
-    // has a stand-in, but only for a name the finished program registers.
     auto check_control = [&](const std::string& form, const std::string& what, const std::string& fn) {
         if (fn.empty()) return;
         EXPECT_TRUE(s.has_function(fn)) << form << ": " << what << " names " << fn;
-        if (is_stand_in(fn)) {
-            EXPECT_TRUE(listed(kControlFunctions, fn)) << form << ": " << what << " names " << fn;
-        } else {
-            EXPECT_TRUE(in(reg.control_funcs(), fn) || listed(kBuiltinControls, fn))
-                << form << ": " << what << " names " << fn << ", which is not a control function";
-        }
+        EXPECT_TRUE(in(reg.control_funcs(), fn) || listed(kBuiltinControls, fn))
+            << form << ": " << what << " names " << fn << ", which is not a control function";
     };
     std::set<std::string> missing_forms;
     for (const std::string& name : s.form_names()) {
@@ -125,17 +110,10 @@ TEST_F(RegistryTest, EveryFunctionAFormNamesIsRegistered) {
             if (!target.empty() && s.form_def(target) == nullptr) missing_forms.insert(target);
         }
     }
-    // Forms of areas not built yet show "Ne mogu pronaci formu."; list them.
+    // Every form a key or a menu row opens is installed.
     std::string list;
     for (const auto& f : missing_forms) list += " " + f;
-    if (!list.empty()) std::printf("forms not built yet:%s\n", list.c_str());
-    list.clear();
-    for (const auto& f : stand_ins) list += " " + f;
-    if (!list.empty()) std::printf("functions not built yet:%s\n", list.c_str());
-    // Once every area is in, nothing stands in.
-    if (reg.field_funcs().size() + reg.control_funcs().size() + reg.screen_funcs().size() == 22 + 100 + 14) {
-        EXPECT_TRUE(stand_ins.empty());
-    }
+    EXPECT_TRUE(missing_forms.empty()) << "forms named but not installed:" << list;
     app().shutdown();
 }
 

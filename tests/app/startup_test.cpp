@@ -10,7 +10,12 @@
 #include <map>
 #include <regex>
 
+#include "address/address_area.h"
 #include "app/start_position.h"
+#include "assets/assets_area.h"
+#include "interest/interest_area.h"
+#include "ledger/ledger_area.h"
+#include "stock/stock_area.h"
 #include "app_fixture.h"
 #include "common/dying_disk.h"
 #include "common/pg_database.h"
@@ -42,6 +47,33 @@ std::vector<unsigned char> record_of(const FileDef& def, const std::string& text
     return r;
 }
 
+// Every register of the program, with the file it shows and the key its
+// browsing starts along (0: physical order).
+struct ProgramRegister {
+    const char* file;
+    Register* reg;
+    int key;
+};
+
+template <class Area>
+Area& area_of(Application& app) {
+    for (const auto& a : app.areas())
+        if (auto* found = dynamic_cast<Area*>(a.get())) return *found;
+    throw std::logic_error("no such work area");
+}
+
+std::vector<ProgramRegister> program_registers(Application& app) {
+    return {
+        {"sklad", &area_of<StockArea>(app).articles(), 1},
+        {"faktur", &area_of<StockArea>(app).documents(), 0},
+        {"fsklad", &area_of<LedgerArea>(app).accounts(), 1},
+        {"nalog", &area_of<LedgerArea>(app).vouchers(), 1},
+        {"fkupdob", &area_of<AddressArea>(app).book(), 1},
+        {"osred", &area_of<AssetsArea>(app).cards(), 1},
+        {"kamate", &area_of<InterestArea>(app).calculations(), 1},
+    };
+}
+
 using StartupTest = AppFixture;
 
 TEST_F(StartupTest, FirstStartInAnEmptyDirectoryCreatesEveryFile) {
@@ -58,12 +90,8 @@ TEST_F(StartupTest, FirstStartInAnEmptyDirectoryCreatesEveryFile) {
     EXPECT_EQ(app().config().frame_ascii, 0);
     // Every data file is open with its own numbers.
     for (const FileDef& d : app().file_defs()) EXPECT_GE(d.file_no, 0) << d.name;
-    // Buffers of the positioned files are empty.
-    for (const StartPosition& p : start_positions()) {
-        const auto* rec = app().start_record(p.file);
-        if (rec == nullptr) continue;  // a work area keeps it
-        for (unsigned char b : *rec) ASSERT_EQ(b, 0) << p.file;
-    }
+    // The registers show nothing.
+    for (const ProgramRegister& r : program_registers(app())) EXPECT_FALSE(r.reg->has_record()) << r.file;
     for (unsigned char b : app().config().rate_table) ASSERT_EQ(b, 0);
     app().shutdown();
 }
@@ -131,20 +159,14 @@ TEST_F(StartupTest, BrowseKeysFollowTheStartTable) {
     make_app();
     ASSERT_EQ(app().start(), Application::kRunning);
     auto& defs = app().file_defs();
-    for (const StartPosition& p : start_positions()) {
-        if (app().start_record(p.file) == nullptr) continue;  // kept by its module
-        const FileDef* d = find_file_def(defs, p.file);
-        ASSERT_NE(d, nullptr);
-        const int want = p.browse ? d->file_no + p.key : -1;
-        EXPECT_EQ(app().browse_key(p.file), want) << p.file;
+    const auto regs = program_registers(app());
+    ASSERT_EQ(regs.size(), 7u);
+    for (const ProgramRegister& r : regs) {
+        const FileDef* d = find_file_def(defs, r.file);
+        ASSERT_NE(d, nullptr) << r.file;
+        EXPECT_EQ(r.reg->data_file(), d->file_no) << r.file;
+        EXPECT_EQ(r.reg->browse_key(), d->file_no + r.key) << r.file;
     }
-    const FileDef* faktur = find_file_def(defs, "faktur");
-    if (app().start_record("faktur") != nullptr) {
-        EXPECT_EQ(app().browse_key("faktur"), faktur->file_no);  // physical order
-    }
-    EXPECT_EQ(find_start_position("ftrans"), nullptr);
-    EXPECT_EQ(find_start_position("otrans"), nullptr);
-    EXPECT_EQ(find_start_position("ktrans"), nullptr);
     app().shutdown();
 }
 
@@ -152,39 +174,10 @@ TEST_F(StartupTest, BrowseKeysFollowTheStartTable) {
 // look-ups the address book and the articles offer.
 TEST_F(StartupTest, TheAreasFindEachOtherThroughTheLookUps) {
     make_app();
-    const Lookups* l = app().context().lookups;
+    const Lookups* l = &app().context().lookups;
     ASSERT_EQ(l, &app().lookups());
     EXPECT_NE(l->partner, nullptr);
     EXPECT_NE(l->article, nullptr);
-}
-
-TEST_F(StartupTest, FakturStartsOnTheLastEnteredInPhysicalOrder) {
-    first_start();
-    {
-        Isam isam(dir_.path());
-        auto defs = make_file_defs();
-        ASSERT_EQ(isam.isam_open_files(defs[kFaktur]), 0);
-        // Entered in an order unlike the order of any key.
-        const std::size_t at = find_record("faktur")->find("f_tip")->offset;
-        for (const char* tip : {"S", "I", "U"}) {
-            auto r = record_of(defs[kFaktur], tip, at);
-            ASSERT_EQ(isam.isam_add(defs[kFaktur].file_no, r.data()), 0);
-        }
-        ASSERT_EQ(isam.isam_close_all(), 0);
-    }
-    make_app();
-    ASSERT_EQ(app().start(), Application::kRunning);
-    const auto* rec = app().start_record("faktur");
-    if (rec == nullptr) GTEST_SKIP() << "faktur is kept by its work area";
-    const std::size_t at = find_record("faktur")->find("f_tip")->offset;
-    EXPECT_EQ((*rec)[at], 'U');
-    const int key = app().browse_key("faktur");
-    std::vector<unsigned char> prev(rec->size());
-    ASSERT_EQ(app().isam().isam_prev(key, prev.data()), 0);
-    EXPECT_EQ(prev[at], 'I');
-    ASSERT_EQ(app().isam().isam_prev(key, prev.data()), 0);
-    EXPECT_EQ(prev[at], 'S');
-    app().shutdown();
 }
 
 TEST_F(StartupTest, DeletedIndexIsRebuiltFromTheDataFile) {

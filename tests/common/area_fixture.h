@@ -22,7 +22,7 @@
 #include "common/temp_dir.h"
 #include "report/report.h"
 #include "app/register.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
 #include "store/file_defs.h"
@@ -49,7 +49,6 @@ protected:
         screen.load_keyset(keyset_normal());
         frame.offer_lookups(lookups);
         area->offer_lookups(lookups);
-        ctx.lookups = &lookups;
         frame.register_functions(registry);
         area->register_functions(registry);
         add_functions();
@@ -130,7 +129,7 @@ protected:
     Report report{host, [this] { return ReportSettings{config.c_printer(), config.c_font(), config.frame_ascii}; }};
     int toggle = 0;
     Lookups lookups;  // what the frame and the area offer
-    AppContext ctx{isam, screen, defs, config, report, &toggle, dir.path()};
+    AppContext ctx{isam, screen, defs, config, report, &toggle, dir.path(), lookups};
     FrameArea frame{ctx};
     std::unique_ptr<Area> area = std::make_unique<Area>(ctx);
     FunctionRegistry registry;

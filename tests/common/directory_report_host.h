@@ -3,7 +3,7 @@
 // disk-file destination taken relative to the test's directory.
 #include <string>
 
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 
 namespace knjiga::test {
 

@@ -102,21 +102,6 @@ protected:
         for (const Posting& p : list) ASSERT_EQ(isam.isam_add(file(kFtrans), record(p).data()), 0) << p.konto;
     }
 
-    // True when the store undoes a rolled-back change (its transactions are
-    // journalled); the tests of undone runs need it.
-    bool store_rolls_back() {
-        RecordBuffer probe = record(Account{"999999", "A"});
-        if (isam.isam_begin() != 0) return false;
-        isam.isam_add(file(kFsklad), probe.data());
-        isam.isam_rollback();
-        RecordBuffer found(find_record("fsklad"));
-        std::vector<unsigned char> key(kMaxKeyLength + 4, 0);
-        isam.isam_make_key(file(kFsklad) + 1, probe.data(), key.data());
-        if (isam.isam_get_eq(file(kFsklad) + 1, key.data(), found.data()) != 0) return true;
-        isam.isam_delete(file(kFsklad));
-        return false;
-    }
-
     // --- kill tests: the parent's files are closed around each trial ---------
     using Snapshot = std::vector<std::pair<std::string, std::string>>;
     // The bytes of every data and index file.
@@ -144,7 +129,7 @@ protected:
             if (child.isam_init(6, kIsamFileNumbers, 16) != 0) ::_exit(3);
             for (FileDef& d : cdefs)
                 if (child.isam_open_files(d) != 0) ::_exit(4);
-            AppContext cctx{child, screen, cdefs, config, report, &toggle, dir.path()};
+            AppContext cctx{child, screen, cdefs, config, report, &toggle, dir.path(), lookups};
             ::_exit(body(cctx));
         }
         int status = 0;

@@ -77,7 +77,6 @@ TEST_F(RenumberTest, AVoucherWhoseNumberDoesNotBeginWithZeroIsListedAndKept) {
 TEST_F(RenumberTest, AFailedRewriteUndoesTheWholeRun) {
     // The user's N 9000002 stands where the second voucher's temporary
     // number would go: the run stops there and changes nothing at all.
-    if (!store_rolls_back()) GTEST_SKIP() << "the store does not journal its transactions";
     add_vouchers({{"N", "0000005", "010126"}, {"N", "0000004", "020126"}, {"N", "9000002", "030126"}});
     add_postings({{"N", "0000005", "010126", "1200", 1, 1, 0}, {"N", "0000004", "020126", "1200", 1, 2, 0}});
     const auto before_v = voucher_keys();

@@ -8,7 +8,7 @@
 
 #include "ledger/report_walk.h"
 #include "report/date_compare.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 
 namespace knjiga::test {
 namespace {

@@ -290,9 +290,7 @@ public:
 
 TEST_F(VouchersTest, APartnerCodeIsCheckedInTheAddressBookAndADescriptionCarriesDown) {
     FakePartners partners;
-    Lookups lookups;
     lookups.partner = &partners;
-    ctx.lookups = &lookups;
     open_nalog();
     // Row 1: partner 000007 (found); row 2: no description of its own and
     // partner 5, replaced by the search's choice.
@@ -311,7 +309,7 @@ TEST_F(VouchersTest, APartnerCodeIsCheckedInTheAddressBookAndADescriptionCarries
     term.type("<Tab><Tab><Tab><Tab><Tab><Tab><C-End>9<Enter><End>");
     v.edit();
     EXPECT_EQ(postings()[0].text("t_kupdob_cd"), "");
-    ctx.lookups = nullptr;
+    lookups.partner = nullptr;
 }
 
 TEST_F(VouchersTest, AVoucherFromAnInvoiceIsFilledByTheInvoicePosting) {

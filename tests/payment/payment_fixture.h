@@ -67,7 +67,6 @@ class PaymentFixture : public AreaFixture<PaymentArea, DirectoryReportHost> {
 protected:
     void SetUp() override {
         AreaFixture::SetUp();
-        ctx.lookups = &lookups;
         lookups.partner = &partners;
         lookups.invoice = &invoices;
         screen.set_clock([] { return std::time_t{1709640000}; });  // 5 March 2024
@@ -86,7 +85,6 @@ protected:
 
     FakePartners partners;
     FakeInvoices invoices;
-    Lookups lookups;
 };
 
 }  // namespace knjiga::test

@@ -2,6 +2,7 @@
 
 #include "common/comma_locale.h"
 #include "report/number_text.h"
+#include "text/rounding.h"
 
 namespace knjiga {
 namespace {

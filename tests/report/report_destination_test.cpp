@@ -123,6 +123,31 @@ TEST_F(ReportFileTest, DataFilesOfTheProgramAreNeverReplaced) {
     EXPECT_FALSE(is_data_file_name(".dat"));
 }
 
+TEST(ReportDestination, TheTextClassifiesTheDestination) {
+    const struct {
+        const char* text;
+        ReportDestination want;
+    } cases[] = {
+        {"", ReportDestination::Printer},      {"   ", ReportDestination::Printer},
+        {"E", ReportDestination::Screen},      {" ekran", ReportDestination::Screen},
+        {"Europa.pdf", ReportDestination::Screen},
+        {"./Europa.pdf", ReportDestination::File}, {"lista.txt", ReportDestination::File},
+    };
+    for (const auto& c : cases) EXPECT_EQ(classify_destination(c.text), c.want) << '"' << c.text << '"';
+}
+
+TEST_F(ReportFileTest, AFileThatCannotBeMadeIsNamedAndNothingElse) {
+    Report r(host, ReportSettings{"E", "", 0});
+    host.dest = " " + (dir / "no/such/dir/x.txt") + " ";
+    EXPECT_EQ(r.report_open(), 1);
+    EXPECT_EQ(r.unopened_file(), dir / "no/such/dir/x.txt");
+    EXPECT_TRUE(host.events.empty()) << "the caller says what it shows";
+    host.dest = dir / "ok.txt";
+    ASSERT_EQ(r.report_open(), 0);
+    EXPECT_EQ(r.unopened_file(), "");
+    r.report_close_nofeed();
+}
+
 TEST_F(ReportFileTest, OpeningAgainClosesTheFirstReport) {
     const std::string first = dir / "a", second = dir / "b";
     host.dest = first;
@@ -253,6 +278,23 @@ TEST(ReportFrames, FrameLines) {
         if (c.width == 80) {
             EXPECT_EQ(host.console.size(), 80u) << "79 characters and a line feed";
         }
+        r.report_close_nofeed();
+    }
+}
+
+TEST(ReportFrames, ATableHeadingIsFramedWithTheSettingsBars) {
+    for (int ascii : {1, 0}) {
+        SCOPED_TRACE(ascii);
+        FakeReportHost host;
+        host.dest = "E";
+        Report r(host, ReportSettings{"E", "", ascii});
+        ASSERT_EQ(r.report_open(), 0);
+        host.console.clear();
+        r.print_table_heading(8, {"| A | B|", "|(%)|  |"});
+        const std::string bar = ascii ? "|" : "\xb3";
+        const std::string top = ascii ? "|=====|\n" : "\xd5\xcd\xcd\xcd\xcd\xcd\xb8\n";
+        const std::string mid = ascii ? "|=====|\n" : "\xc6\xcd\xcd\xcd\xcd\xcd\xb5\n";
+        EXPECT_EQ(host.console, top + bar + " A " + bar + " B" + bar + "\n" + bar + "(%)" + bar + "  " + bar + "\n" + mid);
         r.report_close_nofeed();
     }
 }

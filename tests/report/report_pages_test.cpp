@@ -11,7 +11,7 @@
 #include "report/print_settings.h"
 #include "report/report.h"
 #include "report/report_pages.h"
-#include "screen/croatian.h"
+#include "text/croatian.h"
 
 namespace knjiga {
 namespace {

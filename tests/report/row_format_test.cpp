@@ -9,9 +9,9 @@
 #include <string>
 
 #include "common/comma_locale.h"
-#include "report/number_text.h"
+#include "text/rounding.h"
 #include "report/row_format.h"
-#include "screen/classic_numbers.h"
+#include "text/classic_numbers.h"
 
 namespace knjiga {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "screen/croatian.h"
+#include "text/croatian.h"
 #include "screen/field_format.h"
 
 namespace knjiga {

@@ -193,7 +193,7 @@ protected:
 
 TEST_F(ListTest, EnterChoosesTheRow) {
     term.type("<Down><Down><Enter>");
-    EXPECT_EQ(screen.sm_list_select(6), key::XMIT);
+    EXPECT_EQ(screen.sm_list_select(), key::XMIT);
     EXPECT_EQ(screen.sm_occ_current(), 3);
     std::string out;
     screen.sm_field_get_occ(out, "ll_sifra", screen.sm_occ_current());
@@ -210,30 +210,30 @@ TEST_F(ListTest, EnterChoosesTheRow) {
 
 TEST_F(ListTest, RowsScrollAndStopAtTheLastFilledRow) {
     term.type("<Down><Down><Down><Down><Down>");
-    EXPECT_THROW(screen.sm_list_select(6), ScriptEnded);
+    EXPECT_THROW(screen.sm_list_select(), ScriptEnded);
     EXPECT_EQ(screen.sm_occ_current(), 6);
     EXPECT_TRUE(term.shows("CVITA"));
     EXPECT_FALSE(term.shows("ANTE "));
     term.type("<Down>");
-    EXPECT_THROW(screen.sm_list_select(6), ScriptEnded);
+    EXPECT_THROW(screen.sm_list_select(), ScriptEnded);
     EXPECT_EQ(screen.sm_occ_current(), 6);
     EXPECT_TRUE(status_line().starts_with("Nema vise podataka."));
     term.type("<Esc>");
-    EXPECT_EQ(screen.sm_list_select(6), key::EXIT);
+    EXPECT_EQ(screen.sm_list_select(), key::EXIT);
 }
 
 TEST_F(ListTest, TypedLettersChooseWhenTheyMatchOneRow) {
     term.type("an");  // two rows begin so: the cursor goes to the first
-    EXPECT_THROW(screen.sm_list_select(6), ScriptEnded);
+    EXPECT_THROW(screen.sm_list_select(), ScriptEnded);
     EXPECT_EQ(screen.sm_occ_current(), 1);
     term.type("t");
-    EXPECT_EQ(screen.sm_list_select(6), key::XMIT);
+    EXPECT_EQ(screen.sm_list_select(), key::XMIT);
     EXPECT_EQ(screen.sm_occ_current(), 2);
 }
 
 TEST_F(ListTest, BackspaceErasesTheLastTypedLetter) {
     term.type("ab<BSpace>e");  // "ab" matches nothing: bell
-    EXPECT_EQ(screen.sm_list_select(6), key::XMIT);
+    EXPECT_EQ(screen.sm_list_select(), key::XMIT);
     EXPECT_EQ(screen.sm_occ_current(), 6);  // "e": EMA, scrolled into view
     EXPECT_EQ(term.bell_count(), 1);
     EXPECT_TRUE(term.shows("EMA"));
@@ -287,18 +287,18 @@ TEST_F(PriceListTest, RowsShowTheirOwnLabels) {
 
 TEST_F(PriceListTest, ChosenRowIsTheCurrentOccurrence) {
     term.type("<Down><Down><Enter>");
-    EXPECT_EQ(screen.sm_list_select(6), key::XMIT);
+    EXPECT_EQ(screen.sm_list_select(), key::XMIT);
     EXPECT_EQ(screen.sm_occ_current(), 3);
     EXPECT_EQ(screen.sm_field_double("s_xcijena", screen.sm_occ_current()), 30.0);
     term.type("p");  // typed letters choose the one row they match
-    EXPECT_EQ(screen.sm_list_select(6), key::XMIT);
+    EXPECT_EQ(screen.sm_list_select(), key::XMIT);
     EXPECT_EQ(screen.sm_occ_current(), 2);
 }
 
 TEST_F(PriceListTest, BlankListedRowCanBeChosen) {
     screen.sm_field_put_occ("sm_menu", 4, "");
     term.type("<Down><Down><Down><Enter>");
-    EXPECT_EQ(screen.sm_list_select(6), key::XMIT);
+    EXPECT_EQ(screen.sm_list_select(), key::XMIT);
     EXPECT_EQ(screen.sm_occ_current(), 4);
 }
 

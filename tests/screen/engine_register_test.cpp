@@ -53,7 +53,7 @@ protected:
                 for (int i = 0; i < 3; ++i)
                     if (std::string(rows[i]) >= from) screen.sm_field_put_occ("ll_naziv", screen.sm_num_occ("ll_naziv") + 1, rows[i]);
                 screen.load_keyset(keyset_normal());
-                k = screen.sm_list_select(6);
+                k = screen.sm_list_select();
                 if (k == key::XMIT) screen.sm_field_get_occ(chosen, "ll_naziv", screen.sm_occ_current());
                 screen.sm_window_close();
             }

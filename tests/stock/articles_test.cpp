@@ -207,14 +207,14 @@ TEST_F(ArticlesTest, FindByNameOrCodeShowsTheChosenArticle) {
     seed(kThree);
     open_sklad();
     term.type("be<End><Enter>");
-    EXPECT_EQ(arts.find_sklad("^find_sklad"), 0);
+    EXPECT_EQ(arts.find("^find_sklad"), 0);
     EXPECT_EQ(field("s_artikl"), "BETA");
     EXPECT_EQ(screen.current_form_name(), "sklad");
     // Browsing follows the name now; then a search by code switches to it.
     arts.next();
     EXPECT_EQ(field("s_artikl"), "GAMA");
     term.type("<C-End><Enter>A<End><Enter>");
-    EXPECT_EQ(arts.find_sklad("^find_sklad"), 0);
+    EXPECT_EQ(arts.find("^find_sklad"), 0);
     EXPECT_EQ(field("s_artikl"), "ALFA");
     EXPECT_EQ(arts.browse_key(), sklad_no() + 2);
 }
@@ -224,7 +224,7 @@ TEST_F(ArticlesTest, ASearchWithNothingTypedFindsNothingAndBrowsingFollowsThePhy
     seed({kThree[2], kThree[1], kThree[0]});
     open_sklad();
     term.type("<End><Esc>");
-    EXPECT_EQ(arts.find_sklad("^find_sklad"), -1);
+    EXPECT_EQ(arts.find("^find_sklad"), -1);
     EXPECT_EQ(field("s_artikl"), "ALFA");
     EXPECT_EQ(arts.browse_key(), sklad_no());
     arts.prev();
@@ -237,7 +237,7 @@ TEST_F(ArticlesTest, LeavingTheListShowsTheArticleReadLastWithItsOwnTotals) {
     ASSERT_EQ(field("s_ukmx"), "125.00");
     // The list reads ALFA, BETA and GAMA; Esc twice leaves the search.
     term.type("A<End><Esc><Esc>");
-    EXPECT_EQ(arts.find_sklad("^find_sklad"), -1);
+    EXPECT_EQ(arts.find("^find_sklad"), -1);
     EXPECT_EQ(field("s_artikl"), "GAMA");
     EXPECT_EQ(field("s_ukmx"), "1.00");
 }
@@ -247,7 +247,7 @@ TEST_F(ArticlesTest, ASearchPastTheLastKeyFindsNothing) {
     open_sklad();
     arts.next();
     term.type("ZZZ<End><Esc>");
-    EXPECT_EQ(arts.find_sklad("^find_sklad"), -1);
+    EXPECT_EQ(arts.find("^find_sklad"), -1);
     EXPECT_FALSE(term.ever_showed("Trazenje skladisne kartice"));
     EXPECT_EQ(field("s_artikl"), "BETA");
 }
@@ -263,7 +263,7 @@ TEST_F(ArticlesTest, ThePickListHoldsAtMostFiftyRows) {
     seed(many);
     open_sklad();
     term.type("A<End><Esc><Esc>");
-    EXPECT_EQ(arts.find_sklad("^find_sklad"), -1);
+    EXPECT_EQ(arts.find("^find_sklad"), -1);
     EXPECT_TRUE(term.ever_showed("ART14"));
     EXPECT_EQ(screen.named_values().last_filled("ss_artikl_a"), 50);
     EXPECT_EQ(screen.named_values().get("ss_artikl_a", 50), "ART49");
@@ -273,7 +273,7 @@ TEST_F(ArticlesTest, ThePickListFitsOnTheScreenAboveTheStatusLine) {
     seed(kThree);
     open_sklad();
     term.type("A<End><Esc><Esc>");
-    EXPECT_EQ(arts.find_sklad("^find_sklad"), -1);
+    EXPECT_EQ(arts.find("^find_sklad"), -1);
     // The screen while the user chose a row: the list's frame is closed on
     // line 23 and the status line below it stays free.
     std::vector<std::string> rows;
@@ -331,7 +331,7 @@ TEST_F(ArticlesTest, MovingInThePickListShowsTheWholeNameOfTheRow) {
     seed({{first, "A1"}, {second, "A2"}});
     open_sklad();
     term.type("A<End><Down><Enter>");
-    EXPECT_EQ(arts.find_sklad("^find_sklad"), 0);
+    EXPECT_EQ(arts.find("^find_sklad"), 0);
     EXPECT_TRUE(term.ever_showed(first));
     EXPECT_TRUE(term.ever_showed(second));
     EXPECT_EQ(arts.main().text("s_artikl"), second);
@@ -345,7 +345,7 @@ TEST_F(ArticlesTest, AListRowThatCannotBeReadShowsTheMessageAndTheFirstCard) {
     arts.next();
     ASSERT_EQ(field("s_artikl"), "BBB");
     term.type("A<End><Enter> ");
-    EXPECT_EQ(arts.find_sklad("^find_sklad"), 0);
+    EXPECT_EQ(arts.find("^find_sklad"), 0);
     EXPECT_TRUE(term.ever_showed("Ne mogu naci artikl 101"));
     EXPECT_EQ(arts.main().text("s_artikl"), "ABC ");
     EXPECT_EQ(screen.current_form_name(), "sklad");

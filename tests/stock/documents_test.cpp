@@ -386,14 +386,14 @@ TEST_F(DocumentsTest, TheSearchByNameListsFromTheTypeAndNameOnAndShowsTheChoice)
     // The criteria: partner "A", type R; the list from R/ALFA on, later
     // types included; the second row (U ZETA) chosen.
     term.type("A<Enter><Enter><C-End>R<End><Down><Enter>");
-    EXPECT_EQ(docs.find_faktur("^find_faktur"), 0);
+    EXPECT_EQ(docs.find("^find_faktur"), 0);
     EXPECT_TRUE(term.ever_showed("Trazenje racuna"));
     EXPECT_EQ(field("f_firma"), "ZETA");
     EXPECT_EQ(field("t_artikl", 1), "ALFA");
     EXPECT_EQ(docs.browse_key(), faktur_no() + 1);
     // Only a type finds nothing: the criteria stay open until Esc.
     term.type("<C-End><Enter><Enter><C-End>U<End><Esc>");
-    EXPECT_EQ(docs.find_faktur("^find_faktur"), -1);
+    EXPECT_EQ(docs.find("^find_faktur"), -1);
 }
 
 TEST_F(DocumentsTest, TheSearchByNumberRightAlignsIt) {

@@ -113,6 +113,31 @@ TEST_P(IsamOps, LinesComeBackInLineOrderAfterReAdding) {
     EXPECT_EQ(names(test::walk(isam, lines.file_no + 1, 32)), "DOC/1 DOC/2 DOC/3");
 }
 
+// The searches from a record holding the key's values: the key value is
+// built from it (it may be the record read into) and the reads are the
+// keyed ones.
+TEST_P(IsamOps, FindsBuildTheKeyFromARecord) {
+    for (const char* d : {"B", "D", "F"})
+        for (int i : {1, 2}) ASSERT_EQ(add_line(d, i, "p"), 0);
+    const int k1 = lines.file_no + 1;
+    Rec probe = line_rec("D", 2, "");
+    ASSERT_EQ(isam.isam_find_eq(k1, probe.data(), probe.data(), probe.size()), 0);
+    EXPECT_EQ(names({probe}), "D/2");
+    EXPECT_EQ(probe[10], 'p');  // the stored record, read over the probe
+    EXPECT_EQ(isam.isam_find_eq(k1, line_rec("C", 1, "").data(), r.data(), r.size()), 101);
+    ASSERT_EQ(isam.isam_find_ge(k1, line_rec("C", 0, "").data(), r.data(), r.size()), 0);
+    EXPECT_EQ(names({r}), "D/1");
+    ASSERT_EQ(isam.isam_find_ge_prefix(k1, line_rec("F", 0, "").data(), r.data(), 7, r.size()), 0);
+    EXPECT_EQ(names({r}), "F/1");
+    ASSERT_EQ(isam.isam_find_le_prefix(k1, line_rec("B", 9, "").data(), r.data(), 7, r.size()), 0);
+    EXPECT_EQ(names({r}), "B/2");
+    // No key value without a key: a data file number, a number not open.
+    EXPECT_EQ(isam.isam_find_eq(lines.file_no, probe.data(), r.data(), r.size()), 22);
+    EXPECT_EQ(isam.isam_find_ge(99, probe.data(), r.data(), r.size()), 22);
+    // A buffer shorter than the record.
+    EXPECT_EQ(isam.isam_find_eq(k1, probe.data(), r.data(), 8), 22);
+}
+
 TEST_P(IsamOps, GetGeAndEnds) {
     for (const char* d : {"B", "D", "F"}) ASSERT_EQ(add_line(d, 1, "p"), 0);
     const int k1 = lines.file_no + 1;

@@ -1,4 +1,4 @@
-#include "screen/date_text.h"
+#include "text/date_text.h"
 
 #include <cstdio>
 

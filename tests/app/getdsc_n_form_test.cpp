@@ -8,15 +8,15 @@
 #include "screen/form_parser.h"
 
 namespace knjiga {
-extern const EmbeddedText report_forms[];
-extern const std::size_t report_forms_count;
+extern const EmbeddedText app_forms[];
+extern const std::size_t app_forms_count;
 
 namespace {
 
 TEST(GetdscN, WindowWithTheDestinationField) {
     const EmbeddedText* text = nullptr;
-    for (std::size_t i = 0; i < report_forms_count; ++i)
-        if (std::strcmp(report_forms[i].name, "getdsc_n") == 0) text = &report_forms[i];
+    for (std::size_t i = 0; i < app_forms_count; ++i)
+        if (std::strcmp(app_forms[i].name, "getdsc_n") == 0) text = &app_forms[i];
     ASSERT_NE(text, nullptr);
 
     FormDef form;

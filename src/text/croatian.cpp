@@ -1,6 +1,6 @@
-#include "screen/croatian.h"
+#include "text/croatian.h"
 
-#include "screen/cp437.h"
+#include "text/cp437.h"
 
 namespace knjiga {
 

@@ -1,4 +1,4 @@
-#include "screen/classic_numbers.h"
+#include "text/classic_numbers.h"
 
 #include <string>
 

@@ -9,8 +9,8 @@
 //       return ReportSettings{config.c_printer(), config.c_font(), config.frame_ascii};
 //   });
 //
-// and installs the area's forms (report_forms, report_forms_count) with
-// the others. A report command then runs:
+// and installs the frame's forms (app_forms, with getdsc_n among them)
+// with the others. A report command then runs:
 //
 //   if (getdsc_n_input(screen, 21, 1) != key::XMIT) return 0;
 //   if (report.report_open() != 0) return 1;

@@ -1,10 +1,10 @@
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "screen/croatian.h"
+#include "text/croatian.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"

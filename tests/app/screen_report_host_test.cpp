@@ -6,15 +6,15 @@
 #include <algorithm>
 
 #include "report/report.h"
-#include "report/screen_report_host.h"
+#include "app/screen_report_host.h"
 #include "screen/keys.h"
 #include "screen/memory_terminal.h"
 #include "screen/screen.h"
 #include "common/recording_terminal.h"
 
 namespace knjiga {
-extern const EmbeddedText report_forms[];
-extern const std::size_t report_forms_count;
+extern const EmbeddedText app_forms[];
+extern const std::size_t app_forms_count;
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
 
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(screen.install_forms(report_forms, report_forms_count, &error)) << error;
+        ASSERT_TRUE(screen.install_forms(app_forms, app_forms_count, &error)) << error;
     }
 };
 
