@@ -346,8 +346,17 @@ protected:
     // deleted (an edit takes every old line back, then writes the new ones;
     // a delete takes them back). Returns 0, or an ISAM code (any non-zero
     // value) to roll the whole save back. It must not move in the line
-    // file. By default 0.
+    // file, nor show anything (transaction_ended). By default 0.
     virtual int apply_line(const RecordBuffer& /*line*/, int /*sign*/) { return 0; }
+    // A save's or delete's transaction has begun (again, when a race lost
+    // on a server makes it again): what the line hooks keep to tell the
+    // user starts afresh. By default nothing.
+    virtual void transaction_begun() {}
+    // That transaction has ended, committed or rolled back, before the
+    // register shows anything of its own (its failure message, after_save):
+    // the place to show what the line hooks kept, as nothing waits for a
+    // key while the transaction is open. By default nothing.
+    virtual void transaction_ended() {}
     // Further writes of a save inside its transaction, after the header and
     // its lines (`record` is the header written). Returns 0, or an ISAM
     // code to roll the whole save back. By default 0.
