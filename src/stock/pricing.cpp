@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/context.h"
-#include "app/register.h"
 #include "text/rounding.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
