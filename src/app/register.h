@@ -30,7 +30,9 @@
 // header, the rows of the table (below), check_line for every line; a
 // refusal keeps the user in input and writes nothing. Inside it, the first
 // failure (an ISAM code of the header, of a line, of apply_line, or of the
-// commit) rolls the whole transaction back. What a failure leaves behind:
+// commit) rolls the whole transaction back. Nothing waits for a key while
+// it is open: what the line hooks have to tell is shown once it has ended
+// (transaction_ended). What a failure leaves behind:
 //   - the files as they were before the command (the store's roll back;
 //     when that fails too, its code is shown and the store's log
 //     brings the files to their last committed state at their next open);

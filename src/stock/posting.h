@@ -67,8 +67,6 @@ public:
     // else (the document type the user works with is the form's business).
     int post_f_trans(const RecordBuffer& line, int sign);
 
-    // The notes of the running transaction, in the order they were made.
-    const std::vector<std::string>& notes() const { return notes_; }
     // Forgets the notes: a transaction begins (or begins again).
     void drop_notes() { notes_.clear(); }
     // Shows the notes one after the other and forgets them; for the end of
