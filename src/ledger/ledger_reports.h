@@ -86,7 +86,7 @@ public:
 
 private:
     enum class Partners { Detailed, Summary };
-    int partner_ledger(Partners kind);
+    int partner_ledger(Partners which);
     // Opens the destination; false (and a message for a disk file) when it
     // cannot be opened.
     bool open_destination();
