@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{"salda", &LedgerReports::izvj_salda_konti, "120", "", "", ""},
                       GoldenCase{"sint", &LedgerReports::sint_salda_konti, "120", "", "", ""},
                       GoldenCase{"dnevnik", &LedgerReports::izvj_dnevnik, "", "", "100126", "150226"},
-                      GoldenCase{"kartice", &LedgerReports::izvj_kartice, "100", "1", "", ""}),
+                      GoldenCase{"kartice", &LedgerReports::izvj_kartice, "100", "1", "", ""},
+                      GoldenCase{"kartica", &LedgerReports::izvj_kartice, "120", "", "010226", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportsTest, TheBalanceOnTheScreenUsesTheNarrowLayout) {
