@@ -399,7 +399,87 @@ int range_cmp(const std::string& konto, const std::string& last) {
     return 0;
 }
 
+// What an account card prints: its heading before its first posting, a row
+// per posting with the running balance, and its totals with the opening
+// balance.
+class CardPrint {
+public:
+    CardPrint(Report& r, const PostingFields& pf, std::string print_date)
+        : r_(r), pf_(pf), print_date_(std::move(print_date)), bar_(r.frame_bar()) {}
+
+    void heading(const std::string& number, const std::string& name, const std::string& company) {
+        r_.prn_bold(1);
+        r_.print_firm_heading();
+        r_.report_out("\n%70s\n\n", company.c_str());
+        r_.prn_bold(0);
+        r_.prn_double_width(1);
+        r_.report_out(" Konto: %s\n", number.c_str());
+        r_.prn_double_width(0);
+        r_.prn_double_strike(1);
+        r_.report_out("\n%-50s%s\n", name.c_str(), print_date_.c_str());
+        r_.report_out("\n");
+        r_.print_table_heading(80, {
+            "|  Datum   | Br. N. | Opis           |  Duguje    | Potrazuje  |    Saldo     |",
+        });
+        r_.prn_double_strike(0);
+    }
+    void row(const RecordBuffer& p, double d, double c, double balance) {
+        const std::string_view date = text_of(p, pf_.date);
+        r_.report_out("%c %2.2s.%2.2s.%2.2s %c %-7.7s%c%-15.15s %c %10.2lf %c %10.2lf %c", bar_, piece_at(date, 0),
+                      piece_at(date, 2), piece_at(date, 4), bar_, text_of(p, pf_.nalog).data(), bar_,
+                      text_of(p, pf_.opis).data(), bar_, d, bar_, c, bar_);
+        r_.report_out(" %12.2lf %c\n", balance, bar_);
+    }
+    void totals(const RecordBuffer& a, double dug, double pot) {
+        const double pd = a.number("s_dug_pg"), pp = a.number("s_pot_pg");
+        const char* eq = "==========";
+        r_.prn_double_strike(1);
+        r_.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
+        r_.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " ", dug, pot, dug - pot);
+        r_.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
+        r_.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " + Poc. stanje   ", pd, pp, pd - pp);
+        r_.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
+        r_.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " Ukupno          ", pd + dug, pp + pot,
+                      (pd + dug) - (pp + pot));
+        r_.prn_double_strike(0);
+        r_.prn_form_feed();
+    }
+
+private:
+    Report& r_;
+    const PostingFields& pf_;
+    std::string print_date_;
+    int bar_;
+};
+
 }  // namespace
+
+// One card: the postings of the set opened in `p` (`prc` its code) on
+// account `number` within the bounds. Returns false when "*" ended the
+// report.
+bool LedgerReports::account_card(const Filters& f, const RecordBuffer& a, const std::string& number, RecordBuffer& p,
+                                 int prc) {
+    Isam& isam = ctx_.isam;
+    Report& r = ctx_.report;
+    const int by_account = key_no(kFtrans, kPostingsByAccount);
+    const PostingFields pf(p);
+    CardPrint print(r, pf, date_dots(f.sys_date));
+    double dug = 0, pot = 0;
+    bool printed = false;
+    for (; prc == kIsamOk; prc = isam.isam_next_in_set(by_account, p.data(), p.size())) {
+        if (f.in_bounds(text_of(p, pf.date)) && text_of(p, pf.konto) == number) {
+            if (!printed) print.heading(number, a.text("s_naziv"), ctx_.config.c_naziv());
+            printed = true;
+            const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
+            dug += round_cents(d);
+            pot += round_cents(c);
+            print.row(p, d, c, dug - pot);
+        }
+        if (r.report_abort_check(0) == -1) return false;
+    }
+    if (printed) print.totals(a, dug, pot);
+    return true;
+}
 
 int LedgerReports::izvj_kartice() {
     Screen& s = ctx_.screen;
@@ -416,17 +496,13 @@ int LedgerReports::izvj_kartice() {
         s.sm_message("Nema niti jednog knjizenja od tog datuma!");
         return 0;
     }
+    // One account, or every account from p_konto to p_konto_do.
     const bool range = !f.konto_do.empty();
     if (!open_destination()) return 1;
 
     RecordBuffer a(find_record("fsklad"));
     a.set_text("s_konto", f.konto);
-    int rc;
-    if (range) {
-        rc = isam.isam_find_ge(accounts, a.data(), a.data(), a.size());
-    } else {
-        rc = read_equal(isam, accounts, a);
-    }
+    const int rc = range ? isam.isam_find_ge(accounts, a.data(), a.data(), a.size()) : read_equal(isam, accounts, a);
     if (rc != kIsamOk) {
         s.sm_message("Konto ne postoji u kontnom planu!");
         r.report_close();
@@ -440,58 +516,8 @@ int LedgerReports::izvj_kartice() {
     int prc = open_postings();
     if (prc != kIsamOk && a.text("s_tip") == "A") show_msgf(s, "Nema knjizenja na konto: %s!", stored_text(a.text("s_konto")).c_str());
 
-    const int bar = r.frame_bar();
-    const PostingFields pf(p);
     while (range_cmp(a.text("s_konto"), f.konto_do) <= 0) {
-        if (a.text("s_tip") == "A") {
-            const std::string number = range ? a.text("s_konto") : f.konto;
-            double dug = 0, pot = 0;
-            bool printed = false;
-            for (; prc == kIsamOk; prc = isam.isam_next_in_set(by_account, p.data(), p.size())) {
-                const std::string_view date = text_of(p, pf.date);
-                if (f.in_bounds(date) && text_of(p, pf.konto) == number) {
-                    if (!printed) {
-                        printed = true;
-                        r.prn_bold(1);
-                        r.print_firm_heading();
-                        company_line("\n%70s\n\n");
-                        r.prn_bold(0);
-                        r.prn_double_width(1);
-                        r.report_out(" Konto: %s\n", number.c_str());
-                        r.prn_double_width(0);
-                        r.prn_double_strike(1);
-                        r.report_out("\n%-50s%s\n", a.text("s_naziv").c_str(), date_dots(f.sys_date).c_str());
-                        r.report_out("\n");
-                        r.print_table_heading(80, {
-                            "|  Datum   | Br. N. | Opis           |  Duguje    | Potrazuje  |    Saldo     |",
-                        });
-                        r.prn_double_strike(0);
-                    }
-                    const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
-                    r.report_out("%c %2.2s.%2.2s.%2.2s %c %-7.7s%c%-15.15s %c %10.2lf %c %10.2lf %c", bar,
-                                 piece_at(date, 0), piece_at(date, 2), piece_at(date, 4), bar,
-                                 text_of(p, pf.nalog).data(), bar, text_of(p, pf.opis).data(), bar, d, bar, c, bar);
-                    dug += round_cents(d);
-                    pot += round_cents(c);
-                    r.report_out(" %12.2lf %c\n", dug - pot, bar);
-                }
-                if (r.report_abort_check(0) == -1) return 0;
-            }
-            if (printed) {
-                const double pd = a.number("s_dug_pg"), pp = a.number("s_pot_pg");
-                const char* eq = "==========";
-                r.prn_double_strike(1);
-                r.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
-                r.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " ", dug, pot, dug - pot);
-                r.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
-                r.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " + Poc. stanje   ", pd, pp, pd - pp);
-                r.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
-                r.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " Ukupno          ", pd + dug, pp + pot,
-                             (pd + dug) - (pp + pot));
-                r.prn_double_strike(0);
-                r.prn_form_feed();
-            }
-        }
+        if (a.text("s_tip") == "A" && !account_card(f, a, range ? a.text("s_konto") : f.konto, p, prc)) return 0;
         if (!range) break;
         // The next account by number (the set walks left the file elsewhere).
         if (isam.isam_find_eq(accounts, a.data(), a.data(), a.size()) != kIsamOk ||
