@@ -77,6 +77,17 @@ TEST_F(ReportsTest, TheBalanceOnTheScreenUsesTheNarrowLayout) {
     EXPECT_NE(term.mem.row_utf8(23).find("PRITISNITE RAZMAKNICU ZA NASTAVAK RADA."), std::string::npos);
 }
 
+TEST_F(ReportsTest, TheWholeBalanceOnTheScreenMatchesTheGoldenFile) {
+    filters("E");
+    // Every byte the report wrote, past the first screenful the viewer
+    // shows; the golden file begins with the line feeds that clear a
+    // console.
+    EXPECT_THROW(reports.p_bilanca(), ScriptEnded);
+    const std::string want = golden("ekran.txt");
+    ASSERT_EQ(want.substr(0, 25), std::string(25, '\n'));
+    EXPECT_EQ(host.console, want.substr(25));
+}
+
 TEST_F(ReportsTest, TheBalanceEndsEveryClassAlsoWhenAPrivateAccountEndsIt) {
     filters("b.txt");
     reports.p_bilanca();
