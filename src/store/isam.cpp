@@ -824,7 +824,7 @@ int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
     return rc != kIsamOk ? rc : rc_data;
 }
 
-int Isam::isam_add(int file, const void* record) {
+int Isam::add_fitting(int file, const void* record) {
     if (impl_->pg) return impl_->pg->add(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
@@ -856,7 +856,7 @@ int Isam::isam_add(int file, const void* record) {
     return kIsamOk;
 }
 
-int Isam::isam_rewrite(int file, const void* record) {
+int Isam::rewrite_fitting(int file, const void* record) {
     if (impl_->pg) return impl_->pg->rewrite(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
@@ -925,7 +925,7 @@ int Isam::isam_delete(int file) {
     return kIsamOk;
 }
 
-int Isam::isam_reread(int file, void* record) {
+int Isam::reread_fitting(int file, void* record) {
     if (impl_->pg) return impl_->pg->reread(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
@@ -936,7 +936,7 @@ int Isam::isam_reread(int file, void* record) {
     return impl_->deliver(*f, f->cur_pos, record);
 }
 
-int Isam::isam_first(int key, void* record) {
+int Isam::first_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->first(key, record);
     int k;
     OpenFile* f;
@@ -949,7 +949,7 @@ int Isam::isam_first(int key, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_last(int key, void* record) {
+int Isam::last_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->last(key, record);
     int k;
     OpenFile* f;
@@ -965,7 +965,7 @@ int Isam::isam_last(int key, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_next(int key, void* record) {
+int Isam::next_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->next(key, record);
     int k;
     OpenFile* f;
@@ -979,7 +979,7 @@ int Isam::isam_next(int key, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_prev(int key, void* record) {
+int Isam::prev_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->prev(key, record);
     int k;
     OpenFile* f;
@@ -996,7 +996,7 @@ int Isam::isam_prev(int key, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_get_eq(int key, const void* value, void* record) {
+int Isam::get_eq_fitting(int key, const void* value, void* record) {
     if (impl_->pg) return impl_->pg->get_eq(key, value, record);
     int k;
     OpenFile* f = impl_->resolve(key, &k);
@@ -1014,7 +1014,7 @@ int Isam::isam_get_eq(int key, const void* value, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_get_ge(int key, const void* value, void* record) {
+int Isam::get_ge_fitting(int key, const void* value, void* record) {
     if (impl_->pg) return impl_->pg->get_ge(key, value, record);
     int k;
     OpenFile* f = impl_->resolve(key, &k);
@@ -1027,22 +1027,22 @@ int Isam::isam_get_ge(int key, const void* value, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_get_ge_prefix(int key, const void* value, void* record, int n) {
+int Isam::get_ge_prefix_fitting(int key, const void* value, void* record, int n) {
     if (impl_->pg) return impl_->pg->open_set(key, value, record, n, false);
     return impl_->open_set(key, value, record, n, false);
 }
 
-int Isam::isam_get_le_prefix(int key, const void* value, void* record, int n) {
+int Isam::get_le_prefix_fitting(int key, const void* value, void* record, int n) {
     if (impl_->pg) return impl_->pg->open_set(key, value, record, n, true);
     return impl_->open_set(key, value, record, n, true);
 }
 
-int Isam::isam_next_in_set(int key, void* record) {
+int Isam::next_in_set_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->step_set(key, record, true);
     return impl_->step_set(key, record, true);
 }
 
-int Isam::isam_prev_in_set(int key, void* record) {
+int Isam::prev_in_set_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->step_set(key, record, false);
     return impl_->step_set(key, record, false);
 }
@@ -1071,28 +1071,28 @@ int Isam::isam_make_key(int key, const void* record, void* key_buf, int, int) {
                            static_cast<std::uint8_t*>(key_buf));
 }
 
-int Isam::isam_find_eq(int key, const void* from, void* record, std::size_t size) {
+int Isam::isam_find_eq(int key, const void* from, RecordSpan record) {
     std::uint8_t value[kMaxKeyLength + 4] = {};
     if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
-    return isam_get_eq(key, value, record, size);
+    return isam_get_eq(key, value, record);
 }
 
-int Isam::isam_find_ge(int key, const void* from, void* record, std::size_t size) {
+int Isam::isam_find_ge(int key, const void* from, RecordSpan record) {
     std::uint8_t value[kMaxKeyLength + 4] = {};
     if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
-    return isam_get_ge(key, value, record, size);
+    return isam_get_ge(key, value, record);
 }
 
-int Isam::isam_find_ge_prefix(int key, const void* from, void* record, int n, std::size_t size) {
+int Isam::isam_find_ge_prefix(int key, const void* from, RecordSpan record, int n) {
     std::uint8_t value[kMaxKeyLength + 4] = {};
     if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
-    return isam_get_ge_prefix(key, value, record, n, size);
+    return isam_get_ge_prefix(key, value, record, n);
 }
 
-int Isam::isam_find_le_prefix(int key, const void* from, void* record, int n, std::size_t size) {
+int Isam::isam_find_le_prefix(int key, const void* from, RecordSpan record, int n) {
     std::uint8_t value[kMaxKeyLength + 4] = {};
     if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
-    return isam_get_le_prefix(key, value, record, n, size);
+    return isam_get_le_prefix(key, value, record, n);
 }
 
 long Isam::isam_record_count(int file) {
@@ -1126,59 +1126,59 @@ int Isam::isam_rollback() {
     return impl_->rollback_memory();
 }
 
-// ---- the calls with the size of the buffer ----------------------------------
+// ---- the record calls: the buffer checked against the record length ---------
 
-int Isam::isam_add(int file, const void* record, std::size_t size) {
-    if (const int rc = impl_->fits(file, size)) return rc;
-    return isam_add(file, record);
+int Isam::isam_add(int file, ConstRecordSpan record) {
+    if (const int rc = impl_->fits(file, record.size())) return rc;
+    return add_fitting(file, record.data());
 }
-int Isam::isam_rewrite(int file, const void* record, std::size_t size) {
-    if (const int rc = impl_->fits(file, size)) return rc;
-    return isam_rewrite(file, record);
+int Isam::isam_rewrite(int file, ConstRecordSpan record) {
+    if (const int rc = impl_->fits(file, record.size())) return rc;
+    return rewrite_fitting(file, record.data());
 }
-int Isam::isam_reread(int file, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(file, size)) return rc;
-    return isam_reread(file, record);
+int Isam::isam_reread(int file, RecordSpan record) {
+    if (const int rc = impl_->fits(file, record.size())) return rc;
+    return reread_fitting(file, record.data());
 }
-int Isam::isam_first(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_first(key, record);
+int Isam::isam_first(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return first_fitting(key, record.data());
 }
-int Isam::isam_last(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_last(key, record);
+int Isam::isam_last(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return last_fitting(key, record.data());
 }
-int Isam::isam_next(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_next(key, record);
+int Isam::isam_next(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return next_fitting(key, record.data());
 }
-int Isam::isam_prev(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_prev(key, record);
+int Isam::isam_prev(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return prev_fitting(key, record.data());
 }
-int Isam::isam_get_eq(int key, const void* value, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_get_eq(key, value, record);
+int Isam::isam_get_eq(int key, const void* value, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return get_eq_fitting(key, value, record.data());
 }
-int Isam::isam_get_ge(int key, const void* value, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_get_ge(key, value, record);
+int Isam::isam_get_ge(int key, const void* value, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return get_ge_fitting(key, value, record.data());
 }
-int Isam::isam_get_ge_prefix(int key, const void* value, void* record, int n, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_get_ge_prefix(key, value, record, n);
+int Isam::isam_get_ge_prefix(int key, const void* value, RecordSpan record, int n) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return get_ge_prefix_fitting(key, value, record.data(), n);
 }
-int Isam::isam_get_le_prefix(int key, const void* value, void* record, int n, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_get_le_prefix(key, value, record, n);
+int Isam::isam_get_le_prefix(int key, const void* value, RecordSpan record, int n) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return get_le_prefix_fitting(key, value, record.data(), n);
 }
-int Isam::isam_next_in_set(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_next_in_set(key, record);
+int Isam::isam_next_in_set(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return next_in_set_fitting(key, record.data());
 }
-int Isam::isam_prev_in_set(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_prev_in_set(key, record);
+int Isam::isam_prev_in_set(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return prev_in_set_fitting(key, record.data());
 }
 
 int Isam::isam_connect(const std::string& conninfo, std::string* message) {
