@@ -195,6 +195,92 @@ int keep_under_unique_key(DataFile& data, bool sound, const FileDef& def, std::s
     return kIsamOk;
 }
 
+// The steps of a rebuild.
+
+// Opens the data file whole when it is sound (*sound; it keeps its free
+// chain and end of data), for repair from its slots otherwise.
+int open_for_rebuild(DataFile& data, const std::string& dat, std::uint16_t reclen, bool* sound) {
+    int rc = data.open(dat, reclen, static_cast<std::size_t>(-1));  // read whole
+    *sound = rc == kIsamOk;
+    if (rc == kIsamInUse || rc == kIsamNotFound) return rc;
+    if (*sound) return data.mark_changed();
+    data.release();
+    return data.open_for_repair(dat, reclen);
+}
+
+// Builds each key's sorted list of entries. A record whose unique key value
+// an earlier record has too (typed twice by the old program, a copy merged
+// by hand) keeps its place under a value made unique, and the notes name
+// it. The lists are then built again; only a clash that survives every pass
+// marks its record in `dropped`.
+int build_unique_key_lists(DataFile& data, bool sound, const FileDef& def, const std::vector<IndexKeyInfo>& infos,
+                           const std::vector<std::uint32_t>& slots, std::vector<std::uint8_t>& dropped,
+                           std::vector<std::vector<std::uint8_t>>& lists, RebuildNotes* notes) {
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::vector<std::pair<std::size_t, std::size_t>> clashes;  // (record, key)
+        for (std::size_t k = 0; k < def.keys.size(); ++k) {
+            build_key_list(def.keys[k], infos[k].klen, data, slots, dropped, lists[k], clashes, k);
+        }
+        if (clashes.empty()) return kIsamOk;
+        if (pass + 1 == kPasses) {
+            for (const auto& c : clashes) dropped[c.first] = 1;
+            return kIsamOk;
+        }
+        for (const auto& [i, k] : clashes) {
+            const int rc = keep_under_unique_key(data, sound, def, k, infos[k].klen, slots[i], lists[k], notes);
+            if (rc != kIsamOk) return rc;
+        }
+    }
+    return kIsamOk;
+}
+
+// Takes the records marked in `dropped` out of the data file (*any_drop
+// when there was one), counted in the notes.
+int give_up_dropped(DataFile& data, bool sound, const std::vector<std::uint32_t>& slots,
+                    const std::vector<std::uint8_t>& dropped, bool* any_drop, RebuildNotes* notes) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (!dropped[i]) continue;
+        if (sound) {
+            if (const int rc = data.remove(slots[i]); rc != kIsamOk) return rc;
+        } else {
+            data.drop_slot(slots[i]);
+        }
+        *any_drop = true;
+        if (notes) ++notes->records_given_up;
+    }
+    return kIsamOk;
+}
+
+// Slots given up by a later key leave the lists of earlier keys.
+void leave_given_up_out(const DataFile& data, const std::vector<IndexKeyInfo>& infos,
+                        std::vector<std::vector<std::uint8_t>>& lists) {
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        const int es = infos[k].klen + 4;
+        std::vector<std::uint8_t>& list = lists[k];
+        std::size_t m = 0;
+        for (std::size_t i = 0; i * es < list.size(); ++i) {
+            const std::uint32_t pos = get32(&list[i * es + infos[k].klen]);
+            if (!data.is_active(pos)) continue;
+            if (m != i) std::memmove(&list[m * es], &list[i * es], es);
+            ++m;
+        }
+        list.resize(m * es);
+    }
+}
+
+// Creates the index file anew and loads every key's list into it.
+int load_rebuilt_index(IndexFile& index, const std::string& idx, const std::vector<IndexKeyInfo>& infos,
+                       std::uint16_t reclen, const std::vector<std::vector<std::uint8_t>>& lists) {
+    int rc = index.create(idx, infos, reclen);
+    if (rc != kIsamOk) return rc;
+    rc = index.mark_changed();
+    for (std::size_t k = 0; k < lists.size() && rc == kIsamOk; ++k) {
+        rc = index.bulk_load(static_cast<int>(k), lists[k].data(), lists[k].size() / (infos[k].klen + 4));
+    }
+    return rc;
+}
+
 }  // namespace
 
 struct Isam::Impl {
@@ -740,84 +826,27 @@ int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
     def.file_no = -1;
     DataFile data;
     data.set_layer(impl_->io);
-    // A data file closed properly whose header agrees with its slots keeps
-    // its layout (free chain, end of data): only the index was lost.
-    const std::string dat = impl_->path(def, ".dat");
-    int rc = data.open(dat, def.reclen, static_cast<std::size_t>(-1));  // read whole
-    const bool sound = rc == kIsamOk;
-    if (rc == kIsamInUse || rc == kIsamNotFound) return rc;
-    if (sound) {
-        rc = data.mark_changed();
-    } else {
-        data.release();
-        rc = data.open_for_repair(dat, def.reclen);
-    }
+    bool sound = false;
+    int rc = open_for_rebuild(data, impl_->path(def, ".dat"), def.reclen, &sound);
     if (rc != kIsamOk) return rc;
     if (notes) notes->record_cut_short = !sound && data.cut_short();
     const std::vector<std::uint32_t> slots = data.scan_active();
-    const std::size_t n = slots.size();
-    std::vector<std::uint8_t> dropped(n, 0);
+    std::vector<std::uint8_t> dropped(slots.size(), 0);
     const std::vector<IndexKeyInfo> infos = key_infos(def);
     std::vector<std::vector<std::uint8_t>> lists(def.keys.size());
-    // A record whose unique key value an earlier record has too (typed
-    // twice by the old program, a copy merged by hand) keeps its place
-    // under a value made unique, and the notes name it. The lists are then
-    // built again; only a clash that survives every pass gives a record up.
-    constexpr int kPasses = 4;
-    for (int pass = 0; pass < kPasses; ++pass) {
-        std::vector<std::pair<std::size_t, std::size_t>> clashes;  // (record, key)
-        for (std::size_t k = 0; k < def.keys.size(); ++k) {
-            build_key_list(def.keys[k], infos[k].klen, data, slots, dropped, lists[k], clashes, k);
-        }
-        if (clashes.empty()) break;
-        if (pass + 1 == kPasses) {
-            for (const auto& c : clashes) dropped[c.first] = 1;
-            break;
-        }
-        for (const auto& [i, k] : clashes) {
-            rc = keep_under_unique_key(data, sound, def, k, infos[k].klen, slots[i], lists[k], notes);
-            if (rc != kIsamOk) return rc;
-        }
-    }
+    rc = build_unique_key_lists(data, sound, def, infos, slots, dropped, lists, notes);
+    if (rc != kIsamOk) return rc;
     bool any_drop = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!dropped[i]) continue;
-        if (sound) {
-            rc = data.remove(slots[i]);
-            if (rc != kIsamOk) return rc;
-        } else {
-            data.drop_slot(slots[i]);
-        }
-        any_drop = true;
-        if (notes) ++notes->records_given_up;
-    }
-    if (any_drop) {
-        // Slots given up by a later key leave the lists of earlier keys.
-        for (std::size_t k = 0; k < def.keys.size(); ++k) {
-            const int es = infos[k].klen + 4;
-            std::vector<std::uint8_t>& list = lists[k];
-            std::size_t m = 0;
-            for (std::size_t i = 0; i * es < list.size(); ++i) {
-                const std::uint32_t pos = get32(&list[i * es + infos[k].klen]);
-                if (!data.is_active(pos)) continue;
-                if (m != i) std::memmove(&list[m * es], &list[i * es], es);
-                ++m;
-            }
-            list.resize(m * es);
-        }
-    }
+    rc = give_up_dropped(data, sound, slots, dropped, &any_drop, notes);
+    if (rc != kIsamOk) return rc;
+    if (any_drop) leave_given_up_out(data, infos, lists);
     if (!sound) {
         rc = data.finish_repair();
         if (rc != kIsamOk) return rc;
     }
     IndexFile index;
     index.set_layer(impl_->io);
-    rc = index.create(impl_->path(def, ".idx"), infos, def.reclen);
-    if (rc != kIsamOk) return rc;
-    rc = index.mark_changed();
-    for (std::size_t k = 0; k < def.keys.size() && rc == kIsamOk; ++k) {
-        rc = index.bulk_load(static_cast<int>(k), lists[k].data(), lists[k].size() / (infos[k].klen + 4));
-    }
+    rc = load_rebuilt_index(index, impl_->path(def, ".idx"), infos, def.reclen, lists);
     if (rc != kIsamOk) return rc;  // both update flags stay set
     rc = index.close();
     const int rc_data = data.close();
