@@ -108,7 +108,7 @@ int Incoming::get_eq(int pos, int key, RecordBuffer& rec) { return read_by_key(i
 std::string Incoming::next_code(int pos, int key, const char* field, int digits) {
     RecordBuffer r(find_record(pos == kFkupdob ? "kupdob" : "faktur"));
     long last = 0;
-    if (isam_.isam_last(file_no(pos) + key, r.data(), r.size()) == kIsamOk) last = std::atol(trimmed(r.text(field)).c_str());
+    if (isam_.isam_last(file_no(pos) + key, r) == kIsamOk) last = std::atol(trimmed(r.text(field)).c_str());
     char buf[16];
     std::snprintf(buf, sizeof buf, "%0*ld", digits, last + 1);
     return buf;
@@ -228,8 +228,8 @@ bool Incoming::plan_document(const ReadInvoice& read, IncomingPlan* plan, Incomi
             const int len = isam_.isam_make_key(no + 2, probe.data(), key, 0, 0);
             int found = 0;
             std::string found_code;
-            for (int rc = isam_.isam_get_ge_prefix(no + 2, key, ea.data(), len - 4, ea.size()); rc == kIsamOk && found < 2;
-                 rc = isam_.isam_next_in_set(no + 2, ea.data(), ea.size())) {
+            for (int rc = isam_.isam_get_ge_prefix(no + 2, key, ea, len - 4); rc == kIsamOk && found < 2;
+                 rc = isam_.isam_next_in_set(no + 2, ea)) {
                 ++found;
                 found_code = ea.text("ea_artikl_cdl");
             }
@@ -339,8 +339,8 @@ bool Incoming::plan_document(const ReadInvoice& read, IncomingPlan* plan, Incomi
         // Numbers are right-aligned in seven, so the last of the type's
         // set along key 3 is the highest.
         long last = 0;
-        for (int rc = isam_.isam_find_ge_prefix(file_no(kFaktur) + 3, probe.data(), probe.data(), 1, probe.size());
-             rc == kIsamOk; rc = isam_.isam_next_in_set(file_no(kFaktur) + 3, probe.data(), probe.size()))
+        for (int rc = isam_.isam_find_ge_prefix(file_no(kFaktur) + 3, probe.data(), probe, 1);
+             rc == kIsamOk; rc = isam_.isam_next_in_set(file_no(kFaktur) + 3, probe))
             last = std::atol(trimmed(probe.text("f_br")).c_str());
         if (last >= 9999999) {
             *why = "nema slobodnog broja ulaznog racuna";
@@ -437,7 +437,7 @@ bool Incoming::write_plan(IncomingPlan& plan, IncomingResult* out, std::string* 
         if (rc == kIsamOk) rc = code;
     };
     if (plan.new_card) {
-        step(isam_.isam_add(file_no(kFkupdob), plan.card.data(), plan.card.size()));
+        step(isam_.isam_add(file_no(kFkupdob), plan.card));
         if (rc == kIsamOk) step(data_.put(kEpartner, plan.partner));
     }
     for (IncomingPlan::Line& p : plan.lines)
@@ -445,19 +445,19 @@ bool Incoming::write_plan(IncomingPlan& plan, IncomingResult* out, std::string* 
             RecordBuffer probe(find_record("sklad"));
             probe.set_text("s_artikl", p.card.text("s_artikl"));
             if (get_eq(kSklad, 1, probe) == kIsamOk) continue;  // a line before made it
-            step(isam_.isam_add(file_no(kSklad), p.card.data(), p.card.size()));
+            step(isam_.isam_add(file_no(kSklad), p.card));
             if (rc == kIsamOk) step(data_.put(kEartikl, p.e));
         }
-    step(isam_.isam_add(file_no(kFaktur), plan.header.data(), plan.header.size()));
+    step(isam_.isam_add(file_no(kFaktur), plan.header));
     for (IncomingPlan::Line& p : plan.lines) {
-        step(isam_.isam_add(file_no(kTrans), p.line.data(), p.line.size()));
+        step(isam_.isam_add(file_no(kTrans), p.line));
         if (rc != kIsamOk) break;
         RecordBuffer c(find_record("sklad"));
         c.set_text("s_artikl", p.line.text("t_artikl"));
         step(get_eq(kSklad, 1, c));
         if (rc != kIsamOk) break;
         apply_line_to_card(c, line_figures(p.line), 1, false, 1);
-        step(isam_.isam_rewrite(file_no(kSklad), c.data(), c.size()));
+        step(isam_.isam_rewrite(file_no(kSklad), c));
     }
     if (rc == kIsamOk) step(data_.put(kEdokum, plan.receipt));
     if (rc == kIsamOk) rc = isam_.isam_commit();

@@ -76,8 +76,8 @@ std::vector<std::pair<std::string, std::string>> Outgoing::documents_between(std
     const bool has_from = parse_ddmmyy(from, f), has_to = parse_ddmmyy(to, t);
     auto key = [](const CivilDate& d) { return d.year * 10000 + d.month * 100 + d.day; };
     RecordBuffer h(find_record("faktur"));
-    for (int rc = isam_.isam_first(no + 3, h.data(), h.size()); rc == kIsamOk;
-         rc = isam_.isam_next(no + 3, h.data(), h.size())) {
+    for (int rc = isam_.isam_first(no + 3, h); rc == kIsamOk;
+         rc = isam_.isam_next(no + 3, h)) {
         if (tip_in_class(h.text("f_tip"), kClassOutput) != 0) continue;
         CivilDate d;
         if (!parse_ddmmyy(h.text("f_date"), d)) continue;
@@ -178,8 +178,8 @@ int Outgoing::build(std::string_view type, std::string_view number, OutgoingResu
         RecordBuffer t(find_record("trans"));
         t.set_text("t_tip", header.text("f_tip"));
         t.set_text("t_br", header.text("f_br"));
-        for (int rc = isam_.isam_find_ge_prefix(trans_no + 1, t.data(), t.data(), kPrefixTypeNumber, t.size());
-             rc == kIsamOk; rc = isam_.isam_next_in_set(trans_no + 1, t.data(), t.size()))
+        for (int rc = isam_.isam_find_ge_prefix(trans_no + 1, t.data(), t, kPrefixTypeNumber);
+             rc == kIsamOk; rc = isam_.isam_next_in_set(trans_no + 1, t))
             lines.push_back(t);
     }
     if (lines.empty()) missing.push_back("stavke racuna");

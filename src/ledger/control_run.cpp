@@ -53,7 +53,7 @@ int ControlRun::f_super_check() {
     if (!alone.held()) return 0;
     const int data = key_of(ctx_, kFtrans, 0);
     RecordBuffer p(find_record("ftrans"));
-    if (data < 0 || isam.isam_first(data, p.data(), p.size()) != kIsamOk) {
+    if (data < 0 || isam.isam_first(data, p) != kIsamOk) {
         s.sm_message(kNothing);
         return 0;
     }
@@ -74,7 +74,7 @@ int ControlRun::f_super_check() {
     std::unordered_map<std::string, char> types;  // account -> its type letter, or kMissing
     std::string last_type, last_number;
     bool last_exists = false;
-    for (int rc = kIsamOk; rc == kIsamOk; rc = isam.isam_next(data, p.data(), p.size())) {
+    for (int rc = kIsamOk; rc == kIsamOk; rc = isam.isam_next(data, p)) {
         const std::string nalog = p.text("t_nalog"), konto = p.text("t_konto"), ntip = p.text("t_ntip");
         say(format_bounded(kMessageMax, " Nalog: %8s    Konto: %7s%c", nalog.c_str(), konto.c_str(), '\r'));
 

@@ -158,7 +158,7 @@ bool OpenItems::collect(const std::string& konto, const std::string& partner, st
         }
         postings.clear();
     };
-    for (int rc = open_set(isam, key, p, kAccountBytes); rc == kIsamOk; rc = isam.isam_next_in_set(key, p.data(), p.size())) {
+    for (int rc = open_set(isam, key, p, kAccountBytes); rc == kIsamOk; rc = isam.isam_next_in_set(key, p)) {
         const std::string c(text_of(p, pf.kupdob));
         if (c.empty() || (!partner.empty() && c != partner)) continue;
         if (c != code) {

@@ -54,15 +54,15 @@ int Renumbering::move_postings(const std::string& type, const std::string& from,
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_ntip", type);
     p.set_text("t_nalog", from);
-    int rc = isam.isam_find_ge_prefix(key, p.data(), p.data(), kVoucherBytes, p.size());
+    int rc = isam.isam_find_ge_prefix(key, p.data(), p, kVoucherBytes);
     while (rc == kIsamOk) {
         // The set goes on from the key it read last, though the rewrite
         // takes this posting out of it.
         p.set_text("t_nalog", to);
-        rc = isam.isam_rewrite(fd.file_no, p.data());
+        rc = isam.isam_rewrite(fd.file_no, p);
         if (rc != kIsamOk) return rc;
         ++*moved;
-        rc = isam.isam_next_in_set(key, p.data());
+        rc = isam.isam_next_in_set(key, p);
     }
     return rc == kIsamEnd ? kIsamOk : rc;
 }
@@ -71,7 +71,7 @@ int Renumbering::rewrite_number(std::vector<unsigned char>& header, const std::s
     RecordBuffer h(find_record("nalog"));
     std::memcpy(h.data(), header.data(), h.size());
     h.set_text("n_nalog", to);
-    const int rc = ctx_.isam.isam_rewrite(ctx_.file_defs[static_cast<std::size_t>(kNalog)].file_no, h.data());
+    const int rc = ctx_.isam.isam_rewrite(ctx_.file_defs[static_cast<std::size_t>(kNalog)].file_no, h);
     if (rc == kIsamOk) std::memcpy(header.data(), h.data(), h.size());
     return rc;
 }
@@ -114,7 +114,7 @@ RenumberResult Renumbering::run() {
 
     // First pass: the new numbers with a leading 9, in date order.
     long counter = 0;
-    int rc = isam.isam_first(fd.file_no + kDateKey, v.data());
+    int rc = isam.isam_first(fd.file_no + kDateKey, v);
     if (rc == kIsamEnd) {
         r.stop = Stop::NoVouchers;
         return r;
@@ -137,7 +137,7 @@ RenumberResult Renumbering::run() {
                 moved.push_back({type, temporary});
             }
         }
-        rc = isam.isam_next(fd.file_no + kDateKey, v.data());
+        rc = isam.isam_next(fd.file_no + kDateKey, v);
     }
     if (rc != kIsamEnd) return fail(Stop::HeaderFirst, rc, v.text("n_nalog"));
 
@@ -146,7 +146,7 @@ RenumberResult Renumbering::run() {
         RecordBuffer target(find_record("nalog"));
         target.set_text("n_tip", m.type);
         target.set_text("n_nalog", m.temporary);
-        rc = isam.isam_find_eq(fd.file_no + kNumberKey, target.data(), v.data(), v.size());
+        rc = isam.isam_find_eq(fd.file_no + kNumberKey, target.data(), v);
         std::string final_number = m.temporary;
         final_number[0] = '0';
         if (rc == kIsamOk) {

@@ -108,7 +108,7 @@ StatementVoucher StatementImport::prepare(const StatementRead& read, const std::
             probe.set_text("b_ref", e.servicer_ref);
             RecordBuffer found(find_record("bankizv"));
             seen = ctx_.isam.isam_make_key(seen_def.file_no + 1, probe.data(), key) > 0 &&
-                   ctx_.isam.isam_get_eq(seen_def.file_no + 1, key, found.data(), found.size()) == kIsamOk;
+                   ctx_.isam.isam_get_eq(seen_def.file_no + 1, key, found) == kIsamOk;
         }
         // An entry the statement repeats counts once.
         for (const StatementEntry& taken : v.entries) seen = seen || taken.servicer_ref == e.servicer_ref;
@@ -194,7 +194,7 @@ int StatementImport::record_entries(const std::vector<StatementEntry>& entries, 
         r.set_text("b_ntip", header.text("n_tip"));
         r.set_text("b_nalog", header.text("n_nalog"));
         r.set_text("b_date", e.booking_date);
-        if (const int rc = ctx_.isam.isam_add(def.file_no, r.data(), r.size()); rc != kIsamOk) return rc;
+        if (const int rc = ctx_.isam.isam_add(def.file_no, r); rc != kIsamOk) return rc;
     }
     return kIsamOk;
 }
@@ -208,7 +208,7 @@ int StatementImport::take_izvod() {
     if (blank(shown)) {
         RecordBuffer firm(find_record("efirma"));
         const FileDef& fd = ctx_.file_defs[kEfirma];
-        if (fd.file_no >= 0 && ctx_.isam.isam_first(fd.file_no, firm.data(), firm.size()) == kIsamOk &&
+        if (fd.file_no >= 0 && ctx_.isam.isam_first(fd.file_no, firm) == kIsamOk &&
             iban_valid(firm.text("ef_iban")))
             s.sm_field_put("iz_iban", iban_grouped(firm.text("ef_iban")));
     }

@@ -244,7 +244,7 @@ int Articles::card_by_name(std::string_view name, RecordBuffer* card) {
     if (key < 0) return kIsamBadNumber;
     RecordBuffer value(&main().desc());
     value.set_text("s_artikl", name);
-    return ctx_.isam.isam_find_eq(key, value.data(), card->data(), card->size());
+    return ctx_.isam.isam_find_eq(key, value.data(), *card);
 }
 
 int Articles::pick_card(RecordBuffer* card) {

@@ -497,7 +497,7 @@ protected:
         h.set_text("f_tip", "1");
         h.set_text("f_br", "      1");
         h.set_text("f_firma", "DOB");
-        ASSERT_EQ(isam.isam_add(faktur_no(), h.data()), 0);
+        ASSERT_EQ(isam.isam_add(faktur_no(), h), 0);
         add_lines({{"ALFA", "1", "      1", "DOB", 2, 1}});
     }
 };
