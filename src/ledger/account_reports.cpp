@@ -52,25 +52,90 @@ void LedgerReports::common_heading(const char* title) {
     r.prn_double_width(0);
 }
 
-int LedgerReports::p_bilanca() {
-    Report& r = ctx_.report;
-    Isam& isam = ctx_.isam;
-    if (!open_destination()) return 0;
-    const Filters f = read_filters();
-    const std::vector<RecordBuffer> chart = all_accounts(isam, key_no(kFsklad, kAccountKey));
-    if (chart.empty()) {
-        r.report_close();
-        return 0;
+namespace {
+
+// A row of the balance: the account, its opening balance and its period
+// sums.
+struct BalanceRow {
+    std::string konto, naziv;
+    char tip;
+    double pd, pp, d, c;
+};
+
+// The two layouts of the balance: narrow on the screen, wide with the
+// opening balances elsewhere.
+class BalancePrint {
+public:
+    explicit BalancePrint(Report& r) : r_(r), bar_(r.frame_bar()) {}
+
+    void narrow_heading() {
+        r_.report_out("%c Konto %c Naziv konta            %c Duguje       %c Potrazuje    %c Saldo        %c\n", bar_,
+                      bar_, bar_, bar_, bar_, bar_);
+    }
+    void wide_heading() {
+        r_.prn_condensed(1);
+        r_.report_out("\n\n");
+        r_.print_table_heading(136, {
+            "| Konto    | Naziv konta                    | Duguje PS       | Potrazuje PS    | Duguje          | Potrazuje       | Saldo           |",
+        });
+    }
+    void narrow_row(const BalanceRow& w) {
+        r_.report_out("%c%-6.6s%c%c%-24.24s%c%13.2lf %c%13.2lf %c% 13.2lf %c\n", bar_, w.konto.c_str(), w.tip, bar_,
+                      w.naziv.c_str(), bar_, w.d, bar_, w.c, bar_, w.d - w.c, bar_);
+    }
+    void wide_row(const BalanceRow& w) {
+        r_.report_out("%c %-6.6s %c %c %-30.30s %c %15.2lf %c %15.2lf %c %15.2lf %c %15.2lf %c %15.2lf %c\n", bar_,
+                      w.konto.c_str(), w.tip, bar_, w.naziv.c_str(), bar_, w.pd, bar_, w.pp, bar_, w.d, bar_, w.c, bar_,
+                      w.d - w.c, bar_);
+    }
+    void narrow_class(char cls, const Sums& s) {
+        r_.report_out("%32.32s %46.46s\n", "", report_ruler);
+        r_.report_out("    Sume (%c):                     %13.2lf  %13.2lf  %13.2lf\n", cls, s.dug, s.pot, s.dug - s.pot);
+    }
+    void wide_class(char cls, const Sums& s) {
+        r_.report_out("%40.40s    %91.91s\n", "", report_ruler);
+        r_.report_out("    Sume (%c):                                 %15.2lf   %15.2lf   %15.2lf   %15.2lf   %15.2lf\n\n",
+                      cls, s.pg_dug, s.pg_pot, s.dug, s.pot, s.dug - s.pot);
+    }
+    void narrow_totals(const Sums& t) {
+        r_.report_out("\n                                        Duguje         Potrazuje      Saldo         \n");
+        r_.report_out("                        Ukupno:  %14.2lf %14.2lf %14.2lf\n", t.dug, t.pot, t.dug - t.pot);
+    }
+    void wide_totals(const Sums& t) {
+        r_.report_out(
+            "\n                                                PS Duguje         PS Potrazuje      Duguje            "
+            "Potrazuje         Saldo         \n");
+        r_.report_out("                                    Ukupno:   %15.2lf   %15.2lf   %15.2lf   %15.2lf   %15.2lf\n",
+                      t.pg_dug, t.pg_pot, t.dug, t.pot, t.dug - t.pot);
     }
 
-    // The period sums of every posting account, from its own postings.
-    std::vector<double> debit(chart.size(), 0.0), credit(chart.size(), 0.0);
-    const int by_account = key_no(kFtrans, kPostingsByAccount);
+private:
+    Report& r_;
+    int bar_;
+};
+
+struct BalanceLayout {
+    void (BalancePrint::*heading)();
+    void (BalancePrint::*row)(const BalanceRow&);
+    void (BalancePrint::*class_sums)(char, const Sums&);  // also after the last class
+    void (BalancePrint::*totals)(const Sums&);
+};
+
+constexpr BalanceLayout kNarrowBalance{&BalancePrint::narrow_heading, &BalancePrint::narrow_row,
+                                       &BalancePrint::narrow_class, &BalancePrint::narrow_totals};
+constexpr BalanceLayout kWideBalance{&BalancePrint::wide_heading, &BalancePrint::wide_row, &BalancePrint::wide_class,
+                                     &BalancePrint::wide_totals};
+
+// The period sums of every posting account of `chart`, from its own
+// postings within the bounds; other accounts get zeros.
+void period_sums(Isam& isam, int by_account, const std::vector<RecordBuffer>& chart, const LedgerReports::Filters& f,
+                 std::vector<double>& debit, std::vector<double>& credit) {
+    debit.assign(chart.size(), 0.0);
+    credit.assign(chart.size(), 0.0);
     RecordBuffer p(find_record("ftrans"));
     const PostingFields pf(p);
     for (std::size_t i = 0; i < chart.size(); ++i) {
-        const std::string tip = chart[i].text("s_tip");
-        if (tip != "A") continue;
+        if (chart[i].text("s_tip") != "A") continue;
         p.clear();
         p.set_text("t_konto", chart[i].text("s_konto"));
         for (int rc = open_set(isam, by_account, p, kAccountBytes); rc == kIsamOk;
@@ -80,41 +145,33 @@ int LedgerReports::p_bilanca() {
             credit[i] += round_cents(number_of(p, pf.pot));
         }
     }
+}
+
+}  // namespace
+
+int LedgerReports::p_bilanca() {
+    Report& r = ctx_.report;
+    if (!open_destination()) return 0;
+    const Filters f = read_filters();
+    const std::vector<RecordBuffer> chart = all_accounts(ctx_.isam, key_no(kFsklad, kAccountKey));
+    if (chart.empty()) {
+        r.report_close();
+        return 0;
+    }
+    std::vector<double> debit, credit;
+    period_sums(ctx_.isam, key_no(kFtrans, kPostingsByAccount), chart, f, debit, credit);
 
     common_heading("      BILANCA GLAVNE KNJIGE\n\n");
     r.report_out("     Datum: %-6.6s\n", f.sys_date.c_str());
     r.report_out("     Za knjizenja od %s do\t%s\n", f.from.c_str(), f.to.c_str());
-    const bool narrow = r.destination() == ReportDestination::Screen;
-    const int bar = r.frame_bar();
-    if (narrow) {
-        r.report_out("%c Konto %c Naziv konta            %c Duguje       %c Potrazuje    %c Saldo        %c\n", bar,
-                     bar, bar, bar, bar, bar);
-    } else {
-        r.prn_condensed(1);
-        r.report_out("\n\n");
-        r.print_table_heading(136, {
-            "| Konto    | Naziv konta                    | Duguje PS       | Potrazuje PS    | Duguje          | Potrazuje       | Saldo           |",
-        });
-    }
+    const BalanceLayout& layout = r.destination() == ReportDestination::Screen ? kNarrowBalance : kWideBalance;
+    BalancePrint print(r);
+    (print.*layout.heading)();
     r.prn_double_strike(0);
 
     Sums total, cls;
     char cls_char = first_char(chart.front().text("s_konto"));
     bool cls_rows = false;
-    auto class_block = [&]() {
-        if (narrow) {
-            r.report_out("%32.32s %46.46s\n", "", report_ruler);
-            r.report_out("    Sume (%c):                     %13.2lf  %13.2lf  %13.2lf\n", cls_char, cls.dug, cls.pot,
-                         cls.dug - cls.pot);
-        } else {
-            r.report_out("%40.40s    %91.91s\n", "", report_ruler);
-            r.report_out(
-                "    Sume (%c):                                 %15.2lf   %15.2lf   %15.2lf   %15.2lf   %15.2lf\n\n",
-                cls_char, cls.pg_dug, cls.pg_pot, cls.dug, cls.pot, cls.dug - cls.pot);
-        }
-        cls = Sums{};
-    };
-
     for (std::size_t i = 0; i < chart.size(); ++i) {
         const RecordBuffer& a = chart[i];
         const std::string konto = a.text("s_konto");
@@ -131,7 +188,10 @@ int LedgerReports::p_bilanca() {
                 }
             }
             // A class ends where an account of another class prints a row.
-            if (cls_rows && first_char(konto) != cls_char) class_block();
+            if (cls_rows && first_char(konto) != cls_char) {
+                (print.*layout.class_sums)(cls_char, cls);
+                cls = Sums{};
+            }
             cls_char = first_char(konto);
             cls_rows = true;
             const double pd = a.number("s_dug_pg"), pp = a.number("s_pot_pg");
@@ -139,41 +199,15 @@ int LedgerReports::p_bilanca() {
                 total.add(pd, pp, d, c);
                 cls.add(pd, pp, d, c);
             }
-            const std::string naziv = a.text("s_naziv");
-            if (narrow)
-                r.report_out("%c%-6.6s%c%c%-24.24s%c%13.2lf %c%13.2lf %c% 13.2lf %c\n", bar, konto.c_str(), tip[0],
-                             bar, naziv.c_str(), bar, d, bar, c, bar, d - c, bar);
-            else
-                r.report_out(
-                    "%c %-6.6s %c %c %-30.30s %c %15.2lf %c %15.2lf %c %15.2lf %c %15.2lf %c %15.2lf %c\n", bar,
-                    konto.c_str(), tip[0], bar, naziv.c_str(), bar, pd, bar, pp, bar, d, bar, c, bar, d - c, bar);
+            (print.*layout.row)(BalanceRow{konto, a.text("s_naziv"), tip[0], pd, pp, d, c});
         }
         if (r.report_abort_check(0) == -1) {
             r.prn_condensed(0);
             return 0;
         }
     }
-
-    if (narrow) {
-        r.report_out("                                 ==============================================\n");
-        r.report_out("    Sume (%c):                     %13.2lf  %13.2lf  %13.2lf\n\n", cls_char, cls.dug, cls.pot,
-                     cls.dug - cls.pot);
-        r.report_out("                                        Duguje         Potrazuje      Saldo         \n");
-        r.report_out("                        Ukupno:  %14.2lf %14.2lf %14.2lf\n", total.dug, total.pot,
-                     total.dug - total.pot);
-    } else {
-        r.report_out(
-            "                                            "
-            "===========================================================================================\n");
-        r.report_out(
-            "    Sume (%c):                                 %15.2lf   %15.2lf   %15.2lf   %15.2lf   %15.2lf\n\n",
-            cls_char, cls.pg_dug, cls.pg_pot, cls.dug, cls.pot, cls.dug - cls.pot);
-        r.report_out(
-            "\n                                                PS Duguje         PS Potrazuje      Duguje            "
-            "Potrazuje         Saldo         \n");
-        r.report_out("                                    Ukupno:   %15.2lf   %15.2lf   %15.2lf   %15.2lf   %15.2lf\n",
-                     total.pg_dug, total.pg_pot, total.dug, total.pot, total.dug - total.pot);
-    }
+    (print.*layout.class_sums)(cls_char, cls);
+    (print.*layout.totals)(total);
     r.prn_condensed(0);
     r.report_close();
     return 0;

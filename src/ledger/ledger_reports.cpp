@@ -134,11 +134,123 @@ void LedgerReports::company_line(const char* format) { ctx_.report.report_out(fo
 int LedgerReports::izvj_salda_konti() { return partner_ledger(Partners::Detailed); }
 int LedgerReports::sint_salda_konti() { return partner_ledger(Partners::Summary); }
 
-int LedgerReports::partner_ledger(Partners kind) {
+namespace {
+
+// What a partner ledger prints at each step of its walk; the detailed and
+// the summary ledger are the same walk over the postings by partner.
+class PartnerLedgerPrint {
+public:
+    PartnerLedgerPrint(Report& r, const std::string& konto, const RecordBuffer& account, const RecordBuffer& card,
+                       const std::string& code)
+        : r_(r), konto_(konto), card_(card), code_(code), bar_(r.frame_bar()),
+          pg_dug_(account.number("s_dug_pg")), pg_pot_(account.number("s_pot_pg")) {}
+
+    void account_line() {
+        r_.prn_bold(1);
+        r_.report_out("   Konto: %-7.7s\n\n", konto_.c_str());
+        r_.prn_bold(0);
+    }
+    void summary_heading() {
+        account_line();
+        r_.print_table_heading(80, {"| Sifra| Naziv                    | Duguje      | Potrazuje   | Saldo         |"});
+    }
+    void block_heading() {
+        account_line();
+        const std::string card_code = card_.text("k_kupdob_cd");
+        if (!card_code.empty()) {
+            r_.report_out("   Sifra kup./dob.: %s   Naziv: %-30.30s\n", card_code.c_str(), card_.text("k_kupdob").c_str());
+            const std::string address = card_.text("k_adr1") + " " + card_.text("k_adr2");
+            r_.report_out("   Adresa: %-30.30s\n   Br.z.r.: %-30.30s\n\n", address.c_str(), card_.text("k_racun").c_str());
+        }
+        r_.prn_double_strike(1);
+        r_.report_out("\n\n\n");
+        r_.print_table_heading(80, {"| Nalog | Opis                | Datum  | Duguje     | Potrazuje  | Saldo      |"});
+        r_.prn_double_strike(0);
+    }
+    void next_block_heading() {
+        r_.report_out("\n\n");
+        block_heading();
+    }
+    void posting_row(const RecordBuffer& p, const PostingFields& pf, double d, double c) {
+        const std::string_view date = text_of(p, pf.date);
+        r_.report_out("%c%-7.7s%c%-21.21s%c%2.2s.%2.2s.%2.2s%c%12.2lf%c%12.2lf%c%12.2lf%c\n", bar_,
+                      text_of(p, pf.nalog).data(), bar_, text_of(p, pf.opis).data(), bar_, piece_at(date, 0),
+                      piece_at(date, 2), piece_at(date, 4), bar_, d, bar_, c, bar_, d - c, bar_);
+    }
+    // The account's opening balance counts once, in the first block.
+    void totals_block(double d, double c) {
+        const char* eq = "============";
+        r_.report_out("\n%39s %12s %12s %12s", " ", eq, eq, eq);
+        r_.report_out("\n%39s %12.2lf %12.2lf %12.2lf", " ", d, c, d - c);
+        r_.report_out("\n%39s %12s %12s %12s", " + Poc. st.   ", eq, eq, eq);
+        r_.report_out("\n%39s %12.2lf %12.2lf %12.2lf", " ", pg_dug_, pg_pot_, pg_dug_ - pg_pot_);
+        r_.report_out("\n%39s %12s %12s %12s", " Ukupno       ", eq, eq, eq);
+        r_.report_out("\n%39s %12.2lf %12.2lf %12.2lf", " ", d + pg_dug_, c + pg_pot_, (d + pg_dug_) - (c + pg_pot_));
+        pg_dug_ = pg_pot_ = 0;
+    }
+    void summary_row(double d, double c) {
+        // A code without a card is listed under the code the postings carry.
+        const std::string shown = card_.text("k_kupdob_cd").empty() ? code_ : card_.text("k_kupdob_cd");
+        r_.report_out("%c%-6.6s%c %-24.24s %c%12.2lf %c%12.2lf %c%14.2lf %c\n", bar_, shown.c_str(), bar_,
+                      card_.text("k_kupdob").c_str(), bar_, d, bar_, c, bar_, d - c, bar_);
+    }
+    void grand_total(double d, double c) {
+        r_.report_out("                                  =============================================\n");
+        r_.report_out(" Ukupno                            %12.2lf  %12.2lf  %14.2lf\n\n\n", d, c, d - c);
+    }
+
+private:
+    Report& r_;
+    const std::string& konto_;
+    const RecordBuffer& card_;
+    const std::string& code_;
+    int bar_;
+    double pg_dug_, pg_pot_;
+};
+
+// The two partner ledgers: a step left empty prints nothing.
+struct PartnerLedgerKind {
+    using Step = void (PartnerLedgerPrint::*)();
+    using Sums = void (PartnerLedgerPrint::*)(double, double);
+    const char* title;
+    bool beep_when_empty;  // an account without postings
+    Step heading;          // once, under the title
+    Step first_block;      // before the first partner's postings
+    Step next_block;       // before each further partner's postings
+    bool rows;             // a row per posting
+    Sums block_end;        // a partner's sums
+    Sums report_end;       // the sums of every partner
+};
+
+constexpr PartnerLedgerKind kDetailedLedger{
+    "SALDA-KONTI\n\n", true, nullptr, &PartnerLedgerPrint::block_heading, &PartnerLedgerPrint::next_block_heading,
+    true, &PartnerLedgerPrint::totals_block, nullptr};
+constexpr PartnerLedgerKind kSummaryLedger{
+    "SINTETIKA SALDA-KONTI\n\n", false, &PartnerLedgerPrint::summary_heading, nullptr, nullptr,
+    false, &PartnerLedgerPrint::summary_row, &PartnerLedgerPrint::grand_total};
+
+// From the first posting of the account's set in `p` (`rc` its code) on to
+// the first posting of partner `wanted`, or of the first partner with a
+// code when none is wanted; its code goes to `code`. Returns the ISAM code.
+int first_partner(Isam& isam, int key, RecordBuffer& p, int rc, const std::string& wanted, std::string& code) {
+    code = wanted;
+    if (code.empty()) {
+        while (rc == kIsamOk && p.text("t_kupdob_cd").empty()) rc = isam.isam_next_in_set(key, p.data(), p.size());
+        if (rc != kIsamOk) return rc;
+        code = p.text("t_kupdob_cd");
+    }
+    while (rc == kIsamOk && p.text("t_kupdob_cd").compare(0, code.size(), code) != 0)
+        rc = isam.isam_next_in_set(key, p.data(), p.size());
+    return rc;
+}
+
+}  // namespace
+
+int LedgerReports::partner_ledger(Partners which) {
     Screen& s = ctx_.screen;
     Isam& isam = ctx_.isam;
     Report& r = ctx_.report;
-    const bool detailed = kind == Partners::Detailed;
+    const PartnerLedgerKind& kind = which == Partners::Detailed ? kDetailedLedger : kSummaryLedger;
     RecordBuffer p(find_record("ftrans"));
     const Filters f = read_filters();
 
@@ -151,19 +263,13 @@ int LedgerReports::partner_ledger(Partners kind) {
     p.set_text("t_konto", account.text("s_konto"));
     int rc = open_set(isam, key, p, kAccountBytes);
     if (rc != kIsamOk) {
-        if (detailed) s.sm_beep();
+        if (kind.beep_when_empty) s.sm_beep();
         return 0;
     }
-    const bool one_partner = !f.kupdob_cd.empty();
-    std::string code = f.kupdob_cd;
-    if (!one_partner) {
-        while (rc == kIsamOk && p.text("t_kupdob_cd").empty()) rc = isam.isam_next_in_set(key, p.data(), p.size());
-        if (rc != kIsamOk) return 0;
-        code = p.text("t_kupdob_cd");
-    }
-    while (rc == kIsamOk && p.text("t_kupdob_cd").compare(0, code.size(), code) != 0)
-        rc = isam.isam_next_in_set(key, p.data(), p.size());
+    std::string code;
+    rc = first_partner(isam, key, p, rc, f.kupdob_cd, code);
     if (rc != kIsamOk) return 0;
+    const bool one_partner = !f.kupdob_cd.empty();
 
     PartnerLookup* partners = ctx_.lookups.partner;
     RecordBuffer card(find_record("kupdob"));
@@ -180,67 +286,27 @@ int LedgerReports::partner_ledger(Partners kind) {
     }
 
     if (!open_destination()) return 1;
-    const int bar = r.frame_bar();
+    PartnerLedgerPrint print(r, f.konto, account, card, code);
+    auto step = [&](PartnerLedgerKind::Step st) {
+        if (st != nullptr) (print.*st)();
+    };
     r.prn_bold(1);
     r.print_firm_heading();
     company_line("%70s\n\n\n");
     r.prn_bold(0);
     r.prn_double_width(1);
-    r.report_out("%26s", detailed ? "SALDA-KONTI\n\n" : "SINTETIKA SALDA-KONTI\n\n");
+    r.report_out("%26s", kind.title);
     r.prn_double_width(0);
-    if (!detailed) {
-        r.prn_bold(1);
-        r.report_out("   Konto: %-7.7s\n\n", f.konto.c_str());
-        r.prn_bold(0);
-        r.print_table_heading(80, {"| Sifra| Naziv                    | Duguje      | Potrazuje   | Saldo         |"});
-    }
+    step(kind.heading);
+    step(kind.first_block);
 
-    // The account's opening balance counts once, in the first block.
-    double pg_dug = account.number("s_dug_pg"), pg_pot = account.number("s_pot_pg");
-    auto block_heading = [&]() {
-        r.prn_bold(1);
-        r.report_out("   Konto: %-7.7s\n\n", f.konto.c_str());
-        r.prn_bold(0);
-        const std::string card_code = card.text("k_kupdob_cd");
-        if (!card_code.empty()) {
-            r.report_out("   Sifra kup./dob.: %s   Naziv: %-30.30s\n", card_code.c_str(), card.text("k_kupdob").c_str());
-            const std::string address = card.text("k_adr1") + " " + card.text("k_adr2");
-            r.report_out("   Adresa: %-30.30s\n   Br.z.r.: %-30.30s\n\n", address.c_str(), card.text("k_racun").c_str());
-        }
-        r.prn_double_strike(1);
-        r.report_out("\n\n\n");
-        r.print_table_heading(80, {"| Nalog | Opis                | Datum  | Duguje     | Potrazuje  | Saldo      |"});
-        r.prn_double_strike(0);
-    };
-    auto totals_block = [&](double d, double c) {
-        const char* eq = "============";
-        r.report_out("\n%39s %12s %12s %12s", " ", eq, eq, eq);
-        r.report_out("\n%39s %12.2lf %12.2lf %12.2lf", " ", d, c, d - c);
-        r.report_out("\n%39s %12s %12s %12s", " + Poc. st.   ", eq, eq, eq);
-        r.report_out("\n%39s %12.2lf %12.2lf %12.2lf", " ", pg_dug, pg_pot, pg_dug - pg_pot);
-        r.report_out("\n%39s %12s %12s %12s", " Ukupno       ", eq, eq, eq);
-        r.report_out("\n%39s %12.2lf %12.2lf %12.2lf", " ", d + pg_dug, c + pg_pot, (d + pg_dug) - (c + pg_pot));
-        pg_dug = pg_pot = 0;
-    };
-    auto summary_row = [&](double d, double c) {
-        // A code without a card is listed under the code the postings carry.
-        const std::string shown = card.text("k_kupdob_cd").empty() ? code : card.text("k_kupdob_cd");
-        r.report_out("%c%-6.6s%c %-24.24s %c%12.2lf %c%12.2lf %c%14.2lf %c\n", bar, shown.c_str(), bar,
-                     card.text("k_kupdob").c_str(), bar, d, bar, c, bar, d - c, bar);
-    };
-
-    if (detailed) block_heading();
     double dug = 0, pot = 0, all_dug = 0, all_pot = 0;
     const PostingFields pf(p);
     for (;;) {
         if (rc == kIsamOk && text_of(p, pf.kupdob) == code) {
-            const std::string_view date = text_of(p, pf.date);
-            if (f.in_bounds(date)) {
+            if (f.in_bounds(text_of(p, pf.date))) {
                 const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
-                if (detailed)
-                    r.report_out("%c%-7.7s%c%-21.21s%c%2.2s.%2.2s.%2.2s%c%12.2lf%c%12.2lf%c%12.2lf%c\n", bar,
-                                 text_of(p, pf.nalog).data(), bar, text_of(p, pf.opis).data(), bar, piece_at(date, 0),
-                                 piece_at(date, 2), piece_at(date, 4), bar, d, bar, c, bar, d - c, bar);
+                if (kind.rows) print.posting_row(p, pf, d, c);
                 dug += round_cents(d);
                 pot += round_cents(c);
                 if (r.report_abort_check(0) == -1) return 0;
@@ -251,24 +317,14 @@ int LedgerReports::partner_ledger(Partners kind) {
         // The end of the set, or the postings of another partner.
         all_dug += dug;
         all_pot += pot;
-        if (detailed)
-            totals_block(dug, pot);
-        else
-            summary_row(dug, pot);
+        (print.*kind.block_end)(dug, pot);
         if (rc != kIsamOk || one_partner) break;
         code = p.text("t_kupdob_cd");
         dug = pot = 0;
         read_card(code);
-        if (detailed) {
-            r.report_out("\n\n");
-            block_heading();
-        }
+        step(kind.next_block);
     }
-    if (!detailed) {
-        r.report_out("                                  =============================================\n");
-        r.report_out(" Ukupno                            %12.2lf  %12.2lf  %14.2lf\n\n\n", all_dug, all_pot,
-                     all_dug - all_pot);
-    }
+    if (kind.report_end != nullptr) (print.*kind.report_end)(all_dug, all_pot);
     r.report_close();
     return 0;
 }
@@ -343,7 +399,87 @@ int range_cmp(const std::string& konto, const std::string& last) {
     return 0;
 }
 
+// What an account card prints: its heading before its first posting, a row
+// per posting with the running balance, and its totals with the opening
+// balance.
+class CardPrint {
+public:
+    CardPrint(Report& r, const PostingFields& pf, std::string print_date)
+        : r_(r), pf_(pf), print_date_(std::move(print_date)), bar_(r.frame_bar()) {}
+
+    void heading(const std::string& number, const std::string& name, const std::string& company) {
+        r_.prn_bold(1);
+        r_.print_firm_heading();
+        r_.report_out("\n%70s\n\n", company.c_str());
+        r_.prn_bold(0);
+        r_.prn_double_width(1);
+        r_.report_out(" Konto: %s\n", number.c_str());
+        r_.prn_double_width(0);
+        r_.prn_double_strike(1);
+        r_.report_out("\n%-50s%s\n", name.c_str(), print_date_.c_str());
+        r_.report_out("\n");
+        r_.print_table_heading(80, {
+            "|  Datum   | Br. N. | Opis           |  Duguje    | Potrazuje  |    Saldo     |",
+        });
+        r_.prn_double_strike(0);
+    }
+    void row(const RecordBuffer& p, double d, double c, double balance) {
+        const std::string_view date = text_of(p, pf_.date);
+        r_.report_out("%c %2.2s.%2.2s.%2.2s %c %-7.7s%c%-15.15s %c %10.2lf %c %10.2lf %c", bar_, piece_at(date, 0),
+                      piece_at(date, 2), piece_at(date, 4), bar_, text_of(p, pf_.nalog).data(), bar_,
+                      text_of(p, pf_.opis).data(), bar_, d, bar_, c, bar_);
+        r_.report_out(" %12.2lf %c\n", balance, bar_);
+    }
+    void totals(const RecordBuffer& a, double dug, double pot) {
+        const double pd = a.number("s_dug_pg"), pp = a.number("s_pot_pg");
+        const char* eq = "==========";
+        r_.prn_double_strike(1);
+        r_.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
+        r_.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " ", dug, pot, dug - pot);
+        r_.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
+        r_.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " + Poc. stanje   ", pd, pp, pd - pp);
+        r_.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
+        r_.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " Ukupno          ", pd + dug, pp + pot,
+                      (pd + dug) - (pp + pot));
+        r_.prn_double_strike(0);
+        r_.prn_form_feed();
+    }
+
+private:
+    Report& r_;
+    const PostingFields& pf_;
+    std::string print_date_;
+    int bar_;
+};
+
 }  // namespace
+
+// One card: the postings of the set opened in `p` (`prc` its code) on
+// account `number` within the bounds. Returns false when "*" ended the
+// report.
+bool LedgerReports::account_card(const Filters& f, const RecordBuffer& a, const std::string& number, RecordBuffer& p,
+                                 int prc) {
+    Isam& isam = ctx_.isam;
+    Report& r = ctx_.report;
+    const int by_account = key_no(kFtrans, kPostingsByAccount);
+    const PostingFields pf(p);
+    CardPrint print(r, pf, date_dots(f.sys_date));
+    double dug = 0, pot = 0;
+    bool printed = false;
+    for (; prc == kIsamOk; prc = isam.isam_next_in_set(by_account, p.data(), p.size())) {
+        if (f.in_bounds(text_of(p, pf.date)) && text_of(p, pf.konto) == number) {
+            if (!printed) print.heading(number, a.text("s_naziv"), ctx_.config.c_naziv());
+            printed = true;
+            const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
+            dug += round_cents(d);
+            pot += round_cents(c);
+            print.row(p, d, c, dug - pot);
+        }
+        if (r.report_abort_check(0) == -1) return false;
+    }
+    if (printed) print.totals(a, dug, pot);
+    return true;
+}
 
 int LedgerReports::izvj_kartice() {
     Screen& s = ctx_.screen;
@@ -360,17 +496,13 @@ int LedgerReports::izvj_kartice() {
         s.sm_message("Nema niti jednog knjizenja od tog datuma!");
         return 0;
     }
+    // One account, or every account from p_konto to p_konto_do.
     const bool range = !f.konto_do.empty();
     if (!open_destination()) return 1;
 
     RecordBuffer a(find_record("fsklad"));
     a.set_text("s_konto", f.konto);
-    int rc;
-    if (range) {
-        rc = isam.isam_find_ge(accounts, a.data(), a.data(), a.size());
-    } else {
-        rc = read_equal(isam, accounts, a);
-    }
+    const int rc = range ? isam.isam_find_ge(accounts, a.data(), a.data(), a.size()) : read_equal(isam, accounts, a);
     if (rc != kIsamOk) {
         s.sm_message("Konto ne postoji u kontnom planu!");
         r.report_close();
@@ -384,58 +516,8 @@ int LedgerReports::izvj_kartice() {
     int prc = open_postings();
     if (prc != kIsamOk && a.text("s_tip") == "A") show_msgf(s, "Nema knjizenja na konto: %s!", stored_text(a.text("s_konto")).c_str());
 
-    const int bar = r.frame_bar();
-    const PostingFields pf(p);
     while (range_cmp(a.text("s_konto"), f.konto_do) <= 0) {
-        if (a.text("s_tip") == "A") {
-            const std::string number = range ? a.text("s_konto") : f.konto;
-            double dug = 0, pot = 0;
-            bool printed = false;
-            for (; prc == kIsamOk; prc = isam.isam_next_in_set(by_account, p.data(), p.size())) {
-                const std::string_view date = text_of(p, pf.date);
-                if (f.in_bounds(date) && text_of(p, pf.konto) == number) {
-                    if (!printed) {
-                        printed = true;
-                        r.prn_bold(1);
-                        r.print_firm_heading();
-                        company_line("\n%70s\n\n");
-                        r.prn_bold(0);
-                        r.prn_double_width(1);
-                        r.report_out(" Konto: %s\n", number.c_str());
-                        r.prn_double_width(0);
-                        r.prn_double_strike(1);
-                        r.report_out("\n%-50s%s\n", a.text("s_naziv").c_str(), date_dots(f.sys_date).c_str());
-                        r.report_out("\n");
-                        r.print_table_heading(80, {
-                            "|  Datum   | Br. N. | Opis           |  Duguje    | Potrazuje  |    Saldo     |",
-                        });
-                        r.prn_double_strike(0);
-                    }
-                    const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
-                    r.report_out("%c %2.2s.%2.2s.%2.2s %c %-7.7s%c%-15.15s %c %10.2lf %c %10.2lf %c", bar,
-                                 piece_at(date, 0), piece_at(date, 2), piece_at(date, 4), bar,
-                                 text_of(p, pf.nalog).data(), bar, text_of(p, pf.opis).data(), bar, d, bar, c, bar);
-                    dug += round_cents(d);
-                    pot += round_cents(c);
-                    r.report_out(" %12.2lf %c\n", dug - pot, bar);
-                }
-                if (r.report_abort_check(0) == -1) return 0;
-            }
-            if (printed) {
-                const double pd = a.number("s_dug_pg"), pp = a.number("s_pot_pg");
-                const char* eq = "==========";
-                r.prn_double_strike(1);
-                r.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
-                r.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " ", dug, pot, dug - pot);
-                r.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
-                r.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " + Poc. stanje   ", pd, pp, pd - pp);
-                r.report_out("\n%36s %12s %12s   %12s", " ", eq, eq, eq);
-                r.report_out("\n%36s %12.2lf %12.2lf   %12.2lf", " Ukupno          ", pd + dug, pp + pot,
-                             (pd + dug) - (pp + pot));
-                r.prn_double_strike(0);
-                r.prn_form_feed();
-            }
-        }
+        if (a.text("s_tip") == "A" && !account_card(f, a, range ? a.text("s_konto") : f.konto, p, prc)) return 0;
         if (!range) break;
         // The next account by number (the set walks left the file elsewhere).
         if (isam.isam_find_eq(accounts, a.data(), a.data(), a.size()) != kIsamOk ||

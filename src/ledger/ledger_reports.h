@@ -86,7 +86,9 @@ public:
 
 private:
     enum class Partners { Detailed, Summary };
-    int partner_ledger(Partners kind);
+    int partner_ledger(Partners which);
+    // One account card of Izvj_Kartice; false when "*" ended the report.
+    bool account_card(const Filters& f, const RecordBuffer& a, const std::string& number, RecordBuffer& p, int prc);
     // Opens the destination; false (and a message for a disk file) when it
     // cannot be opened.
     bool open_destination();

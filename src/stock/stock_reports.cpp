@@ -1,5 +1,7 @@
 #include "stock/stock_reports.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/config.h"
@@ -53,8 +55,90 @@ int StockReports::p_nab_lst() { return article_list(ArticleList::Purchase); }
 int StockReports::p_prm_dob() { return partner_turnover(Partner::Supplier); }
 int StockReports::p_prm_pot() { return partner_turnover(Partner::Customer); }
 
+namespace {
+
+// What the three article lists print for an article card; a row returns
+// false when "*" ended the report.
+class ArticleListPrint {
+public:
+    // quantity(type, name): the sum of round3(t_kol) over the article's
+    // lines of one type.
+    using Quantity = std::function<double(const std::string&, const std::string&)>;
+    ArticleListPrint(Report& r, const RecordBuffer& card, const ReportParams& p, Quantity quantity)
+        : r_(r), card_(card), p_(p), quantity_(std::move(quantity)), bar_(r.frame_bar()),
+          s_kol_(field_span(card, "s_kol")), s_scijena_(field_span(card, "s_scijena")),
+          s_mcijena_(field_span(card, "s_mcijena")), s_0cijena_(field_span(card, "s_0cijena")),
+          s_promtg_(field_span(card, "s_promtg")), s_min_(field_span(card, "s_min")), s_jm_(field_span(card, "s_jm")) {}
+
+    bool stock_row(const std::string& name) {
+        const double kol = number_of(card_, s_kol_), price = number_of(card_, s_scijena_);
+        r_.report_out("%c %-27.27s%c%11.3lf%c%11.2lf%c%15.2lf%c%8.3lf%c\n", bar_, name.c_str(), bar_, kol, bar_, price,
+                      bar_, kol * price, bar_, number_of(card_, s_promtg_), bar_);
+        by_highest_ += kol * number_of(card_, s_mcijena_);
+        by_average_ += kol * price;
+        by_user_ += kol * number_of(card_, s_0cijena_);
+        return r_.report_abort_check(0) != -1;
+    }
+    bool warehouse_row(const std::string& name) {
+        if (r_.report_abort_check(0) == -1) return false;
+        const double in = quantity_(p_.u_tip, name);
+        if (r_.report_abort_check(0) == -1) return false;
+        const double out = quantity_(p_.i_tip, name);
+        const std::string unit(text_of(card_, s_jm_));
+        r_.report_out("%c %-35.35s%c%-4.4s%c%11.3lf%c%11.3lf%c%11.3lf%c\n", bar_, name.c_str(), bar_, unit.c_str(),
+                      bar_, in, bar_, out, bar_, in - out, bar_);
+        return r_.report_abort_check(0) != -1;
+    }
+    bool purchase_row(const std::string& name) {
+        const double kol = number_of(card_, s_kol_), min = number_of(card_, s_min_);
+        if (!(kol < min)) return true;  // only articles below their minimum
+        r_.report_out("%c %-37.37s%c%11.3lf %c%11.3lf %c%11.3lf %c\n", bar_, name.c_str(), bar_, kol, bar_, min, bar_,
+                      min - kol, bar_);
+        return r_.report_abort_check(0) != -1;
+    }
+    void stock_totals() {
+        r_.report_out("\n\nUkupno po najvi{oj cijeni: %15.2lf\n", by_highest_);
+        r_.report_out("Ukupno po srednjoj cijeni: %15.2lf\n", by_average_);
+        r_.report_out("Ukupno po zadanoj cijeni:  %15.2lf\n", by_user_);
+    }
+
+private:
+    Report& r_;
+    const RecordBuffer& card_;
+    const ReportParams& p_;
+    Quantity quantity_;
+    int bar_;
+    FieldSpan s_kol_, s_scijena_, s_mcijena_, s_0cijena_, s_promtg_, s_min_, s_jm_;
+    double by_highest_ = 0, by_average_ = 0, by_user_ = 0;
+};
+
+// The three lists (ArticleList order): title, what follows the date lines,
+// the table's heading, the row of an article and what ends the list.
+struct ArticleListKind {
+    const char* title;
+    const char* after_dates;
+    const char* heading;
+    bool double_strike;  // the firm heading in double strike
+    bool (ArticleListPrint::*row)(const std::string& name);
+    void (ArticleListPrint::*totals)();
+};
+
+constexpr ArticleListKind kArticleLists[] = {
+    {"            STANJE SKLADISTA\n", "\n",
+     "| Naziv artikla              | Stanje    | Cijena    | Iznos         | Promet |", false,
+     &ArticleListPrint::stock_row, &ArticleListPrint::stock_totals},
+    {"             PROMET SKLADISTA\n", "\n",
+     "| Naziv artikla                      |J.m.| Ul. kol.  | Iz. kol.  | Razlika   |", true,
+     &ArticleListPrint::warehouse_row, nullptr},
+    {"             NABAVNA LISTA\n", "",
+     "| Naziv artikla                        | Stanje     | Minimum    | Za nabavu  |", true,
+     &ArticleListPrint::purchase_row, nullptr},
+};
+
+}  // namespace
+
 // a), e) and f): one walk of the articles in name order.
-int StockReports::article_list(ArticleList kind) {
+int StockReports::article_list(ArticleList which) {
     Report& r = ctx_.report;
     Isam& isam = ctx_.isam;
     if (!open_report(r, ctx_.screen)) return 1;
@@ -63,44 +147,25 @@ int StockReports::article_list(ArticleList kind) {
     RecordBuffer card(find_record("sklad"));
     const int sklad_key = ctx_.file_defs[kSklad].file_no + kSkladNameKey;
     int rc = kIsamBadNumber;
-    {
-        card.set_text("s_artikl", p.artikl_od);
-        if (ctx_.file_defs[kSklad].file_no >= 0) rc = isam.isam_find_ge(sklad_key, card.data(), card.data(), card.size());
-    }
+    card.set_text("s_artikl", p.artikl_od);
+    if (ctx_.file_defs[kSklad].file_no >= 0) rc = isam.isam_find_ge(sklad_key, card.data(), card.data(), card.size());
     if (rc != kIsamOk) {
         r.report_close();
         return 0;
     }
 
-    // The headings of the three lists (ArticleList order): title, what
-    // follows the date lines, the table's heading.
-    static constexpr struct {
-        const char* title;
-        const char* after_dates;
-        const char* heading;
-    } kHeadings[] = {
-        {"            STANJE SKLADISTA\n", "\n",
-         "| Naziv artikla              | Stanje    | Cijena    | Iznos         | Promet |"},
-        {"             PROMET SKLADISTA\n", "\n",
-         "| Naziv artikla                      |J.m.| Ul. kol.  | Iz. kol.  | Razlika   |"},
-        {"             NABAVNA LISTA\n", "",
-         "| Naziv artikla                        | Stanje     | Minimum    | Za nabavu  |"},
-    };
-    const auto& heading = kHeadings[static_cast<int>(kind)];
-    const int bar = r.frame_bar();
-    heading_start(r, ctx_.config.c_naziv(), kind != ArticleList::Stock);
-    r.report_write(heading.title);
+    const ArticleListKind& kind = kArticleLists[static_cast<int>(which)];
+    heading_start(r, ctx_.config.c_naziv(), kind.double_strike);
+    r.report_write(kind.title);
     r.prn_double_width(0);
     r.report_out("     Datum: %-6.6s\n     Od %s do %s\n", p.s_date.c_str(), p.artikl_od.c_str(), p.artikl_do.c_str());
-    r.report_write(heading.after_dates);
-    r.print_table_heading(kReportWidth, {heading.heading});
+    r.report_write(kind.after_dates);
+    r.print_table_heading(kReportWidth, {kind.heading});
     r.prn_double_strike(0);
 
-    double by_highest = 0, by_average = 0, by_user = 0;
     RecordBuffer line(find_record("trans"));
-    // The sum of round3(t_kol) over the article's lines of one type.
     const FieldSpan t_kol = field_span(line, "t_kol");
-    auto quantity_of = [&](const std::string& type, const std::string& name) {
+    ArticleListPrint print(r, card, p, [&](const std::string& type, const std::string& name) {
         double sum = 0;
         line.clear();
         line.set_text("t_tip", type);
@@ -109,56 +174,15 @@ int StockReports::article_list(ArticleList kind) {
              lr = next_line(kTransArticleKey, line))
             sum += round3(number_of(line, t_kol));
         return sum;
-    };
-    const FieldSpan s_artikl = field_span(card, "s_artikl"), s_kol = field_span(card, "s_kol"),
-                    s_scijena = field_span(card, "s_scijena"), s_mcijena = field_span(card, "s_mcijena"),
-                    s_0cijena = field_span(card, "s_0cijena"), s_promtg = field_span(card, "s_promtg"),
-                    s_min = field_span(card, "s_min"), s_jm = field_span(card, "s_jm");
+    });
+    const FieldSpan s_artikl = field_span(card, "s_artikl");
     std::string name;
-
     for (; rc == kIsamOk; rc = isam.isam_next(sklad_key, card.data())) {
         name.assign(text_of(card, s_artikl));
         if (!p.artikl_do.empty() && name_beyond(name, p.artikl_do)) break;
-        const double kol = number_of(card, s_kol);
-        switch (kind) {
-            case ArticleList::Stock: {
-                const double price = number_of(card, s_scijena);
-                r.report_out("%c %-27.27s%c%11.3lf%c%11.2lf%c%15.2lf%c%8.3lf%c\n", bar, name.c_str(), bar, kol, bar,
-                             price, bar, kol * price, bar, number_of(card, s_promtg), bar);
-                by_highest += kol * number_of(card, s_mcijena);
-                by_average += kol * price;
-                by_user += kol * number_of(card, s_0cijena);
-                if (r.report_abort_check(0) == -1) return 0;
-                break;
-            }
-            case ArticleList::Warehouse: {
-                if (r.report_abort_check(0) == -1) return 0;
-                const double in = quantity_of(p.u_tip, name);
-                if (r.report_abort_check(0) == -1) return 0;
-                const double out = quantity_of(p.i_tip, name);
-                const std::string unit(text_of(card, s_jm));
-                r.report_out("%c %-35.35s%c%-4.4s%c%11.3lf%c%11.3lf%c%11.3lf%c\n", bar, name.c_str(), bar,
-                             unit.c_str(), bar, in, bar, out, bar, in - out, bar);
-                if (r.report_abort_check(0) == -1) return 0;
-                break;
-            }
-            case ArticleList::Purchase: {
-                const double min = number_of(card, s_min);
-                if (kol < min) {
-                    r.report_out("%c %-37.37s%c%11.3lf %c%11.3lf %c%11.3lf %c\n", bar, name.c_str(), bar, kol, bar, min,
-                                 bar, min - kol, bar);
-                    if (r.report_abort_check(0) == -1) return 0;
-                }
-                break;
-            }
-        }
+        if (!(print.*kind.row)(name)) return 0;
     }
-
-    if (kind == ArticleList::Stock) {
-        r.report_out("\n\nUkupno po najvi{oj cijeni: %15.2lf\n", by_highest);
-        r.report_out("Ukupno po srednjoj cijeni: %15.2lf\n", by_average);
-        r.report_out("Ukupno po zadanoj cijeni:  %15.2lf\n", by_user);
-    }
+    if (kind.totals != nullptr) (print.*kind.totals)();
     r.report_close();
     return 0;
 }

@@ -49,7 +49,7 @@ public:
 private:
     enum class Partner { Supplier, Customer };
     enum class ArticleList { Stock, Warehouse, Purchase };
-    int article_list(ArticleList kind);
+    int article_list(ArticleList which);
     int partner_turnover(Partner kind);
     // The card of that name (key 1 of sklad) into `card`; the ISAM code.
     int read_article(const std::string& name, RecordBuffer& card);

@@ -1,7 +1,9 @@
 #pragma once
 // The report host of a work-area test: the screen layer's host, with a
-// disk-file destination taken relative to the test's directory.
+// disk-file destination taken relative to the test's directory, and every
+// byte of a screen report kept for the test in `console`.
 #include <string>
+#include <string_view>
 
 #include "app/screen_report_host.h"
 
@@ -15,6 +17,12 @@ public:
         if (d.empty() || d[0] == 'E' || d[0] == 'e' || d[0] == '/') return d;
         return dir_ + "/" + d;
     }
+    void console_write(std::string_view cp437) override {
+        console.append(cp437);
+        ScreenReportHost::console_write(cp437);
+    }
+
+    std::string console;  // what screen reports wrote, in order
 
 private:
     std::string dir_;

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{"salda", &LedgerReports::izvj_salda_konti, "120", "", "", ""},
                       GoldenCase{"sint", &LedgerReports::sint_salda_konti, "120", "", "", ""},
                       GoldenCase{"dnevnik", &LedgerReports::izvj_dnevnik, "", "", "100126", "150226"},
-                      GoldenCase{"kartice", &LedgerReports::izvj_kartice, "100", "1", "", ""}),
+                      GoldenCase{"kartice", &LedgerReports::izvj_kartice, "100", "1", "", ""},
+                      GoldenCase{"kartica", &LedgerReports::izvj_kartice, "120", "", "010226", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportsTest, TheBalanceOnTheScreenUsesTheNarrowLayout) {
@@ -74,6 +75,17 @@ TEST_F(ReportsTest, TheBalanceOnTheScreenUsesTheNarrowLayout) {
         EXPECT_EQ(term.mem.row_text(row), line) << row;
     }
     EXPECT_NE(term.mem.row_utf8(23).find("PRITISNITE RAZMAKNICU ZA NASTAVAK RADA."), std::string::npos);
+}
+
+TEST_F(ReportsTest, TheWholeBalanceOnTheScreenMatchesTheGoldenFile) {
+    filters("E");
+    // Every byte the report wrote, past the first screenful the viewer
+    // shows; the golden file begins with the line feeds that clear a
+    // console.
+    EXPECT_THROW(reports.p_bilanca(), ScriptEnded);
+    const std::string want = golden("ekran.txt");
+    ASSERT_EQ(want.substr(0, 25), std::string(25, '\n'));
+    EXPECT_EQ(host.console, want.substr(25));
 }
 
 TEST_F(ReportsTest, TheBalanceEndsEveryClassAlsoWhenAPrivateAccountEndsIt) {
