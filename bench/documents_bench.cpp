@@ -144,16 +144,16 @@ struct Store {
     void save(const RecordBuffer& header, const std::vector<RecordBuffer>& lines, RecordBuffer& card) {
         unsigned char key[kMaxKeyLength + 4];
         check(isam.isam_begin(), "begin");
-        check(isam.isam_add(file(kFaktur), header.data()), "header");
+        check(isam.isam_add(file(kFaktur), header), "header");
         for (const RecordBuffer& line : lines) {
-            check(isam.isam_add(file(kTrans), line.data()), "line");
+            check(isam.isam_add(file(kTrans), line), "line");
             card.clear();
             card.set_text("s_artikl", line.text("t_artikl"));
             std::memset(key, 0, sizeof key);
             isam.isam_make_key(file(kSklad) + 1, card.data(), key);
-            check(isam.isam_get_eq(file(kSklad) + 1, key, card.data()), "card");
+            check(isam.isam_get_eq(file(kSklad) + 1, key, card), "card");
             apply_line_to_card(card, line_figures(line), -1, false, 1);
-            check(isam.isam_rewrite(file(kSklad), card.data()), "card rewrite");
+            check(isam.isam_rewrite(file(kSklad), card), "card rewrite");
         }
         check(isam.isam_commit(), "commit");
     }
@@ -164,17 +164,17 @@ struct Store {
         header.set_text("f_tip", d.type);
         header.set_text("f_br", d.number);
         isam.isam_make_key(file(kFaktur) + 3, header.data(), key);
-        check(isam.isam_get_eq(file(kFaktur) + 3, key, header.data()), "show header");
+        check(isam.isam_get_eq(file(kFaktur) + 3, key, header), "show header");
         line.clear();
         line.set_text("t_tip", d.type);
         line.set_text("t_br", d.number);
         std::memset(key, 0, sizeof key);
         isam.isam_make_key(file(kTrans) + 1, line.data(), key);
         double sum = 0;
-        int rc = isam.isam_get_ge_prefix(file(kTrans) + 1, key, line.data(), 8);
+        int rc = isam.isam_get_ge_prefix(file(kTrans) + 1, key, line, 8);
         while (rc == 0) {
             sum += line_value(line_figures(line));
-            rc = isam.isam_next_in_set(file(kTrans) + 1, line.data());
+            rc = isam.isam_next_in_set(file(kTrans) + 1, line);
         }
         return sum;
     }
@@ -320,18 +320,18 @@ int main(int argc, char** argv) {
         sql(lite.db, "BEGIN");
         for (int i = 0; i < kArticles; ++i) {
             const RecordBuffer a = card_record(i);
-            check(store.isam.isam_add(store.file(kSklad), a.data()), "load card");
+            check(store.isam.isam_add(store.file(kSklad), a), "load card");
             lite.add_card(a);
         }
         std::mt19937 rng(7);
         for (int i = 0; i < docs; ++i) {
             const Doc d = make_doc(i, rng);
             const RecordBuffer h = header_record(d);
-            check(store.isam.isam_add(store.file(kFaktur), h.data()), "load header");
+            check(store.isam.isam_add(store.file(kFaktur), h), "load header");
             lite.add_header(h);
             for (int r = 1; r <= kLinesPerDocument; ++r) {
                 const RecordBuffer l = line_record(d, r, static_cast<int>(rng() % kArticles), rng);
-                check(store.isam.isam_add(store.file(kTrans), l.data()), "load line");
+                check(store.isam.isam_add(store.file(kTrans), l), "load line");
                 lite.add_line(l);
             }
         }

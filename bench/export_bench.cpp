@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
         const auto t0 = Clock::now();
         for (long i = 0; i < n; ++i) {
             to_record(posting(i), desc, rec.data());
-            if (int rc = isam.isam_add(def.file_no, rec.data()); rc != 0) {
+            if (int rc = isam.isam_add(def.file_no, rec); rc != 0) {
                 std::fprintf(stderr, "isam_add %ld: %d\n", i, rc);
                 return 1;
             }

@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
             a.set_text("s_konto", konto_of(i));
             a.set_text("s_naziv", "KONTO " + konto_of(i));
             a.set_text("s_tip", "A");
-            led.isam.isam_add(led.file(kFsklad), a.data());
+            led.isam.isam_add(led.file(kFsklad), a);
         }
         int k = 0;
         for (const Voucher& v : list) {
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
             n.set_text("n_tip", "N");
             n.set_text("n_nalog", v.number);
             n.set_text("n_date", v.date);
-            led.isam.isam_add(led.file(kNalog), n.data());
+            led.isam.isam_add(led.file(kNalog), n);
             for (int r = 1; r <= per_voucher; ++r, ++k) {
                 p.clear();
                 p.set_text("t_ntip", "N");
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
                 p.set_text("t_opis", "STAVKA");
                 p.set_integer("t_rbr", r);
                 p.set_number(r % 2 ? "t_dug" : "t_pot", 1 + k % 97);
-                led.isam.isam_add(led.file(kFtrans), p.data());
+                led.isam.isam_add(led.file(kFtrans), p);
             }
         }
         // The loading wrote outside a transaction: the first transaction
@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
         h.set_text("n_tip", "N");
         h.set_text("n_nalog", number);
         h.set_text("n_date", "150626");
-        led.isam.isam_add(led.file(kNalog), h.data());
+        led.isam.isam_add(led.file(kNalog), h);
         led.screen.sm_form_display("nalog");
         vr.read_equal(1, h);
         vr.show();

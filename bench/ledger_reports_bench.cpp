@@ -84,7 +84,7 @@ public:
         card->set_text("k_kupdob_cd", code);
         unsigned char value[kMaxKeyLength + 4] = {};
         if (isam_.isam_make_key(key_, card->data(), value) <= 0) return 22;
-        return isam_.isam_get_eq(key_, value, card->data());
+        return isam_.isam_get_eq(key_, value, *card);
     }
 
 private:
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
             a.set_text("s_naziv", "KONTO " + konto);
             a.set_text("s_tip", tip);
             a.set_number("s_dug_pg", pg);
-            check(led.isam.isam_add(led.file(kFsklad), a.data()), "account");
+            check(led.isam.isam_add(led.file(kFsklad), a), "account");
             text(ia, 1, konto);
             text(ia, 2, "KONTO " + konto);
             text(ia, 3, tip);
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
             k.set_text("k_adr1", "Ulica 1");
             k.set_text("k_adr2", "GRAD");
             k.set_text("k_racun", "2360000-1");
-            check(led.isam.isam_add(led.file(kFkupdob), k.data()), "partner");
+            check(led.isam.isam_add(led.file(kFkupdob), k), "partner");
             text(ik, 1, six(c));
             text(ik, 2, "PARTNER " + six(c));
             step_done(ik);
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
             n.set_text("n_tip", "N");
             n.set_text("n_nalog", seven(v));
             n.set_text("n_date", d);
-            check(led.isam.isam_add(led.file(kNalog), n.data()), "voucher");
+            check(led.isam.isam_add(led.file(kNalog), n), "voucher");
             text(in, 1, seven(v));
             text(in, 2, d);
             step_done(in);
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
                 p.set_text("t_kupdob_cd", partner);
                 p.set_integer("t_rbr", r);
                 p.set_number(r % 2 ? "t_dug" : "t_pot", amount);
-                check(led.isam.isam_add(led.file(kFtrans), p.data()), "posting");
+                check(led.isam.isam_add(led.file(kFtrans), p), "posting");
                 text(ip, 1, seven(v));
                 sqlite3_bind_int(ip, 2, r);
                 text(ip, 3, d);

@@ -178,7 +178,7 @@ struct Program {
             a.set_number("s_0cijena", x.cijena0);
             a.set_number("s_promtg", x.promtg);
             a.set_number("s_min", x.min);
-            check(isam.isam_add(defs[kSklad].file_no, a.data()), "article");
+            check(isam.isam_add(defs[kSklad].file_no, a), "article");
         }
         RecordBuffer h(find_record("faktur"));
         RecordBuffer t(find_record("trans"));
@@ -189,7 +189,7 @@ struct Program {
             h.set_text("f_firma", d.firma);
             h.set_text("f_date", d.date);
             h.set_text("f_rem", d.rem);
-            check(isam.isam_add(defs[kFaktur].file_no, h.data()), "header");
+            check(isam.isam_add(defs[kFaktur].file_no, h), "header");
             int rbr = 0;
             for (const Line& l : d.lines) {
                 t.clear();
@@ -208,7 +208,7 @@ struct Program {
                 t.set_number("t_zt", l.zt);
                 t.set_number("t_pp", l.pp);
                 t.set_integer("t_rbr", ++rbr);
-                check(isam.isam_add(defs[kTrans].file_no, t.data()), "line");
+                check(isam.isam_add(defs[kTrans].file_no, t), "line");
             }
         }
         stock.on_files_opened();

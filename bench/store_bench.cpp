@@ -419,7 +419,7 @@ void start_up_and_recovery(const std::string& dir, int big) {
         check(isam.isam_begin(), "begin");
         for (const Posting& p : ps) {
             p.to_record(rec.data());
-            check(isam.isam_add(def.file_no, rec.data()), "add");
+            check(isam.isam_add(def.file_no, rec), "add");
         }
         check(isam.isam_commit(), "commit");
     }
@@ -466,7 +466,7 @@ void start_up_and_recovery(const std::string& dir, int big) {
         for (int i = 0; i < 10000; ++i) {
             ps[rng() % ps.size()].to_record(rec.data());
             isam.isam_make_key(d.file_no + 1, rec.data(), key.data());
-            check(isam.isam_get_eq(d.file_no + 1, key.data(), rec.data()), "look-up");
+            check(isam.isam_get_eq(d.file_no + 1, key.data(), rec), "look-up");
         }
         std::printf("  after 10,000 random look-ups by key 1 (%.3f s): memory +%ld MB (bound: 256 MB"
                     " per file)\n",
@@ -486,7 +486,7 @@ void start_up_and_recovery(const std::string& dir, int big) {
             Posting p = ps[static_cast<std::size_t>(l)];
             std::snprintf(p.nalog, sizeof p.nalog, "%07d", 9999000 + l);
             p.to_record(rec.data());
-            if (isam.isam_add(d.file_no, rec.data()) != 0) _exit(3);
+            if (isam.isam_add(d.file_no, rec) != 0) _exit(3);
         }
         _exit(isam.isam_commit() == 0 ? 0 : 4);
     }
@@ -550,8 +550,8 @@ double set_walk(Isam& isam, int k3, long* rows, long* trips) {
     for (int a = 0; a < kAccounts; ++a) {
         std::memset(kv, 0, sizeof kv);
         std::snprintf(reinterpret_cast<char*>(kv), 7, "%06u", 100000 + static_cast<unsigned>(a) * 7);
-        for (int rc = isam.isam_get_ge_prefix(k3, kv, rec.data(), 6); rc == 0;
-             rc = isam.isam_next_in_set(k3, rec.data())) {
+        for (int rc = isam.isam_get_ge_prefix(k3, kv, rec, 6); rc == 0;
+             rc = isam.isam_next_in_set(k3, rec)) {
             ++*rows;
         }
     }
@@ -563,7 +563,7 @@ double scan(Isam& isam, int file, long* rows, long* trips) {
     std::vector<std::uint8_t> rec(kReclen);
     const long t0 = round_trips(isam);
     const auto t = Clock::now();
-    for (int rc = isam.isam_first(file, rec.data()); rc == 0; rc = isam.isam_next(file, rec.data())) ++*rows;
+    for (int rc = isam.isam_first(file, rec); rc == 0; rc = isam.isam_next(file, rec)) ++*rows;
     *trips = round_trips(isam) - t0;
     return seconds_since(t);
 }
@@ -595,7 +595,7 @@ void server_runs(const std::string& dir, const std::vector<Posting>& ps, int big
             check(pg.isam_begin(), "begin");
             for (int j = i; j < std::min(n, i + 1000); ++j) {
                 ps[static_cast<std::size_t>(j)].to_record(rec.data());
-                check(pg.isam_add(def.file_no, rec.data()), "add");
+                check(pg.isam_add(def.file_no, rec), "add");
             }
             check(pg.isam_commit(), "commit");
         }
@@ -616,7 +616,7 @@ void server_runs(const std::string& dir, const std::vector<Posting>& ps, int big
             for (int i : pick) {
                 ps[static_cast<std::size_t>(i)].to_record(rec.data());
                 both[b]->isam_make_key(k1[b], rec.data(), kv);
-                check(both[b]->isam_get_eq(k1[b], kv, rec.data()), "get_eq");
+                check(both[b]->isam_get_eq(k1[b], kv, rec), "get_eq");
             }
             times[b] = seconds_since(t);
             trips[b] = round_trips(*both[b]) - trips0;
@@ -725,7 +725,7 @@ int main(int argc, char** argv) {
     check(isam.isam_create_files(def), "create");
     for (const Posting& p : ps) {
         p.to_record(rec.data());
-        check(isam.isam_add(def.file_no, rec.data()), "add");
+        check(isam.isam_add(def.file_no, rec), "add");
     }
     check(isam.isam_close_files(def), "close");
     const double store_load = seconds_since(t);
@@ -749,7 +749,7 @@ int main(int argc, char** argv) {
     for (int i : picks) {
         ps[i].to_record(rec.data());
         isam.isam_make_key(k1, rec.data(), kv);
-        check(isam.isam_get_eq(k1, kv, rec.data()), "get_eq");
+        check(isam.isam_get_eq(k1, kv, rec), "get_eq");
         keep = keep + rec[87];
     }
     const double store_get = seconds_since(t);
@@ -780,8 +780,8 @@ int main(int argc, char** argv) {
     for (const std::string& a : accounts) {
         std::memset(kv, 0, sizeof kv);
         std::memcpy(kv, a.data(), 6);
-        for (int rc = isam.isam_get_ge_prefix(k3, kv, rec.data(), 6); rc == 0;
-             rc = isam.isam_next_in_set(k3, rec.data())) {
+        for (int rc = isam.isam_get_ge_prefix(k3, kv, rec, 6); rc == 0;
+             rc = isam.isam_next_in_set(k3, rec)) {
             ++store_rows;
         }
     }
@@ -807,8 +807,8 @@ int main(int argc, char** argv) {
     // 4. Physical scan.
     long count = 0;
     t = Clock::now();
-    for (int rc = isam.isam_first(def.file_no, rec.data()); rc == 0;
-         rc = isam.isam_next(def.file_no, rec.data())) {
+    for (int rc = isam.isam_first(def.file_no, rec); rc == 0;
+         rc = isam.isam_next(def.file_no, rec)) {
         ++count;
     }
     const double store_scan = seconds_since(t);

@@ -85,12 +85,12 @@ inline long read_all(Isam& isam, const FileDef& d, long* per_key_mismatch) {
     *per_key_mismatch = 0;
     for (int k = 0; k <= static_cast<int>(d.keys.size()); ++k) {
         long forward = 0, backward = 0;
-        for (int rc = isam.isam_first(d.file_no + k, r.data()); rc == 0 && forward <= count;
-             rc = isam.isam_next(d.file_no + k, r.data())) {
+        for (int rc = isam.isam_first(d.file_no + k, r); rc == 0 && forward <= count;
+             rc = isam.isam_next(d.file_no + k, r)) {
             ++forward;
         }
-        for (int rc = isam.isam_last(d.file_no + k, r.data()); rc == 0 && backward <= count;
-             rc = isam.isam_prev(d.file_no + k, r.data())) {
+        for (int rc = isam.isam_last(d.file_no + k, r); rc == 0 && backward <= count;
+             rc = isam.isam_prev(d.file_no + k, r)) {
             ++backward;
         }
         if (forward != count || backward != count) ++*per_key_mismatch;
@@ -106,8 +106,8 @@ inline bool walk_out_of_order(Isam& isam, const FileDef& d) {
     for (int k = 1; k <= static_cast<int>(d.keys.size()); ++k) {
         long n = 0;
         int prev_len = -1;
-        for (int rc = isam.isam_first(d.file_no + k, r.data()); rc == 0 && n <= count;
-             rc = isam.isam_next(d.file_no + k, r.data()), ++n) {
+        for (int rc = isam.isam_first(d.file_no + k, r); rc == 0 && n <= count;
+             rc = isam.isam_next(d.file_no + k, r), ++n) {
             const int len = isam.isam_make_key(d.file_no + k, r.data(), key.data());
             if (prev_len >= 0 && std::memcmp(prev.data(), key.data(), static_cast<std::size_t>(len)) > 0) {
                 return true;

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FileDef d = fuzz::fuzz_def(1);
         if (isam.isam_create_files(d) != 0) __builtin_trap();
         std::vector<std::uint8_t> r(d.reclen, 'A');
-        isam.isam_add(d.file_no, r.data());
+        isam.isam_add(d.file_no, r);
     }
     const std::uint64_t salt = 0x5EED;
     std::vector<std::uint8_t> log(kLogHeaderSize + kRecordHeadSize);

@@ -25,21 +25,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> r(d.reclen), v(std::max<std::size_t>(128, d.reclen), 0);
     std::memcpy(v.data(), data, std::min<std::size_t>(size, v.size()));
     for (int k = 1; k <= static_cast<int>(d.keys.size()); ++k) {
-        isam.isam_get_ge(d.file_no + k, v.data(), r.data());
-        isam.isam_get_eq(d.file_no + k, v.data(), r.data());
-        for (int rc = isam.isam_get_ge_prefix(d.file_no + k, v.data(), r.data(), 1); rc == 0;
-             rc = isam.isam_next_in_set(d.file_no + k, r.data())) {
+        isam.isam_get_ge(d.file_no + k, v.data(), r);
+        isam.isam_get_eq(d.file_no + k, v.data(), r);
+        for (int rc = isam.isam_get_ge_prefix(d.file_no + k, v.data(), r, 1); rc == 0;
+             rc = isam.isam_next_in_set(d.file_no + k, r)) {
         }
-        for (int rc = isam.isam_get_le_prefix(d.file_no + k, v.data(), r.data(), 1); rc == 0;
-             rc = isam.isam_prev_in_set(d.file_no + k, r.data())) {
+        for (int rc = isam.isam_get_le_prefix(d.file_no + k, v.data(), r, 1); rc == 0;
+             rc = isam.isam_prev_in_set(d.file_no + k, r)) {
         }
     }
     // A few changes on the opened file.
-    if (isam.isam_first(d.file_no, r.data()) == 0) {
+    if (isam.isam_first(d.file_no, r) == 0) {
         isam.isam_delete(d.file_no);
         r[0] = static_cast<std::uint8_t>('A' + (size % 26));
-        isam.isam_add(d.file_no, r.data());
-        isam.isam_rewrite(d.file_no, v.data()[0] == 0xFF ? r.data() : v.data());
+        isam.isam_add(d.file_no, r);
+        isam.isam_rewrite(d.file_no, v.data()[0] == 0xFF ? r.data() : v);
     }
     isam.isam_close_files(d);
     return 0;

@@ -50,10 +50,10 @@ int main(int argc, char** argv) {
                 } else {
                     std::snprintf(reinterpret_cast<char*>(r.data()) + 41, 10, "C%d", i);
                 }
-                if (isam.isam_add(d.file_no, r.data()) != 0) return 1;
+                if (isam.isam_add(d.file_no, r) != 0) return 1;
             }
             for (int i = 0; i < s.deletes; ++i) {
-                if (isam.isam_first(d.file_no + 1, r.data()) == 0) isam.isam_delete(d.file_no);
+                if (isam.isam_first(d.file_no + 1, r) == 0) isam.isam_delete(d.file_no);
             }
             if (isam.isam_close_files(d) != 0) return 1;
         }

@@ -101,9 +101,9 @@ int AddressLists::print_list(Kind kind) {
         if (list.city) {
             // The first bytes of key 4 are the city, as the key stores it.
             const int n = static_cast<int>(card.text(list.field).size());
-            rc = isam.isam_find_ge_prefix(key, card.data(), card.data(), n, card.size());
+            rc = isam.isam_find_ge_prefix(key, card.data(), card, n);
         } else {
-            rc = isam.isam_find_ge(key, card.data(), card.data(), card.size());
+            rc = isam.isam_find_ge(key, card.data(), card);
         }
     }
     if (rc != kIsamOk) {
@@ -136,7 +136,7 @@ int AddressLists::print_list(Kind kind) {
         list.row(r, bar, card);
         if (r.report_abort_check(0) == -1) return 0;
         ++count;
-        rc = list.city ? isam.isam_next_in_set(key, card.data()) : isam.isam_next(key, card.data());
+        rc = list.city ? isam.isam_next_in_set(key, card) : isam.isam_next(key, card);
         if (rc != kIsamOk) break;
     }
 

@@ -44,14 +44,14 @@ int EInvoiceData::read(int file_pos, int key, const RecordBuffer& value, RecordB
     if (len <= 0) return kIsamBadArgument;
     const KeyDef& def = defs_[static_cast<std::size_t>(file_pos)].keys[static_cast<std::size_t>(key - 1)];
     if (!def.dup) {
-        const int rc = isam_.isam_get_eq(no + key, buf, out->data(), out->size());
+        const int rc = isam_.isam_get_eq(no + key, buf, *out);
         if (rc != kIsamOk) out->clear();
         return rc;
     }
     // A duplicate key: the first entry of that value (its position bytes
     // zero), when the entry found has it. No set is opened, so that a scan
     // of the caller's goes on undisturbed.
-    int rc = isam_.isam_get_ge(no + key, buf, out->data(), out->size());
+    int rc = isam_.isam_get_ge(no + key, buf, *out);
     unsigned char found[kMaxKeyLength] = {};
     if (rc == kIsamOk && (isam_.isam_make_key(no + key, out->data(), found, 0, 0) != len ||
                           std::memcmp(found, buf, static_cast<std::size_t>(len - kPositionBytes)) != 0))
@@ -143,9 +143,9 @@ int EInvoiceData::put_now(int file_pos, const RecordBuffer& rec) {
     if (no < 0) return kIsamBadNumber;
     RecordBuffer stored = record(file_pos);
     const int found = read(file_pos, 1, rec, &stored);
-    if (found == kIsamOk) return isam_.isam_rewrite(no, rec.data(), rec.size());
+    if (found == kIsamOk) return isam_.isam_rewrite(no, rec);
     if (found != kIsamEnd) return found;
-    return isam_.isam_add(no, rec.data(), rec.size());
+    return isam_.isam_add(no, rec);
 }
 
 int EInvoiceData::erase_now(int file_pos, const RecordBuffer& rec) {

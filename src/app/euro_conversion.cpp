@@ -82,7 +82,7 @@ public:
                 out_.changes.push_back({c.file, record_name(rec, c), field, before, after});
                 changed = true;
             }
-            return changed ? isam_.isam_rewrite(def->file_no, rec.data(), rec.size()) : 0;
+            return changed ? isam_.isam_rewrite(def->file_no, rec) : 0;
         });
     }
 
@@ -138,7 +138,7 @@ private:
             const double p = it == sums.end() ? 0 : it->second.second;
             if (!set(rec, d, p)) return 0;
             ++out_.totals;
-            return isam_.isam_rewrite(def->file_no, rec.data(), rec.size());
+            return isam_.isam_rewrite(def->file_no, rec);
         });
     }
 
@@ -150,7 +150,7 @@ private:
 // Any year recorded at all (the undated amounts are converted once).
 bool any_recorded(Isam& isam, const FileDef& def) {
     RecordBuffer r(find_record("euro"));
-    return isam.isam_first(def.file_no, r.data(), r.size()) == kIsamOk;
+    return isam.isam_first(def.file_no, r) == kIsamOk;
 }
 
 }  // namespace
@@ -172,7 +172,7 @@ bool euro_done(Isam& isam, std::vector<FileDef>& defs, const std::string& year, 
     probe.set_text("e_year", year);
     unsigned char key[kMaxKeyLength];
     if (isam.isam_make_key(def->file_no + 1, probe.data(), key) <= 0) return false;
-    if (isam.isam_get_eq(def->file_no + 1, key, found.data(), found.size()) != kIsamOk) return false;
+    if (isam.isam_get_eq(def->file_no + 1, key, found) != kIsamOk) return false;
     if (when) *when = found.text("e_date");
     return true;
 }
@@ -210,7 +210,7 @@ EuroRun convert_to_euro(Isam& isam, std::vector<FileDef>& defs, const std::strin
         r.set_text("e_year", year);
         r.set_text("e_date", today);
         r.set_text("e_rate", kKunaPerEuroText);
-        rc = isam.isam_add(record_def->file_no, r.data(), r.size());
+        rc = isam.isam_add(record_def->file_no, r);
     }
     if (rc != 0) {
         isam.isam_rollback();

@@ -15,8 +15,8 @@ namespace knjiga {
 template <class Visit>
 int each_stored(Isam& isam, const FileDef& def, RecordBuffer& record, Visit&& visit) {
     if (def.file_no < 0) return 0;
-    for (int rc = isam.isam_first(def.file_no, record.data(), record.size()); rc != kIsamEnd;
-         rc = isam.isam_next(def.file_no, record.data(), record.size())) {
+    for (int rc = isam.isam_first(def.file_no, record); rc != kIsamEnd;
+         rc = isam.isam_next(def.file_no, record)) {
         if (rc != kIsamOk) return rc;
         if (const int v = visit(record); v != 0) return v;
     }

@@ -52,7 +52,7 @@ int convert_file(Isam& isam, const FileDef& def, const AccountPlace& place, Giro
             const auto parts = old_giro_parts(stored);
             item.after = *iban_from_croatian_account(parts->bank_code, parts->account);
             rec.set_text(place.field, item.after);
-            if (const int w = isam.isam_rewrite(def.file_no, rec.data(), rec.size()); w != 0) return w;
+            if (const int w = isam.isam_rewrite(def.file_no, rec); w != 0) return w;
             run.changed.push_back(std::move(item));
             return 0;
         }

@@ -87,7 +87,7 @@ int LineSet::first_of(const RecordBuffer& header, RecordBuffer& line) {
     if (file_no() < 0) return kIsamBadNumber;
     RecordBuffer probe = make_line();
     fill_from_header(header, 0, probe);
-    return ctx_.isam.isam_find_ge_prefix(file_no() + def_.key, probe.data(), line.data(), prefix_len_, line.size());
+    return ctx_.isam.isam_find_ge_prefix(file_no() + def_.key, probe.data(), line, prefix_len_);
 }
 
 int LineSet::read(const RecordBuffer& header, std::vector<RecordBuffer>* lines) {
@@ -96,7 +96,7 @@ int LineSet::read(const RecordBuffer& header, std::vector<RecordBuffer>* lines) 
     int rc = first_of(header, line);
     while (rc == kIsamOk) {
         lines->push_back(line);
-        rc = ctx_.isam.isam_next_in_set(file_no() + def_.key, line.data());
+        rc = ctx_.isam.isam_next_in_set(file_no() + def_.key, line);
     }
     return rc == kIsamEnd ? kIsamOk : rc;
 }
@@ -167,7 +167,7 @@ int LineSet::take_back(const RecordBuffer& header, const LineEffect& effect) {
 
 int LineSet::write(const std::vector<RecordBuffer>& lines, const LineEffect& effect) {
     for (const RecordBuffer& line : lines) {
-        int rc = ctx_.isam.isam_add(file_no(), line.data());
+        int rc = ctx_.isam.isam_add(file_no(), line);
         if (rc != kIsamOk) return rc;
         if (effect && (rc = effect(line, +1)) != kIsamOk) return rc;
     }

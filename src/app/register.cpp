@@ -119,7 +119,7 @@ void Register::validate_shown() {
 }
 
 int Register::reread() {
-    const int rc = ctx_.isam.isam_reread(data_file(), scratch_.data());
+    const int rc = ctx_.isam.isam_reread(data_file(), scratch_);
     if (rc == kIsamOk) main_.copy_from(scratch_);
     return rc;
 }
@@ -127,7 +127,7 @@ int Register::reread() {
 int Register::read_equal(int k, const RecordBuffer& value) {
     const int key = key_no(k);
     if (key < 0) return kIsamBadNumber;
-    const int rc = ctx_.isam.isam_find_eq(key, value.data(), scratch_.data(), scratch_.size());
+    const int rc = ctx_.isam.isam_find_eq(key, value.data(), scratch_);
     if (rc == kIsamOk) main_.copy_from(scratch_);
     return rc;
 }
@@ -135,7 +135,7 @@ int Register::read_equal(int k, const RecordBuffer& value) {
 int Register::reposition_on_main() {
     const int key = key_no(def_.unique_key);
     if (key < 0) return kIsamBadNumber;
-    return ctx_.isam.isam_find_eq(key, main_.data(), scratch_.data(), scratch_.size());
+    return ctx_.isam.isam_find_eq(key, main_.data(), scratch_);
 }
 
 int Register::last_record(int k, const RecordBuffer* prefix, int prefix_len) {
@@ -145,10 +145,10 @@ int Register::last_record(int k, const RecordBuffer* prefix, int prefix_len) {
     int rc;
     if (prefix != nullptr && prefix_len > 0) {
         // The key value is built before the read: the prefix may be work.
-        rc = isam.isam_find_le_prefix(key, prefix->data(), work_.data(), prefix_len, work_.size());
+        rc = isam.isam_find_le_prefix(key, prefix->data(), work_, prefix_len);
     } else {
         work_.clear();
-        rc = isam.isam_last(key, work_.data());
+        rc = isam.isam_last(key, work_);
     }
     if (rc != kIsamOk) work_.clear();
     return rc;
@@ -158,7 +158,7 @@ int Register::restore_position(int k) {
     Isam& isam = ctx_.isam;
     const int key = key_no(k);
     if (key < 0) return kIsamBadNumber;
-    const int rc = isam.isam_find_ge(key, main_.data(), scratch_.data(), scratch_.size());
+    const int rc = isam.isam_find_ge(key, main_.data(), scratch_);
     if (rc == kIsamOk) main_.copy_from(scratch_);
     return rc;
 }
@@ -205,9 +205,9 @@ int Register::step(bool forward) {
     Isam& isam = ctx_.isam;
     const int field = s.sm_field_current();
     const int key = browse_key_ >= 0 ? browse_key_ : key_no(1);
-    int rc = forward ? isam.isam_next(key, scratch_.data()) : isam.isam_prev(key, scratch_.data());
+    int rc = forward ? isam.isam_next(key, scratch_) : isam.isam_prev(key, scratch_);
     if (rc == kIsamNoCurrent)  // nothing shown yet: start at the end walked towards
-        rc = forward ? isam.isam_first(key, scratch_.data()) : isam.isam_last(key, scratch_.data());
+        rc = forward ? isam.isam_first(key, scratch_) : isam.isam_last(key, scratch_);
     if (rc == kIsamOk)
         main_.copy_from(scratch_);
     else if (rc != kIsamEnd)
@@ -265,7 +265,7 @@ bool Register::hold_shown() {
         return false;
     }
     // What another seat saved since it was shown is what is edited.
-    if (rc == kIsamOk) rc = isam.isam_reread(data_file(), scratch_.data());
+    if (rc == kIsamOk) rc = isam.isam_reread(data_file(), scratch_);
     if (rc != kIsamOk) {
         isam.isam_unlock_record(data_file());
         show_code(def_.msg_save_error, rc);
@@ -407,12 +407,12 @@ int Register::write_in_transaction(Entry mode, const std::vector<RecordBuffer>& 
     Isam& isam = ctx_.isam;
     int rc;
     if (mode == Entry::Add) {
-        rc = isam.isam_add(data_file(), work_.data());
+        rc = isam.isam_add(data_file(), work_);
     } else {
         // The rewrite acts on the record on the screen, wherever the file
         // was positioned since.
         rc = reposition_on_main();
-        if (rc == kIsamOk) rc = isam.isam_rewrite(data_file(), work_.data());
+        if (rc == kIsamOk) rc = isam.isam_rewrite(data_file(), work_);
     }
     if (rc != kIsamOk) {
         *header_duplicate = rc == kIsamDuplicate;
@@ -443,8 +443,8 @@ void Register::roll_back() {
 void Register::position_after_delete() {
     Isam& isam = ctx_.isam;
     const int key = browse_key_ >= 0 ? browse_key_ : key_no(1);
-    int rc = isam.isam_prev(key, scratch_.data());
-    if (rc != kIsamOk) rc = isam.isam_next(key, scratch_.data());
+    int rc = isam.isam_prev(key, scratch_);
+    if (rc != kIsamOk) rc = isam.isam_next(key, scratch_);
     if (rc == kIsamOk)
         main_.copy_from(scratch_);
     else
@@ -560,9 +560,9 @@ int Register::find(std::string_view mode) {
             int n = 0;
             const int klen = static_cast<int>(key_.size());
             while (n < klen && key_[static_cast<std::size_t>(n)] != 0) ++n;
-            rc = isam.isam_get_ge_prefix(k, key_.data(), work_.data(), n);
+            rc = isam.isam_get_ge_prefix(k, key_.data(), work_, n);
         } else {
-            rc = isam.isam_get_ge(k, key_.data(), work_.data());
+            rc = isam.isam_get_ge(k, key_.data(), work_);
         }
         if (rc != kIsamOk) {
             s.sm_beep();
@@ -575,7 +575,7 @@ int Register::find(std::string_view mode) {
         for (int row = 1; row <= rows; ++row) {
             fill_list_row(row, work_);
             if (row == rows) break;
-            rc = def_.prefix_search ? isam.isam_next_in_set(k, work_.data()) : isam.isam_next(k, work_.data());
+            rc = def_.prefix_search ? isam.isam_next_in_set(k, work_) : isam.isam_next(k, work_);
             if (rc != kIsamOk) break;
         }
         if (choose_from_list(silent) != 0) return 0;
@@ -625,7 +625,7 @@ int Register::choose_from_list(bool silent) {
         if (rc != kIsamOk) {
             show_code(def_.msg_not_found, rc);
             const int bk = browse_key_ >= 0 ? browse_key_ : key_no(1);
-            if (isam.isam_first(bk, scratch_.data()) == kIsamOk) main_.copy_from(scratch_);
+            if (isam.isam_first(bk, scratch_) == kIsamOk) main_.copy_from(scratch_);
         }
         s.sm_window_close();  // the list
         s.sm_window_close();  // the criteria
@@ -648,7 +648,7 @@ long count_records(AppContext& ctx, int file_pos, std::string_view record_name,
     if (def.file_no < 0 || desc == nullptr) return 0;
     RecordBuffer r(desc);
     long n = 0;
-    for (int rc = ctx.isam.isam_first(def.file_no, r.data()); rc == kIsamOk; rc = ctx.isam.isam_next(def.file_no, r.data()))
+    for (int rc = ctx.isam.isam_first(def.file_no, r); rc == kIsamOk; rc = ctx.isam.isam_next(def.file_no, r))
         if (counts(r)) ++n;
     return n;
 }

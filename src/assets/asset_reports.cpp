@@ -95,7 +95,7 @@ int AssetReports::izv_osred(RecordBuffer& card) {
     if (def.file_no < 0) return 1;
     const int key3 = def.file_no + 3;
     card.clear();
-    if (isam.isam_first(key3, card.data()) != kIsamOk) return 1;
+    if (isam.isam_first(key3, card) != kIsamOk) return 1;
     if (r.report_open() != 0) return 0;
 
     const int v = r.frame_bar();
@@ -131,7 +131,7 @@ int AssetReports::izv_osred(RecordBuffer& card) {
         acc_credit += card.number("os_uk_pot");
         all_credit += card.number("os_uk_pot");
         if (r.report_abort_check(0) == -1) return 0;
-        if (isam.isam_next(key3, card.data()) != kIsamOk) break;
+        if (isam.isam_next(key3, card) != kIsamOk) break;
     }
     total("UKUPNO:", '=', account, " -- ", acc_debit, acc_credit);
     r.print_frame_line("MID", r.frame_ascii(), 80);

@@ -151,8 +151,8 @@ int DataWindows::tariff_window() {
     if (s.sm_window_open("etarifa", 2, 1) != 0) return 0;
     std::vector<RecordBuffer> stored;
     RecordBuffer r = EInvoiceData::record(kEtarifa);
-    for (int rc = ctx_.isam.isam_first(no + 1, r.data(), r.size()); rc == kIsamOk && stored.size() < kTariffRows;
-         rc = ctx_.isam.isam_next(no + 1, r.data(), r.size()))
+    for (int rc = ctx_.isam.isam_first(no + 1, r); rc == kIsamOk && stored.size() < kTariffRows;
+         rc = ctx_.isam.isam_next(no + 1, r))
         stored.push_back(r);
     int row = 1;
     for (const RecordBuffer& t : stored) {

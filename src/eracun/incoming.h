@@ -75,6 +75,22 @@ public:
 
 private:
     bool plan_document(const ReadInvoice& read, IncomingPlan* plan, IncomingResult* out, std::string* why);
+    // The steps of the plan. Why the invoice cannot be taken (no supplier
+    // OIB, received already, another currency, no date), else empty.
+    std::string refusal_of(const EInvoice& inv, const std::string& number, const std::string& date);
+    // The supplier: by OIB, else a new card from the invoice.
+    void plan_supplier(const ReadInvoice& read, IncomingPlan* plan);
+    // The lines and their articles (see LinePlanner).
+    struct LinePlanner;
+    // The invoice's tax per rate, exactly, on the planned lines.
+    static void exact_tax(const EInvoice& inv, double sign, IncomingPlan* plan);
+    // The header, its next free number, and the lines numbered under it.
+    bool plan_header(const ReadInvoice& read, const std::string& number, const std::string& date, IncomingPlan* plan,
+                     std::string* why);
+    // The receipt of the e-invoice and the supplier's e-invoice details.
+    static void plan_receipt(const EInvoice& inv, const std::string& number, IncomingPlan* plan);
+    // The invoice's totals against the document's, and the result's message.
+    static void compare_totals(const EInvoice& inv, const IncomingPlan& plan, IncomingResult* out);
     bool write_plan(IncomingPlan& plan, IncomingResult* out, std::string* why);
     static bool refuse(IncomingResult* out, const std::string& why);
     int file_no(int pos) const;

@@ -54,6 +54,18 @@ public:
 
 private:
     int read_eq(int pos, int key, RecordBuffer& rec);
+    // The steps of build(); what is missing goes to `missing`.
+    static void seller_from_firm(const RecordBuffer& firm, EInvoice& inv, std::vector<std::string>& missing);
+    void document_data(const RecordBuffer& header, const RecordBuffer& firm, EInvoice& inv,
+                       std::vector<std::string>& missing);
+    // The partner, by the document's partner name.
+    void buyer_from_card(const RecordBuffer& header, EInvoice& inv, std::vector<std::string>& missing);
+    std::vector<RecordBuffer> document_lines(const RecordBuffer& header);
+    // One trans line as an invoice line, with the article's classification
+    // and the tariff's tax category.
+    EInvoiceLine invoice_line(const RecordBuffer& t, bool in_vat, std::vector<std::string>& missing);
+    void article_class(const RecordBuffer& t, EInvoiceLine& l, std::vector<std::string>& missing);
+    void tax_category(const RecordBuffer& t, bool in_vat, EInvoiceLine& l, std::vector<std::string>& missing);
 
     Isam& isam_;
     const std::vector<FileDef>& defs_;

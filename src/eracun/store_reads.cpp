@@ -23,8 +23,8 @@ int read_by_key(Isam& isam, const std::vector<FileDef>& defs, int pos, int key, 
     const int len = isam.isam_make_key(no, rec.data(), buf, 0, 0);
     if (len <= 0) return kIsamBadArgument;
     RecordBuffer found(&rec.desc());
-    int rc = def.keys[static_cast<std::size_t>(key - 1)].dup ? isam.isam_get_ge(no, buf, found.data(), found.size())
-                                                             : isam.isam_get_eq(no, buf, found.data(), found.size());
+    int rc = def.keys[static_cast<std::size_t>(key - 1)].dup ? isam.isam_get_ge(no, buf, found)
+                                                             : isam.isam_get_eq(no, buf, found);
     if (rc == kIsamOk && def.keys[static_cast<std::size_t>(key - 1)].dup) {
         unsigned char got[kMaxKeyLength] = {};
         if (isam.isam_make_key(no, found.data(), got, 0, 0) != len ||

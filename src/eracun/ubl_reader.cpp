@@ -179,6 +179,14 @@ public:
             inv.payment_id = text_of(cbc(pm, "PaymentID"));
             if (inv.due_date.empty()) inv.due_date = text_of(cbc(pm, "PaymentDueDate"));
         }
+        if (!read_totals(root, out) || !read_parts(root, credit, &inv)) return false;
+        if (inv.lines.empty()) return fail("racun nema stavki");
+        return true;
+    }
+
+    // The document's totals; the payable amount must be there.
+    bool read_totals(const xmlNode* root, ReadInvoice* out) {
+        EInvoice& inv = out->invoice;
         const xmlNode* totals = cac(root, "LegalMonetaryTotal");
         if (totals == nullptr || cbc(totals, "PayableAmount") == nullptr) return fail("racun nema iznosa za platiti");
         if (!money(cbc(totals, "PayableAmount"), "za platiti", &inv.payable) ||
@@ -190,6 +198,12 @@ public:
             !money(cbc(totals, "PrepaidAmount"), "placenog predujma", &inv.prepaid, false) ||
             !money(cbc(totals, "PayableRoundingAmount"), "zaokruzenja", &out->rounding, false))
             return false;
+        return true;
+    }
+
+    // The document's charges and allowances, its tax total with the
+    // subtotals per rate, and its lines.
+    bool read_parts(const xmlNode* root, bool credit, EInvoice* inv) {
         for (const xmlNode* c = root->children; c != nullptr; c = c->next) {
             if (is(c, kNsCac, "AllowanceCharge")) {
                 DocumentCharge ch;
@@ -197,15 +211,15 @@ public:
                 ch.reason = text_of(cbc(c, "AllowanceChargeReason"));
                 if (!money(cbc(c, "Amount"), "popusta ili troska", &ch.amount)) return false;
                 if (!tax_category(cac(c, "TaxCategory"), &ch.tax)) return false;
-                inv.charges.push_back(std::move(ch));
+                inv->charges.push_back(std::move(ch));
             } else if (is(c, kNsCac, "TaxTotal")) {
                 // The document currency's total (a second one in another
                 // currency has no subtotals to speak of).
-                if (!inv.subtotals.empty()) continue;
+                if (!inv->subtotals.empty()) continue;
                 Cents tax = 0;
                 if (!money(cbc(c, "TaxAmount"), "poreza", &tax)) return false;
-                if (attr_of(cbc(c, "TaxAmount"), "currencyID") != inv.currency && !inv.currency.empty()) continue;
-                inv.tax_total = tax;
+                if (attr_of(cbc(c, "TaxAmount"), "currencyID") != inv->currency && !inv->currency.empty()) continue;
+                inv->tax_total = tax;
                 for (const xmlNode* s = c->children; s != nullptr; s = s->next) {
                     if (!is(s, kNsCac, "TaxSubtotal")) continue;
                     TaxSubtotal st;
@@ -213,16 +227,15 @@ public:
                         !money(cbc(s, "TaxAmount"), "poreza", &st.amount) ||
                         !tax_category(cac(s, "TaxCategory"), &st.tax))
                         return false;
-                    inv.subtotals.push_back(std::move(st));
+                    inv->subtotals.push_back(std::move(st));
                 }
             } else if (is(c, kNsCac, credit ? "CreditNoteLine" : "InvoiceLine")) {
-                if (inv.lines.size() >= kMaxLines) return fail("racun ima previse stavki");
+                if (inv->lines.size() >= kMaxLines) return fail("racun ima previse stavki");
                 EInvoiceLine l;
                 if (!line(c, credit, &l)) return false;
-                inv.lines.push_back(std::move(l));
+                inv->lines.push_back(std::move(l));
             }
         }
-        if (inv.lines.empty()) return fail("racun nema stavki");
         return true;
     }
 

@@ -225,34 +225,33 @@ void csv_record(const RecordDesc& desc, const unsigned char* rec, std::string& o
     out.push_back('\n');
 }
 
-int export_data(const std::string& data_dir, const std::string& out_dir, std::ostream& log) {
-    const std::vector<FileDef> defs = make_file_defs();
-    std::size_t count = 0;
-    const RecordDesc* const* records = all_records(&count);
+namespace {
 
-    // Saves the program's log still holds go into the files first, under
-    // the program's own locks (a running program holds them: in use); a log
-    // that cannot be played back leaves the export to the program's start.
-    const std::string where = data_dir.empty() ? "." : data_dir;
-    {
-        Isam store(where);
-        const int rc = store.isam_recover(nullptr);
-        if (rc == kIsamInUse) {
-            log << "knjiga export: the data files in " << where << " are in use by knjiga; leave the program first.\n";
-            return 1;
-        }
-        if (rc != kIsamOk) {
-            log << "knjiga export: cannot play back " << join(data_dir, Isam::isam_log_name()) << " (code " << rc
-                << (rc == kIsamNotPlainFile ? ": not a plain file" : "")
-                << "); start knjiga there once, then export again. Nothing written.\n";
-            return 1;
-        }
+// Saves the program's log still holds go into the files first, under the
+// program's own locks (a running program holds them: in use); a log that
+// cannot be played back leaves the export to the program's start.
+bool play_back_log(const std::string& data_dir, const std::string& where, std::ostream& log) {
+    Isam store(where);
+    const int rc = store.isam_recover(nullptr);
+    if (rc == kIsamInUse) {
+        log << "knjiga export: the data files in " << where << " are in use by knjiga; leave the program first.\n";
+        return false;
     }
+    if (rc != kIsamOk) {
+        log << "knjiga export: cannot play back " << join(data_dir, Isam::isam_log_name()) << " (code " << rc
+            << (rc == kIsamNotPlainFile ? ": not a plain file" : "")
+            << "); start knjiga there once, then export again. Nothing written.\n";
+        return false;
+    }
+    return true;
+}
 
-    // Every data file is locked before any is read: the program holds its
-    // files for exclusive use, so a file it has open refuses the lock, and
-    // the program cannot start while the export reads.
-    std::vector<LockedFile> files(defs.size());
+// Every data file is locked before any is read: the program holds its
+// files for exclusive use, so a file it has open refuses the lock, and the
+// program cannot start while the export reads. A missing file keeps fd -1;
+// none found at all is an error.
+bool lock_data_files(const std::vector<FileDef>& defs, const std::string& data_dir, std::vector<LockedFile>& files,
+                     std::ostream& log) {
     int found = 0;
     for (std::size_t i = 0; i < defs.size(); ++i) {
         const std::string path = join(data_dir, defs[i].name + ".dat");
@@ -260,7 +259,7 @@ int export_data(const std::string& data_dir, const std::string& out_dir, std::os
         if (files[i].fd < 0) {
             if (errno == ENOENT) continue;
             log << "knjiga export: cannot open " << path << ": " << std::strerror(errno) << "\n";
-            return 1;
+            return false;
         }
         if (::flock(files[i].fd, LOCK_SH | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK)
@@ -268,14 +267,64 @@ int export_data(const std::string& data_dir, const std::string& out_dir, std::os
                     << " are in use by knjiga; leave the program first.\n";
             else
                 log << "knjiga export: cannot lock " << path << ": " << std::strerror(errno) << "\n";
-            return 1;
+            return false;
         }
         ++found;
     }
     if (found == 0) {
         log << "knjiga export: no data files in " << (data_dir.empty() ? "." : data_dir) << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Writes one locked data file as its CSV file: 0, or 1 when the file is
+// not one of this program's or its CSV file could not be written.
+int export_file(const FileDef& def, const RecordDesc& desc, int fd, const std::string& out_dir, std::ostream& log) {
+    const std::string& name = def.name;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 64) {
+        log << name << ".dat: not a data file, nothing written\n";
         return 1;
     }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) {
+        log << name << ".dat: cannot read: " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    const auto* data = static_cast<const unsigned char*>(map);
+    if (get16(data) != kFormatVersion || get16(data + 4) != desc.length || desc.length != def.reclen) {
+        log << name << ".dat: not a data file of this program, nothing written\n";
+        ::munmap(map, size);
+        return 1;
+    }
+    if (data[16] != kFlagClosed)
+        log << name << ".dat: not closed properly; its records are written as the data file holds them\n";
+    int status = 0;
+    long n = 0;
+    std::string error;
+    if (write_csv(desc, data, size, join(out_dir, name + ".csv"), &n, &error))
+        log << join(out_dir, name + ".csv") << ": " << n << (n == 1 ? " record\n" : " records\n");
+    else {
+        log << "knjiga export: " << error << "\n";
+        status = 1;
+    }
+    ::munmap(map, size);
+    return status;
+}
+
+}  // namespace
+
+int export_data(const std::string& data_dir, const std::string& out_dir, std::ostream& log) {
+    const std::vector<FileDef> defs = make_file_defs();
+    std::size_t count = 0;
+    const RecordDesc* const* records = all_records(&count);
+
+    const std::string where = data_dir.empty() ? "." : data_dir;
+    if (!play_back_log(data_dir, where, log)) return 1;
+    std::vector<LockedFile> files(defs.size());
+    if (!lock_data_files(defs, data_dir, files, log)) return 1;
     // Under those locks no save can start: a log with saves found now (a
     // program that saved and ended without its checkpoint in between) means
     // the files alone lag behind; they are never exported so.
@@ -293,43 +342,11 @@ int export_data(const std::string& data_dir, const std::string& out_dir, std::os
 
     int status = 0;
     for (std::size_t i = 0; i < defs.size(); ++i) {
-        const std::string name = defs[i].name;
         if (files[i].fd < 0) {
-            log << name << ".dat: missing, nothing written\n";
+            log << defs[i].name << ".dat: missing, nothing written\n";
             continue;
         }
-        const RecordDesc& desc = *records[i < count ? i : 0];
-        struct stat st {};
-        if (::fstat(files[i].fd, &st) != 0 || st.st_size < 64) {
-            log << name << ".dat: not a data file, nothing written\n";
-            status = 1;
-            continue;
-        }
-        const auto size = static_cast<std::size_t>(st.st_size);
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, files[i].fd, 0);
-        if (map == MAP_FAILED) {
-            log << name << ".dat: cannot read: " << std::strerror(errno) << "\n";
-            status = 1;
-            continue;
-        }
-        const auto* data = static_cast<const unsigned char*>(map);
-        if (get16(data) != kFormatVersion || get16(data + 4) != desc.length || desc.length != defs[i].reclen) {
-            log << name << ".dat: not a data file of this program, nothing written\n";
-            ::munmap(map, size);
-            status = 1;
-            continue;
-        }
-        if (data[16] != kFlagClosed)
-            log << name << ".dat: not closed properly; its records are written as the data file holds them\n";
-        long n = 0;
-        std::string error;
-        if (write_csv(desc, data, size, join(out_dir, name + ".csv"), &n, &error))
-            log << join(out_dir, name + ".csv") << ": " << n << (n == 1 ? " record\n" : " records\n");
-        else {
-            log << "knjiga export: " << error << "\n";
-            status = 1;
-        }
-        ::munmap(map, size);
+        if (export_file(defs[i], *records[i < count ? i : 0], files[i].fd, out_dir, log) != 0) status = 1;
     }
     return status;
 }

@@ -139,7 +139,7 @@ void period_sums(Isam& isam, int by_account, const std::vector<RecordBuffer>& ch
         p.clear();
         p.set_text("t_konto", chart[i].text("s_konto"));
         for (int rc = open_set(isam, by_account, p, kAccountBytes); rc == kIsamOk;
-             rc = isam.isam_next_in_set(by_account, p.data())) {
+             rc = isam.isam_next_in_set(by_account, p)) {
             if (!f.in_bounds(text_of(p, pf.date))) continue;
             debit[i] += round_cents(number_of(p, pf.dug));
             credit[i] += round_cents(number_of(p, pf.pot));
@@ -220,7 +220,7 @@ int LedgerReports::kontni_plan() {
     const Filters f = read_filters();
     const int key = key_no(kFsklad, kAccountKey);
     RecordBuffer a(find_record("fsklad"));
-    int rc = key >= 0 ? isam.isam_first(key, a.data(), a.size()) : kIsamBadNumber;
+    int rc = key >= 0 ? isam.isam_first(key, a) : kIsamBadNumber;
     if (rc != kIsamOk) {
         r.report_close();
         return 0;
@@ -230,7 +230,7 @@ int LedgerReports::kontni_plan() {
     const int bar = r.frame_bar();
     r.print_table_heading(80, {"|  Konto  | Tip | Naziv konta                   | Duguje       | Potrazuje    |"});
     r.prn_double_strike(0);
-    for (; rc == kIsamOk; rc = isam.isam_next(key, a.data(), a.size())) {
+    for (; rc == kIsamOk; rc = isam.isam_next(key, a)) {
         r.report_out("%c %-6.6s  %c  %-1.1s  %c %-29.29s %c %12.2lf %c %12.2lf %c\n", bar, a.text("s_konto").c_str(),
                      bar, a.text("s_tip").c_str(), bar, a.text("s_naziv").c_str(), bar, a.number("s_dug"), bar,
                      a.number("s_pot"), bar);
@@ -251,7 +251,7 @@ int LedgerReports::p_stanje_sk() {
     a.set_text("s_konto", f.konto);
     if (key >= 0) {
         for (int rc = open_set(isam, key, a, static_cast<int>(a.text("s_konto").size())); rc == kIsamOk;
-             rc = isam.isam_next_in_set(key, a.data(), a.size()))
+             rc = isam.isam_next_in_set(key, a))
             set.push_back(a);
     }
     if (set.empty()) {

@@ -104,7 +104,7 @@ void Accounts::show_account_postings() {
 
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_konto", main().text("s_konto"));
-    int rc = isam.isam_find_le_prefix(key, p.data(), p.data(), kKontoBytes, p.size());
+    int rc = isam.isam_find_le_prefix(key, p.data(), p, kKontoBytes);
     if (rc != kIsamOk && rc != kIsamEnd) {
         show_code(kMsgPostings, rc);
         return;
@@ -117,7 +117,7 @@ void Accounts::show_account_postings() {
         s.sm_field_put_double("t_dug", row, p.number("t_dug"));
         s.sm_field_put_double("t_pot", row, p.number("t_pot"));
         if (rc != kIsamOk || row == rows) break;
-        rc = isam.isam_prev_in_set(key, p.data());
+        rc = isam.isam_prev_in_set(key, p);
         if (rc != kIsamOk) break;
     }
 }
@@ -135,13 +135,13 @@ void Accounts::show_sub_accounts(char wanted) {
     RecordBuffer a(&main().desc());
     a.set_text("s_konto", number);
     // The set's first record is the synthetic account itself.
-    int rc = isam.isam_find_ge_prefix(key, a.data(), a.data(), static_cast<int>(number.size()), a.size());
-    if (rc == kIsamOk) rc = isam.isam_next_in_set(key, a.data());
+    int rc = isam.isam_find_ge_prefix(key, a.data(), a, static_cast<int>(number.size()));
+    if (rc == kIsamOk) rc = isam.isam_next_in_set(key, a);
     if (rc != kIsamOk) s.sm_message(kMsgNoSubAccounts);
 
     double debit = 0, credit = 0;
     int row = 0;
-    for (; rc == kIsamOk; rc = isam.isam_next_in_set(key, a.data())) {
+    for (; rc == kIsamOk; rc = isam.isam_next_in_set(key, a)) {
         const std::string tip = a.text("s_tip");
         if (tip.size() != 1 || tip[0] != wanted) continue;
         // Every sub-account counts in the totals; the rows list the first.
@@ -197,11 +197,11 @@ int Accounts::post(std::string_view konto, double debit, double credit) {
     if (konto.empty()) return kIsamEnd;
     read_.clear();
     read_.set_text("s_konto", konto);
-    int rc = isam.isam_find_eq(key, read_.data(), read_.data(), read_.size());
+    int rc = isam.isam_find_eq(key, read_.data(), read_);
     if (rc != kIsamOk) return rc;
     read_.set_number("s_dug", round2(read_.number("s_dug") + debit));
     read_.set_number("s_pot", round2(read_.number("s_pot") + credit));
-    return isam.isam_rewrite(data_file(), read_.data());
+    return isam.isam_rewrite(data_file(), read_);
 }
 
 // --- the runs --------------------------------------------------------------------------
@@ -220,14 +220,14 @@ int Accounts::clean_accounts() {
 
     Transaction tx(isam);
     RecordBuffer& copy = work();
-    int rc = isam.isam_first(key, read_.data());
+    int rc = isam.isam_first(key, read_);
     while (rc == kIsamOk) {
         copy.copy_from(read_);
         copy.set_number("s_dug", 0.0);
         copy.set_number("s_pot", 0.0);
-        rc = isam.isam_rewrite(data_file(), copy.data());
+        rc = isam.isam_rewrite(data_file(), copy);
         if (rc != kIsamOk) break;
-        rc = isam.isam_next(key, read_.data());
+        rc = isam.isam_next(key, read_);
     }
     if (rc != kIsamEnd) {
         tx.rollback();
@@ -255,8 +255,8 @@ int Accounts::reconcile(const ReconcileHooks& hooks, bool* differed) {
     std::unordered_map<std::uint64_t, Sums> sums;
     RecordBuffer p(find_record("ftrans"));
     const FieldDesc* konto_field = p.desc().find("t_konto");
-    int rc = isam.isam_first(postings_file, p.data());
-    for (; rc == kIsamOk; rc = isam.isam_next(postings_file, p.data())) {
+    int rc = isam.isam_first(postings_file, p);
+    for (; rc == kIsamOk; rc = isam.isam_next(postings_file, p)) {
         Sums& s = sums[account_code(p.data() + konto_field->offset, konto_field->size)];
         s.debit += cents(p.number("t_dug"));
         s.credit += cents(p.number("t_pot"));
@@ -267,7 +267,7 @@ int Accounts::reconcile(const ReconcileHooks& hooks, bool* differed) {
     }
 
     RecordBuffer& copy = work();
-    rc = isam.isam_first(key, read_.data());
+    rc = isam.isam_first(key, read_);
     while (rc == kIsamOk) {
         if (hooks.visit) hooks.visit(read_);
         const std::string tip = read_.text("s_tip");
@@ -282,7 +282,7 @@ int Accounts::reconcile(const ReconcileHooks& hooks, bool* differed) {
                     copy.copy_from(read_);
                     copy.set_number("s_dug", static_cast<double>(s.debit) / 100.0);
                     copy.set_number("s_pot", static_cast<double>(s.credit) / 100.0);
-                    rc = isam.isam_rewrite(data_file(), copy.data());
+                    rc = isam.isam_rewrite(data_file(), copy);
                     if (rc != kIsamOk) break;
                     if (hooks.adjusted) hooks.adjusted(copy);
                 }
@@ -290,7 +290,7 @@ int Accounts::reconcile(const ReconcileHooks& hooks, bool* differed) {
         } else if (t != 'S' && t != 'Z' && hooks.bad_type) {
             hooks.bad_type(read_);
         }
-        rc = isam.isam_next(key, read_.data());
+        rc = isam.isam_next(key, read_);
     }
     if (rc != kIsamEnd) {
         tx.rollback();

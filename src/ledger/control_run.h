@@ -35,6 +35,7 @@ public:
     static bool damaged(const unsigned char* eight_bytes);
 
 private:
+    struct Walk;  // the walk over the postings, with what it has read so far
     void say(const std::string& cp437);
     AppContext& ctx_;
 };

@@ -55,7 +55,7 @@ BarChart LedgerCharts::revenue_expense(const std::string& revenue, const std::st
     Isam& isam = ctx_.isam;
     RecordBuffer p(find_record("ftrans"));
     const PostingFields pf(p);
-    for (int rc = isam.isam_first(key, p.data(), p.size()); rc == kIsamOk; rc = isam.isam_next(key, p.data(), p.size())) {
+    for (int rc = isam.isam_first(key, p); rc == kIsamOk; rc = isam.isam_next(key, p)) {
         const std::string_view date = text_of(p, pf.date);
         if (date.size() < 6 || date.substr(4, 2) != yy) continue;
         const int month = (date[2] - '0') * 10 + (date[3] - '0');

@@ -50,19 +50,19 @@ PostingFields::PostingFields(const RecordBuffer& p)
 
 int open_set(Isam& isam, int key, RecordBuffer& record, int prefix) {
     if (key < 0) return kIsamBadNumber;
-    return isam.isam_find_ge_prefix(key, record.data(), record.data(), prefix, record.size());
+    return isam.isam_find_ge_prefix(key, record.data(), record, prefix);
 }
 
 int read_equal(Isam& isam, int key, RecordBuffer& record) {
     if (key < 0) return kIsamBadNumber;
-    return isam.isam_find_eq(key, record.data(), record.data(), record.size());
+    return isam.isam_find_eq(key, record.data(), record);
 }
 
 std::vector<RecordBuffer> all_accounts(Isam& isam, int key) {
     std::vector<RecordBuffer> out;
     if (key < 0) return out;
     RecordBuffer a(find_record("fsklad"));
-    for (int rc = isam.isam_first(key, a.data(), a.size()); rc == kIsamOk; rc = isam.isam_next(key, a.data(), a.size()))
+    for (int rc = isam.isam_first(key, a); rc == kIsamOk; rc = isam.isam_next(key, a))
         out.push_back(a);
     return out;
 }
@@ -235,12 +235,12 @@ constexpr PartnerLedgerKind kSummaryLedger{
 int first_partner(Isam& isam, int key, RecordBuffer& p, int rc, const std::string& wanted, std::string& code) {
     code = wanted;
     if (code.empty()) {
-        while (rc == kIsamOk && p.text("t_kupdob_cd").empty()) rc = isam.isam_next_in_set(key, p.data(), p.size());
+        while (rc == kIsamOk && p.text("t_kupdob_cd").empty()) rc = isam.isam_next_in_set(key, p);
         if (rc != kIsamOk) return rc;
         code = p.text("t_kupdob_cd");
     }
     while (rc == kIsamOk && p.text("t_kupdob_cd").compare(0, code.size(), code) != 0)
-        rc = isam.isam_next_in_set(key, p.data(), p.size());
+        rc = isam.isam_next_in_set(key, p);
     return rc;
 }
 
@@ -311,7 +311,7 @@ int LedgerReports::partner_ledger(Partners which) {
                 pot += round_cents(c);
                 if (r.report_abort_check(0) == -1) return 0;
             }
-            rc = isam.isam_next_in_set(key, p.data(), p.size());
+            rc = isam.isam_next_in_set(key, p);
             continue;
         }
         // The end of the set, or the postings of another partner.
@@ -341,8 +341,8 @@ int LedgerReports::izvj_dnevnik() {
     p.set_text("t_date", f.from);
     // From the lowest bound on, a posting without a date (its key sorts
     // first) counts as dated on that bound.
-    int rc = f.from == "000000" ? isam.isam_first(key, p.data(), p.size())
-                                : isam.isam_find_ge(key, p.data(), p.data(), p.size());
+    int rc = f.from == "000000" ? isam.isam_first(key, p)
+                                : isam.isam_find_ge(key, p.data(), p);
     if (rc != kIsamOk) return 0;
 
     if (!open_destination()) return 1;
@@ -364,7 +364,7 @@ int LedgerReports::izvj_dnevnik() {
 
     double dug = 0, pot = 0;
     const PostingFields pf(p);
-    for (; rc == kIsamOk; rc = isam.isam_next(key, p.data(), p.size())) {
+    for (; rc == kIsamOk; rc = isam.isam_next(key, p)) {
         const std::string_view date = text_of(p, pf.date);
         if (!date.empty() && date_cmp(date, f.to) > 0) break;
         const double d = number_of(p, pf.dug), c = number_of(p, pf.pot);
@@ -466,7 +466,7 @@ bool LedgerReports::account_card(const Filters& f, const RecordBuffer& a, const 
     CardPrint print(r, pf, date_dots(f.sys_date));
     double dug = 0, pot = 0;
     bool printed = false;
-    for (; prc == kIsamOk; prc = isam.isam_next_in_set(by_account, p.data(), p.size())) {
+    for (; prc == kIsamOk; prc = isam.isam_next_in_set(by_account, p)) {
         if (f.in_bounds(text_of(p, pf.date)) && text_of(p, pf.konto) == number) {
             if (!printed) print.heading(number, a.text("s_naziv"), ctx_.config.c_naziv());
             printed = true;
@@ -492,7 +492,7 @@ int LedgerReports::izvj_kartice() {
     if (by_date < 0 || accounts < 0) return 0;
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_date", f.from);
-    if (isam.isam_find_ge(by_date, p.data(), p.data(), p.size()) != kIsamOk) {
+    if (isam.isam_find_ge(by_date, p.data(), p) != kIsamOk) {
         s.sm_message("Nema niti jednog knjizenja od tog datuma!");
         return 0;
     }
@@ -502,7 +502,7 @@ int LedgerReports::izvj_kartice() {
 
     RecordBuffer a(find_record("fsklad"));
     a.set_text("s_konto", f.konto);
-    const int rc = range ? isam.isam_find_ge(accounts, a.data(), a.data(), a.size()) : read_equal(isam, accounts, a);
+    const int rc = range ? isam.isam_find_ge(accounts, a.data(), a) : read_equal(isam, accounts, a);
     if (rc != kIsamOk) {
         s.sm_message("Konto ne postoji u kontnom planu!");
         r.report_close();
@@ -520,8 +520,8 @@ int LedgerReports::izvj_kartice() {
         if (a.text("s_tip") == "A" && !account_card(f, a, range ? a.text("s_konto") : f.konto, p, prc)) return 0;
         if (!range) break;
         // The next account by number (the set walks left the file elsewhere).
-        if (isam.isam_find_eq(accounts, a.data(), a.data(), a.size()) != kIsamOk ||
-            isam.isam_next(accounts, a.data(), a.size()) != kIsamOk)
+        if (isam.isam_find_eq(accounts, a.data(), a) != kIsamOk ||
+            isam.isam_next(accounts, a) != kIsamOk)
             break;
         prc = open_postings();
     }

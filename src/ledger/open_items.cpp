@@ -158,7 +158,7 @@ bool OpenItems::collect(const std::string& konto, const std::string& partner, st
         }
         postings.clear();
     };
-    for (int rc = open_set(isam, key, p, kAccountBytes); rc == kIsamOk; rc = isam.isam_next_in_set(key, p.data(), p.size())) {
+    for (int rc = open_set(isam, key, p, kAccountBytes); rc == kIsamOk; rc = isam.isam_next_in_set(key, p)) {
         const std::string c(text_of(p, pf.kupdob));
         if (c.empty() || (!partner.empty() && c != partner)) continue;
         if (c != code) {
@@ -262,24 +262,19 @@ void OpenItems::pay(const std::string& code, const OpenItem& item) {
     payment->open_payment_order(o);
 }
 
-int OpenItems::izvj_otvorene_stavke(const std::string* chosen_partner) {
-    Screen& s = ctx_.screen;
-    Report& r = ctx_.report;
-    std::string konto, partner, key_date;
-    AgeBands bands;
-    if (!read_window(konto, partner, key_date, bands)) return 0;
-    if (chosen_partner != nullptr) partner = *chosen_partner;
-    std::vector<PartnerOpenItems> all;
-    if (!collect(konto, partner, key_date, bands, all)) {
-        s.sm_message("Konto ne postoji u kontnom planu!");
-        return 0;
-    }
-    if (!open_report(r, s)) return 1;
+namespace {
+
+// The item rows as written, for the line the screen viewer picks: the
+// row's text, the partner code and the item.
+using ItemRows = std::vector<std::pair<std::string, std::pair<std::string, const OpenItem*>>>;
+
+void print_heading(Report& r, const std::string& firm, const std::string& konto, const std::string& key_date,
+                   const AgeBands& bands) {
     const int bar = r.frame_bar();
     const int ascii = r.frame_ascii();
     r.prn_bold(1);
     r.print_firm_heading();
-    r.report_out("%70s\n\n\n", ctx_.config.c_naziv().c_str());
+    r.report_out("%70s\n\n\n", firm.c_str());
     r.prn_bold(0);
     r.prn_double_width(1);
     r.report_out("%26s", "OTVORENE STAVKE\n\n");
@@ -295,53 +290,83 @@ int OpenItems::izvj_otvorene_stavke(const std::string* chosen_partner) {
     r.report_out("%c\n", bar);
     r.print_frame_line("MID", ascii, 80);
     r.prn_double_strike(0);
+}
 
-    PartnerLookup* partners = ctx_.lookups.partner;
+void band_row(Report& r, const std::string& label, const std::array<double, AgeBands::kCount>& sums) {
+    const int bar = r.frame_bar();
+    r.report_out("%c%-22.22s", bar, label.c_str());
+    for (double v : sums) r.report_out("%c%10.2lf", bar, v);
+    r.report_out("%c\n", bar);
+}
+
+// One item's row: its voucher, due date and days, the amount in its band.
+std::string item_row(int bar, const OpenItem& it) {
+    char cell[64];
+    std::snprintf(cell, sizeof cell, "%c%-7.7s%c%-9.9s%c%4ld", bar, it.nalog.c_str(), bar,
+                  (" " + LedgerReports::date_dots(it.due)).c_str(), bar, std::clamp(it.days, -999L, 9999L));
+    std::string row = cell;
+    for (int b = 0; b < AgeBands::kCount; ++b) {
+        if (b == it.band)
+            std::snprintf(cell, sizeof cell, "%c%10.2f", bar, it.amount);
+        else
+            std::snprintf(cell, sizeof cell, "%c%10s", bar, "");
+        row += cell;
+    }
+    row += static_cast<char>(bar);
+    return row;
+}
+
+// A partner's heading, its items and its total; false when the user
+// stopped the report.
+bool print_partner(Report& r, PartnerLookup* partners, const PartnerOpenItems& po, ItemRows& rows) {
     RecordBuffer card(find_record("kupdob"));
+    const bool named = partners != nullptr && partners->partner_by_code(po.code, &card) == kIsamOk;
+    r.prn_bold(1);
+    r.report_out(" Sifra kup./dob.: %-6.6s  %-40.40s\n", po.code.c_str(), named ? card.text("k_kupdob").c_str() : "");
+    r.prn_bold(0);
+    for (const OpenItem& it : po.items) {
+        const std::string row = item_row(r.frame_bar(), it);
+        r.report_write(row + "\n");
+        rows.push_back({bars_as_frame(row), {po.code, &it}});
+        if (r.report_abort_check(0) == -1) return false;
+    }
+    char label[32];
+    std::snprintf(label, sizeof label, " Ukupno%14.2lf", po.total);
+    band_row(r, label, po.bands);
+    return true;
+}
+
+}  // namespace
+
+int OpenItems::izvj_otvorene_stavke(const std::string* chosen_partner) {
+    Screen& s = ctx_.screen;
+    Report& r = ctx_.report;
+    std::string konto, partner, key_date;
+    AgeBands bands;
+    if (!read_window(konto, partner, key_date, bands)) return 0;
+    if (chosen_partner != nullptr) partner = *chosen_partner;
+    std::vector<PartnerOpenItems> all;
+    if (!collect(konto, partner, key_date, bands, all)) {
+        s.sm_message("Konto ne postoji u kontnom planu!");
+        return 0;
+    }
+    if (!open_report(r, s)) return 1;
+    print_heading(r, ctx_.config.c_naziv(), konto, key_date, bands);
+
     std::array<double, AgeBands::kCount> grand{};
     double grand_total = 0;
-    auto band_row = [&](const std::string& label, const std::array<double, AgeBands::kCount>& sums) {
-        r.report_out("%c%-22.22s", bar, label.c_str());
-        for (double v : sums) r.report_out("%c%10.2lf", bar, v);
-        r.report_out("%c\n", bar);
-    };
-    // The item rows as written, for the line the screen viewer picks.
-    std::vector<std::pair<std::string, std::pair<std::string, const OpenItem*>>> rows;
+    ItemRows rows;
     if (all.empty()) r.report_out("   Nema otvorenih stavaka.\n");
     for (const PartnerOpenItems& po : all) {
-        card.clear();
-        const bool named = partners != nullptr && partners->partner_by_code(po.code, &card) == kIsamOk;
-        r.prn_bold(1);
-        r.report_out(" Sifra kup./dob.: %-6.6s  %-40.40s\n", po.code.c_str(), named ? card.text("k_kupdob").c_str() : "");
-        r.prn_bold(0);
-        for (const OpenItem& it : po.items) {
-            char cell[64];
-            std::snprintf(cell, sizeof cell, "%c%-7.7s%c%-9.9s%c%4ld", bar, it.nalog.c_str(), bar,
-                          (" " + LedgerReports::date_dots(it.due)).c_str(), bar, std::clamp(it.days, -999L, 9999L));
-            std::string row = cell;
-            for (int b = 0; b < AgeBands::kCount; ++b) {
-                if (b == it.band)
-                    std::snprintf(cell, sizeof cell, "%c%10.2f", bar, it.amount);
-                else
-                    std::snprintf(cell, sizeof cell, "%c%10s", bar, "");
-                row += cell;
-            }
-            row += static_cast<char>(bar);
-            r.report_write(row + "\n");
-            rows.push_back({bars_as_frame(row), {po.code, &it}});
-            if (r.report_abort_check(0) == -1) return 0;
-        }
-        char label[32];
-        std::snprintf(label, sizeof label, " Ukupno%14.2lf", po.total);
-        band_row(label, po.bands);
+        if (!print_partner(r, ctx_.lookups.partner, po, rows)) return 0;
         for (std::size_t b = 0; b < grand.size(); ++b) grand[b] = round_cents(grand[b] + po.bands[b]);
         grand_total = round_cents(grand_total + po.total);
     }
-    r.print_frame_line("MID", ascii, 80);
+    r.print_frame_line("MID", r.frame_ascii(), 80);
     char label[32];
     std::snprintf(label, sizeof label, " SVEUKUPNO%11.2lf", grand_total);
     r.prn_bold(1);
-    band_row(label, grand);
+    band_row(r, label, grand);
     r.prn_bold(0);
     r.offer_choice(true);
     r.report_close();

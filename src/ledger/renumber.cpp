@@ -54,15 +54,15 @@ int Renumbering::move_postings(const std::string& type, const std::string& from,
     RecordBuffer p(find_record("ftrans"));
     p.set_text("t_ntip", type);
     p.set_text("t_nalog", from);
-    int rc = isam.isam_find_ge_prefix(key, p.data(), p.data(), kVoucherBytes, p.size());
+    int rc = isam.isam_find_ge_prefix(key, p.data(), p, kVoucherBytes);
     while (rc == kIsamOk) {
         // The set goes on from the key it read last, though the rewrite
         // takes this posting out of it.
         p.set_text("t_nalog", to);
-        rc = isam.isam_rewrite(fd.file_no, p.data());
+        rc = isam.isam_rewrite(fd.file_no, p);
         if (rc != kIsamOk) return rc;
         ++*moved;
-        rc = isam.isam_next_in_set(key, p.data());
+        rc = isam.isam_next_in_set(key, p);
     }
     return rc == kIsamEnd ? kIsamOk : rc;
 }
@@ -71,54 +71,42 @@ int Renumbering::rewrite_number(std::vector<unsigned char>& header, const std::s
     RecordBuffer h(find_record("nalog"));
     std::memcpy(h.data(), header.data(), h.size());
     h.set_text("n_nalog", to);
-    const int rc = ctx_.isam.isam_rewrite(ctx_.file_defs[static_cast<std::size_t>(kNalog)].file_no, h.data());
+    const int rc = ctx_.isam.isam_rewrite(ctx_.file_defs[static_cast<std::size_t>(kNalog)].file_no, h);
     if (rc == kIsamOk) std::memcpy(header.data(), h.data(), h.size());
     return rc;
 }
 
-RenumberResult Renumbering::run() {
+namespace {
+
+// Records where the run stopped; false, for the pass to return.
+bool stopped(RenumberResult& r, RenumberResult::Stop stop, int code, const std::string& number) {
+    r.stop = stop;
+    r.code = code;
+    r.failed_number = number;
+    return false;
+}
+
+}  // namespace
+
+RenumberResult::Stop Renumbering::size_check() {
+    using Stop = RenumberResult::Stop;
+    const FileDef& fd = ctx_.file_defs[static_cast<std::size_t>(kNalog)];
+    if (fd.file_no < 0) return Stop::NoVouchers;
+    const long count = ctx_.isam.isam_record_count(fd.file_no);
+    if (count <= 0) return Stop::NoVouchers;
+    if (count > kMaxVouchers) return Stop::TooMany;
+    return Stop::None;
+}
+
+bool Renumbering::first_pass(RenumberResult& r, std::vector<Moved>& moved) {
     using Stop = RenumberResult::Stop;
     Isam& isam = ctx_.isam;
-    RenumberResult r;
-    const FileDef& fd = ctx_.file_defs[static_cast<std::size_t>(kNalog)];
-    if (fd.file_no < 0) {
-        r.stop = Stop::NoVouchers;
-        return r;
-    }
-    const long count = isam.isam_record_count(fd.file_no);
-    if (count <= 0) {
-        r.stop = Stop::NoVouchers;
-        return r;
-    }
-    if (count > kMaxVouchers) {
-        r.stop = Stop::TooMany;
-        return r;
-    }
-
-    Transaction tx(isam);
+    const int by_date = ctx_.file_defs[static_cast<std::size_t>(kNalog)].file_no + kDateKey;
     RecordBuffer v(find_record("nalog"));
     std::vector<unsigned char> header(v.size());
-    struct Moved {
-        std::string type, temporary;
-    };
-    std::vector<Moved> moved;
-    auto fail = [&](Stop stop, int code, const std::string& number) {
-        tx.rollback();
-        r.stop = stop;
-        r.code = code;
-        r.failed_number = number;
-        r.renumbered = 0;
-        r.postings_moved = 0;
-        return r;
-    };
-
-    // First pass: the new numbers with a leading 9, in date order.
     long counter = 0;
-    int rc = isam.isam_first(fd.file_no + kDateKey, v.data());
-    if (rc == kIsamEnd) {
-        r.stop = Stop::NoVouchers;
-        return r;
-    }
+    int rc = isam.isam_first(by_date, v);
+    if (rc == kIsamEnd) return stopped(r, Stop::NoVouchers, 0, {});
     while (rc == kIsamOk) {
         ++counter;
         const std::string type = v.text("n_tip");
@@ -131,36 +119,63 @@ RenumberResult Renumbering::run() {
                 temporary[0] = kTemporary;
                 std::memcpy(header.data(), v.data(), v.size());
                 rc = rewrite_number(header, temporary);
-                if (rc != kIsamOk) return fail(Stop::HeaderFirst, rc, number);
+                if (rc != kIsamOk) return stopped(r, Stop::HeaderFirst, rc, number);
                 rc = move_postings(type, number, temporary, &r.postings_moved);
-                if (rc != kIsamOk) return fail(Stop::PostingFirst, rc, number);
+                if (rc != kIsamOk) return stopped(r, Stop::PostingFirst, rc, number);
                 moved.push_back({type, temporary});
             }
         }
-        rc = isam.isam_next(fd.file_no + kDateKey, v.data());
+        rc = isam.isam_next(by_date, v);
     }
-    if (rc != kIsamEnd) return fail(Stop::HeaderFirst, rc, v.text("n_nalog"));
+    if (rc != kIsamEnd) return stopped(r, Stop::HeaderFirst, rc, v.text("n_nalog"));
+    return true;
+}
 
-    // Second pass: the 9 of the numbers this run gave back to 0.
+bool Renumbering::second_pass(RenumberResult& r, const std::vector<Moved>& moved) {
+    using Stop = RenumberResult::Stop;
+    Isam& isam = ctx_.isam;
+    const int by_number = ctx_.file_defs[static_cast<std::size_t>(kNalog)].file_no + kNumberKey;
+    RecordBuffer v(find_record("nalog"));
+    std::vector<unsigned char> header(v.size());
     for (const Moved& m : moved) {
         RecordBuffer target(find_record("nalog"));
         target.set_text("n_tip", m.type);
         target.set_text("n_nalog", m.temporary);
-        rc = isam.isam_find_eq(fd.file_no + kNumberKey, target.data(), v.data(), v.size());
+        int rc = isam.isam_find_eq(by_number, target.data(), v);
         std::string final_number = m.temporary;
         final_number[0] = '0';
         if (rc == kIsamOk) {
             std::memcpy(header.data(), v.data(), v.size());
             rc = rewrite_number(header, final_number);
         }
-        if (rc != kIsamOk) return fail(Stop::HeaderSecond, rc, m.temporary);
+        if (rc != kIsamOk) return stopped(r, Stop::HeaderSecond, rc, m.temporary);
         long again = 0;
         rc = move_postings(m.type, m.temporary, final_number, &again);
-        if (rc != kIsamOk) return fail(Stop::PostingSecond, rc, m.temporary);
+        if (rc != kIsamOk) return stopped(r, Stop::PostingSecond, rc, m.temporary);
     }
-    rc = tx.commit();
-    if (rc != kIsamOk) return fail(Stop::Commit, rc, {});
-    r.renumbered = static_cast<long>(moved.size());
+    return true;
+}
+
+RenumberResult Renumbering::run() {
+    using Stop = RenumberResult::Stop;
+    RenumberResult r;
+    r.stop = size_check();
+    if (r.stop != Stop::None) return r;
+
+    Transaction tx(ctx_.isam);
+    std::vector<Moved> moved;
+    if (first_pass(r, moved) && second_pass(r, moved)) {
+        const int rc = tx.commit();
+        if (rc == kIsamOk) {
+            r.renumbered = static_cast<long>(moved.size());
+            return r;
+        }
+        stopped(r, Stop::Commit, rc, {});
+    }
+    // Nothing of a stopped run stays.
+    tx.rollback();
+    r.renumbered = 0;
+    r.postings_moved = 0;
     return r;
 }
 

@@ -79,6 +79,18 @@ public:
     static long number_value(const std::string& number);
 
 private:
+    // A voucher the first pass gave a temporary number.
+    struct Moved {
+        std::string type, temporary;
+    };
+    // NoVouchers or TooMany when the run cannot start, else None.
+    RenumberResult::Stop size_check();
+    // First pass: the new numbers with a leading 9, in date order; the
+    // vouchers that keep their number go to r.kept. False, with the stop
+    // in r, when it fails.
+    bool first_pass(RenumberResult& r, std::vector<Moved>& moved);
+    // Second pass: the 9 of the numbers this run gave back to 0.
+    bool second_pass(RenumberResult& r, const std::vector<Moved>& moved);
     // Moves the postings of (type, from) to the number `to`: every posting
     // rewritten with t_nalog = to. Counts them into *moved. The ISAM code
     // of the first failure, else 0.

@@ -84,6 +84,89 @@ std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.s
 
 StatementImport::StatementImport(AppContext& ctx, Vouchers& vouchers) : ctx_(ctx), vouchers_(vouchers) {}
 
+namespace {
+
+// The entries not read before: none recorded in bankizv, and an entry the
+// statement repeats counts once. The others are counted.
+void take_new_entries(AppContext& ctx, const BankStatement& st, StatementVoucher& v) {
+    const FileDef& seen_def = ctx.file_defs[kBankizv];
+    RecordBuffer probe(find_record("bankizv"));
+    unsigned char key[kMaxKeyLength];
+    for (const StatementEntry& e : st.entries) {
+        bool seen = false;
+        if (seen_def.file_no >= 0) {
+            probe.clear();
+            probe.set_text("b_ref", e.servicer_ref);
+            RecordBuffer found(find_record("bankizv"));
+            seen = ctx.isam.isam_make_key(seen_def.file_no + 1, probe.data(), key) > 0 &&
+                   ctx.isam.isam_get_eq(seen_def.file_no + 1, key, found) == kIsamOk;
+        }
+        for (const StatementEntry& taken : v.entries) seen = seen || taken.servicer_ref == e.servicer_ref;
+        if (seen)
+            ++v.already_read;
+        else
+            v.entries.push_back(e);
+    }
+}
+
+// The books, read once: partners by IBAN and by the OIB of their e-invoice
+// data, each partner's last account, unpaid documents by their HR01
+// reference.
+struct Books {
+    std::map<std::string, std::string> partner_of_iban, partner_of_oib, last_konto, due_of_reference;
+};
+
+Books read_books(AppContext& ctx) {
+    Books b;
+    each_record(ctx, kFkupdob, "kupdob", [&](const RecordBuffer& r) {
+        const std::string iban = as_iban(r.text("k_racun"));
+        if (!iban.empty()) b.partner_of_iban.emplace(iban, r.text("k_kupdob_cd"));
+    });
+    each_record(ctx, kEpartner, "epartner", [&](const RecordBuffer& r) {
+        const std::string oib = trimmed(r.text("ep_oib"));
+        if (oib_valid(oib)) b.partner_of_oib.emplace(oib, r.text("ep_kupdob_cd"));
+    });
+    each_record(ctx, kFtrans, "ftrans", [&](const RecordBuffer& r) {
+        const std::string code = trimmed(r.text("t_kupdob_cd"));
+        if (!code.empty() && !blank(r.text("t_konto"))) b.last_konto[code] = r.text("t_konto");
+    });
+    each_record(ctx, kFaktur, "faktur", [&](const RecordBuffer& r) {
+        if (!blank(r.text("f_date3"))) return;  // paid
+        if (auto ref = hr01_reference(r.text("f_br"))) b.due_of_reference.emplace("HR01" + *ref, r.text("f_date2"));
+    });
+    return b;
+}
+
+// An entry's voucher row: its partner by IBAN, else by an OIB in its
+// texts; the partner's last account; the due date of the document its
+// reference names; the counterparty as the description.
+VoucherRow row_of(const StatementEntry& e, const Books& books) {
+    VoucherRow row;
+    auto p = books.partner_of_iban.find(e.counterparty_iban);
+    if (!e.counterparty_iban.empty() && p != books.partner_of_iban.end()) row.partner = p->second;
+    if (row.partner.empty())
+        for (const std::string& oib : oibs_in(e.unstructured + " " + e.reference)) {
+            auto o = books.partner_of_oib.find(oib);
+            if (o == books.partner_of_oib.end()) continue;
+            row.partner = o->second;
+            break;
+        }
+    if (!row.partner.empty()) {
+        auto k = books.last_konto.find(trimmed(row.partner));
+        if (k != books.last_konto.end()) row.konto = k->second;
+    }
+    auto d = books.due_of_reference.find(e.reference);
+    if (d != books.due_of_reference.end()) row.due = d->second;
+    std::string opis = !e.counterparty_name.empty() ? e.counterparty_name : e.unstructured;
+    if (e.reversal) opis = "Storno " + opis;
+    row.opis = cut(opis, kOpisChars);
+    const double amount = static_cast<double>(e.cents) / 100.0;
+    (e.credit ? row.credit : row.debit) = amount;
+    return row;
+}
+
+}  // namespace
+
 StatementVoucher StatementImport::prepare(const StatementRead& read, const std::string& firm_iban,
                                           const std::string& bank_konto) {
     StatementVoucher v;
@@ -97,26 +180,7 @@ StatementVoucher StatementImport::prepare(const StatementRead& read, const std::
         v.error = format_bounded(120, kMsgOtherAccount, iban_grouped(st.account_iban).c_str(), iban_grouped(firm).c_str());
         return v;
     }
-    // Entries read before.
-    const FileDef& seen_def = ctx_.file_defs[kBankizv];
-    RecordBuffer probe(find_record("bankizv"));
-    unsigned char key[kMaxKeyLength];
-    for (const StatementEntry& e : st.entries) {
-        bool seen = false;
-        if (seen_def.file_no >= 0) {
-            probe.clear();
-            probe.set_text("b_ref", e.servicer_ref);
-            RecordBuffer found(find_record("bankizv"));
-            seen = ctx_.isam.isam_make_key(seen_def.file_no + 1, probe.data(), key) > 0 &&
-                   ctx_.isam.isam_get_eq(seen_def.file_no + 1, key, found.data(), found.size()) == kIsamOk;
-        }
-        // An entry the statement repeats counts once.
-        for (const StatementEntry& taken : v.entries) seen = seen || taken.servicer_ref == e.servicer_ref;
-        if (seen)
-            ++v.already_read;
-        else
-            v.entries.push_back(e);
-    }
+    take_new_entries(ctx_, st, v);
     if (v.entries.empty()) {
         v.error = kMsgAllRead;
         return v;
@@ -126,57 +190,14 @@ StatementVoucher StatementImport::prepare(const StatementRead& read, const std::
         return v;
     }
 
-    // The books, read once: partners by IBAN, each partner's last account,
-    // unpaid documents by their HR01 reference.
-    std::map<std::string, std::string> partner_of_iban;
-    each_record(ctx_, kFkupdob, "kupdob", [&](const RecordBuffer& r) {
-        const std::string iban = as_iban(r.text("k_racun"));
-        if (!iban.empty()) partner_of_iban.emplace(iban, r.text("k_kupdob_cd"));
-    });
-    // Partners by the OIB of their e-invoice data.
-    std::map<std::string, std::string> partner_of_oib;
-    each_record(ctx_, kEpartner, "epartner", [&](const RecordBuffer& r) {
-        const std::string oib = trimmed(r.text("ep_oib"));
-        if (oib_valid(oib)) partner_of_oib.emplace(oib, r.text("ep_kupdob_cd"));
-    });
-    std::map<std::string, std::string> last_konto;
-    each_record(ctx_, kFtrans, "ftrans", [&](const RecordBuffer& r) {
-        const std::string code = trimmed(r.text("t_kupdob_cd"));
-        if (!code.empty() && !blank(r.text("t_konto"))) last_konto[code] = r.text("t_konto");
-    });
-    std::map<std::string, std::string> due_of_reference;
-    each_record(ctx_, kFaktur, "faktur", [&](const RecordBuffer& r) {
-        if (!blank(r.text("f_date3"))) return;  // paid
-        if (auto ref = hr01_reference(r.text("f_br"))) due_of_reference.emplace("HR01" + *ref, r.text("f_date2"));
-    });
-
+    const Books books = read_books(ctx_);
     long long in = 0, out = 0;
     for (const StatementEntry& e : v.entries) {
-        VoucherRow row;
-        auto p = partner_of_iban.find(e.counterparty_iban);
-        if (!e.counterparty_iban.empty() && p != partner_of_iban.end()) row.partner = p->second;
-        if (row.partner.empty())
-            for (const std::string& oib : oibs_in(e.unstructured + " " + e.reference)) {
-                auto o = partner_of_oib.find(oib);
-                if (o == partner_of_oib.end()) continue;
-                row.partner = o->second;
-                break;
-            }
-        if (!row.partner.empty()) {
-            auto k = last_konto.find(trimmed(row.partner));
-            if (k != last_konto.end()) row.konto = k->second;
-        }
-        auto d = due_of_reference.find(e.reference);
-        if (d != due_of_reference.end()) row.due = d->second;
-        std::string opis = !e.counterparty_name.empty() ? e.counterparty_name : e.unstructured;
-        if (e.reversal) opis = "Storno " + opis;
-        row.opis = cut(opis, kOpisChars);
-        const double amount = static_cast<double>(e.cents) / 100.0;
-        (e.credit ? row.credit : row.debit) = amount;
+        v.rows.push_back(row_of(e, books));
         (e.credit ? in : out) += e.cents;
         if (!e.booking_date.empty()) v.date = e.booking_date;
-        v.rows.push_back(std::move(row));
     }
+    // The bank account's rows: what came in and what went out.
     const std::string stem = cut("Izvod " + st.id, 40);
     if (in != 0) v.rows.push_back({bank_konto, cut(stem + " uplate", kOpisChars), "", "", static_cast<double>(in) / 100.0, 0});
     if (out != 0) v.rows.push_back({bank_konto, cut(stem + " isplate", kOpisChars), "", "", 0, static_cast<double>(out) / 100.0});
@@ -194,7 +215,7 @@ int StatementImport::record_entries(const std::vector<StatementEntry>& entries, 
         r.set_text("b_ntip", header.text("n_tip"));
         r.set_text("b_nalog", header.text("n_nalog"));
         r.set_text("b_date", e.booking_date);
-        if (const int rc = ctx_.isam.isam_add(def.file_no, r.data(), r.size()); rc != kIsamOk) return rc;
+        if (const int rc = ctx_.isam.isam_add(def.file_no, r); rc != kIsamOk) return rc;
     }
     return kIsamOk;
 }
@@ -208,7 +229,7 @@ int StatementImport::take_izvod() {
     if (blank(shown)) {
         RecordBuffer firm(find_record("efirma"));
         const FileDef& fd = ctx_.file_defs[kEfirma];
-        if (fd.file_no >= 0 && ctx_.isam.isam_first(fd.file_no, firm.data(), firm.size()) == kIsamOk &&
+        if (fd.file_no >= 0 && ctx_.isam.isam_first(fd.file_no, firm) == kIsamOk &&
             iban_valid(firm.text("ef_iban")))
             s.sm_field_put("iz_iban", iban_grouped(firm.text("ef_iban")));
     }

@@ -237,7 +237,7 @@ int Vouchers::apply_line(const RecordBuffer& line, int sign) {
 
 void Vouchers::position_after_delete() {
     RecordBuffer last(&main().desc());
-    if (ctx_.isam.isam_last(data_file(), last.data()) == kIsamOk)
+    if (ctx_.isam.isam_last(data_file(), last) == kIsamOk)
         main().copy_from(last);
     else
         main().clear();
@@ -273,7 +273,7 @@ int Vouchers::close_nalog() {
     if (rc == kIsamOk) {
         std::vector<RecordBuffer> stored;
         rc = read_equal(kNumberKey, before);
-        if (rc == kIsamOk) rc = isam.isam_rewrite(data_file(), closed.data());
+        if (rc == kIsamOk) rc = isam.isam_rewrite(data_file(), closed);
         duplicate = rc == kIsamDuplicate;
         if (rc == kIsamOk) rc = set.read(before, &stored);
         if (rc == kIsamOk) rc = set.take_back(before, effect);

@@ -124,7 +124,7 @@ void PaymentOrders::from_invoice() {
     const FileDef& edef = ctx_.file_defs[kEdokum];
     unsigned char key[kMaxKeyLength];
     const bool stored = edef.file_no >= 0 && ctx_.isam.isam_make_key(edef.file_no + 1, probe.data(), key) > 0 &&
-                        ctx_.isam.isam_get_eq(edef.file_no + 1, key, edata.data(), edata.size()) == kIsamOk &&
+                        ctx_.isam.isam_get_eq(edef.file_no + 1, key, edata) == kIsamOk &&
                         !blank(edata.text("ed_poziv"));
     if (stored) {
         s.sm_field_put("v_model", trimmed(edata.text("ed_model")));

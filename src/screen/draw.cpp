@@ -75,122 +75,147 @@ void box(Screen::Impl& m, int top, int left, int lines, int cols, Attr a) {
 
 Attr Screen::Impl::video(Attr code) const { return video_table(colour).code(code); }
 
-void Screen::Impl::compose() {
-    const VideoTable& vt = video_table(colour);
-    const Attr normal = vt.role(VideoRole::Normal);
-    frame.fill(Cell{' ', normal});
-    std::size_t base = 0;
-    for (std::size_t i = 0; i < stack.size(); ++i)
-        if (!stack[i]->window) base = i;
-    int cur_row = 0, cur_col = 0;
-    bool cur_visible = false;
-    for (std::size_t i = base; i < stack.size(); ++i) {
-        FormRt& f = *stack[i];
-        const bool is_top = i + 1 == stack.size();
-        const int oy = f.line, ox = f.col;
-        if (f.window) {
-            for (int r = 0; r < f.def->lines; ++r) put_text(oy + r, ox, std::string(static_cast<std::size_t>(f.def->cols), ' '), normal);
-            box(*this, oy - 1, ox - 1, f.def->lines, f.def->cols, vt.role(VideoRole::Frame));
-        }
-        for (const DisplayText& t : f.def->texts) put_signs(oy + t.line, ox + t.col, t.text, video(t.attr));
-        for (std::size_t n = 0; n < f.slots.size(); ++n) {
-            const Slot& s = f.slots[n];
-            const FieldRt& fr = f.fields[static_cast<std::size_t>(s.field)];
-            const FieldDef& d = *fr.def;
-            if (d.hidden) continue;
-            const int occ = fr.top + s.elem + 1;
-            if (occ > static_cast<int>(fr.val.size())) continue;
-            const std::string& v = fr.val[static_cast<std::size_t>(occ - 1)];
-            const bool current = is_top && f.cur == static_cast<int>(n + 1);
-            int offset = 0;
-            if (current && d.justify == Justify::Left && d.currency.empty()) {
-                // Keep the cursor inside a shifting field.
-                if (f.pos < f.offset) f.offset = f.pos;
-                if (f.pos - f.offset >= d.width) f.offset = f.pos - d.width + 1;
-                // A full field keeps its first characters in view: the cursor
-                // then rests on the last position instead of past it.
-                f.offset = std::min(f.offset, std::max(0, std::max(d.width, d.max_length) - d.width));
-                offset = f.offset;
-            }
-            std::string cells = field_cells(d, v, offset);
-            Attr a;
-            if (d.menu_item) {
-                a = vt.role(current ? VideoRole::CurrentMenuItem : VideoRole::MenuItem);
-            } else {
-                a = vt.role(VideoRole::Field);
-            }
-            put_text(oy + s.line, ox + s.col, cells, a);
-            if (current) {
-                cur_row = oy + s.line;
-                int len = static_cast<int>(v.size());
-                int p = f.pos - offset;
-                if (d.justify == Justify::Right || (!d.currency.empty() && cells.size() && cells.back() != ' '))
-                    p = d.width - std::max(0, len - f.pos);
-                cur_col = ox + s.col + std::clamp(p, 0, std::max(0, d.width - 1));
-                cur_visible = !d.menu_item;
-            }
-        }
-    }
+namespace {
 
-    // The status line.
+// Where the terminal's cursor goes once the frame is composed.
+struct CursorAt {
+    int row = 0, col = 0;
+    bool visible = false;
+};
+
+// One field occurrence of a form's slot; the current one of the top form
+// keeps its shifting offset and places the cursor.
+void draw_slot(Screen::Impl& m, const VideoTable& vt, FormRt& f, std::size_t n, bool is_top, CursorAt& cur) {
+    const int oy = f.line, ox = f.col;
+    const Slot& s = f.slots[n];
+    const FieldRt& fr = f.fields[static_cast<std::size_t>(s.field)];
+    const FieldDef& d = *fr.def;
+    if (d.hidden) return;
+    const int occ = fr.top + s.elem + 1;
+    if (occ > static_cast<int>(fr.val.size())) return;
+    const std::string& v = fr.val[static_cast<std::size_t>(occ - 1)];
+    const bool current = is_top && f.cur == static_cast<int>(n + 1);
+    int offset = 0;
+    if (current && d.justify == Justify::Left && d.currency.empty()) {
+        // Keep the cursor inside a shifting field.
+        if (f.pos < f.offset) f.offset = f.pos;
+        if (f.pos - f.offset >= d.width) f.offset = f.pos - d.width + 1;
+        // A full field keeps its first characters in view: the cursor
+        // then rests on the last position instead of past it.
+        f.offset = std::min(f.offset, std::max(0, std::max(d.width, d.max_length) - d.width));
+        offset = f.offset;
+    }
+    std::string cells = field_cells(d, v, offset);
+    Attr a;
+    if (d.menu_item) {
+        a = vt.role(current ? VideoRole::CurrentMenuItem : VideoRole::MenuItem);
+    } else {
+        a = vt.role(VideoRole::Field);
+    }
+    m.put_text(oy + s.line, ox + s.col, cells, a);
+    if (current) {
+        cur.row = oy + s.line;
+        int len = static_cast<int>(v.size());
+        int p = f.pos - offset;
+        if (d.justify == Justify::Right || (!d.currency.empty() && cells.size() && cells.back() != ' '))
+            p = d.width - std::max(0, len - f.pos);
+        cur.col = ox + s.col + std::clamp(p, 0, std::max(0, d.width - 1));
+        cur.visible = !d.menu_item;
+    }
+}
+
+// A form of the stack: its window and frame, its texts, its fields.
+void draw_form(Screen::Impl& m, const VideoTable& vt, FormRt& f, bool is_top, CursorAt& cur) {
+    const int oy = f.line, ox = f.col;
+    if (f.window) {
+        const Attr normal = vt.role(VideoRole::Normal);
+        for (int r = 0; r < f.def->lines; ++r)
+            m.put_text(oy + r, ox, std::string(static_cast<std::size_t>(f.def->cols), ' '), normal);
+        box(m, oy - 1, ox - 1, f.def->lines, f.def->cols, vt.role(VideoRole::Frame));
+    }
+    for (const DisplayText& t : f.def->texts) m.put_signs(oy + t.line, ox + t.col, t.text, m.video(t.attr));
+    for (std::size_t n = 0; n < f.slots.size(); ++n) draw_slot(m, vt, f, n, is_top, cur);
+}
+
+// The status line: the message, else the note, else the current field's
+// status text, else the ready text.
+void draw_status(Screen::Impl& m, const VideoTable& vt, CursorAt& cur) {
     const Attr status = vt.role(VideoRole::StatusLine);
-    put_text(kStatusRow, 0, std::string(Terminal::kCols, ' '), status);
-    if (!message.empty()) {
-        Attr a = message_is_query ? vt.code(query_attr) : vt.role(VideoRole::Message);
-        put_message(kStatusRow, 0, message, a);
-        cur_row = kStatusRow;
-        cur_col = std::min<int>(static_cast<int>(without_marks(message).size()), Terminal::kCols - 1);
-        cur_visible = message_is_query;
-    } else if (!note.empty()) {
-        put_message(kStatusRow, 0, note, status);
-    } else if (FormRt* f = top(); f && f->cur && !f->field_of_no(f->cur)->def->status.empty()) {
+    m.put_text(kStatusRow, 0, std::string(Terminal::kCols, ' '), status);
+    if (!m.message.empty()) {
+        Attr a = m.message_is_query ? vt.code(m.query_attr) : vt.role(VideoRole::Message);
+        m.put_message(kStatusRow, 0, m.message, a);
+        cur.row = kStatusRow;
+        cur.col = std::min<int>(static_cast<int>(without_marks(m.message).size()), Terminal::kCols - 1);
+        cur.visible = m.message_is_query;
+    } else if (!m.note.empty()) {
+        m.put_message(kStatusRow, 0, m.note, status);
+    } else if (FormRt* f = m.top(); f && f->cur && !f->field_of_no(f->cur)->def->status.empty()) {
         const FieldDef& d = *f->field_of_no(f->cur)->def;
         int col = 0;
         for (const StatusRun& r : split_status_text(d.status)) {
-            put_signs(kStatusRow, col, r.text, r.attr < 0 ? status : vt.code(r.attr));
+            m.put_signs(kStatusRow, col, r.text, r.attr < 0 ? status : vt.code(r.attr));
             col += static_cast<int>(r.text.size());
         }
     } else {
         // Nothing else to say: the layer waits for the user.
-        put_signs(kStatusRow, 0, kStatusReady, status);
+        m.put_signs(kStatusRow, 0, kStatusReady, status);
     }
-    if (hint) {
-        static const std::string l1 = "Molim Vas da pritisnete";
-        static const std::string l2 = "razmaknicu nakon ove poruke.";
-        const int w = static_cast<int>(l2.size()) + 2, top_row = 17, left = (Terminal::kCols - w) / 2;
-        const Attr ha = vt.role(VideoRole::Message);
-        for (int r = 0; r < 2; ++r) put_text(top_row + r, left, std::string(static_cast<std::size_t>(w), ' '), ha);
-        put_signs(top_row, left + 1, l1, ha);
-        put_signs(top_row + 1, left + 1, l2, ha);
-        box(*this, top_row - 1, left - 1, 2, w, ha);
+}
+
+// The hint to press the space bar after a message.
+void draw_hint(Screen::Impl& m, const VideoTable& vt) {
+    static const std::string l1 = "Molim Vas da pritisnete";
+    static const std::string l2 = "razmaknicu nakon ove poruke.";
+    const int w = static_cast<int>(l2.size()) + 2, top_row = 17, left = (Terminal::kCols - w) / 2;
+    const Attr ha = vt.role(VideoRole::Message);
+    for (int r = 0; r < 2; ++r) m.put_text(top_row + r, left, std::string(static_cast<std::size_t>(w), ' '), ha);
+    m.put_signs(top_row, left + 1, l1, ha);
+    m.put_signs(top_row + 1, left + 1, l2, ha);
+    box(m, top_row - 1, left - 1, 2, w, ha);
+}
+
+// The help window, centred above the status line, and its foot in the
+// status line.
+void draw_help(Screen::Impl& m, const VideoTable& vt, CursorAt& cur) {
+    const int count = static_cast<int>(m.help_lines.size());
+    const int rows = std::min(count, Screen::Impl::kHelpRows);
+    const int width = Screen::Impl::kHelpWidth;
+    const int top_row = (kStatusRow - rows - 2) / 2 + 1, left = (Terminal::kCols - width - 2) / 2 + 1;
+    const Attr ha = vt.role(VideoRole::Normal), fa = vt.role(VideoRole::Frame);
+    for (int r = 0; r < rows; ++r) {
+        const int i = m.help_top + r;
+        std::string line = i < count ? m.help_lines[static_cast<std::size_t>(i)] : std::string();
+        line.resize(static_cast<std::size_t>(width), ' ');
+        m.put_text(top_row + r, left, line, ha);
     }
-    if (!help_lines.empty()) {
-        // The help window, centred above the status line.
-        const int count = static_cast<int>(help_lines.size());
-        const int rows = std::min(count, kHelpRows);
-        const int top_row = (kStatusRow - rows - 2) / 2 + 1, left = (Terminal::kCols - kHelpWidth - 2) / 2 + 1;
-        const Attr ha = vt.role(VideoRole::Normal), fa = vt.role(VideoRole::Frame);
-        for (int r = 0; r < rows; ++r) {
-            const int i = help_top + r;
-            std::string line = i < count ? help_lines[static_cast<std::size_t>(i)] : std::string();
-            line.resize(static_cast<std::size_t>(kHelpWidth), ' ');
-            put_text(top_row + r, left, line, ha);
-        }
-        box(*this, top_row - 1, left - 1, rows, kHelpWidth, fa);
-        put_text(top_row - 1, left + 1, " POMOC ", fa);
-        std::string foot = kHelpFoot;
-        if (count > rows) {
-            const std::string where = "Red " + std::to_string(help_top + 1) + "-" +
-                                      std::to_string(help_top + rows) + " od " + std::to_string(count);
-            foot.append(static_cast<std::size_t>(Terminal::kCols) - foot.size() - where.size(), ' ').append(where);
-        }
-        foot.resize(static_cast<std::size_t>(Terminal::kCols), ' ');
-        put_text(kStatusRow, 0, foot, status);
-        cur_row = kStatusRow;
-        cur_col = 0;
-        cur_visible = false;
+    box(m, top_row - 1, left - 1, rows, width, fa);
+    m.put_text(top_row - 1, left + 1, " POMOC ", fa);
+    std::string foot = kHelpFoot;
+    if (count > rows) {
+        const std::string where = "Red " + std::to_string(m.help_top + 1) + "-" +
+                                  std::to_string(m.help_top + rows) + " od " + std::to_string(count);
+        foot.append(static_cast<std::size_t>(Terminal::kCols) - foot.size() - where.size(), ' ').append(where);
     }
-    term.set_cursor(cur_row, cur_col, cur_visible);
+    foot.resize(static_cast<std::size_t>(Terminal::kCols), ' ');
+    m.put_text(kStatusRow, 0, foot, vt.role(VideoRole::StatusLine));
+    cur = CursorAt{kStatusRow, 0, false};
+}
+
+}  // namespace
+
+void Screen::Impl::compose() {
+    const VideoTable& vt = video_table(colour);
+    frame.fill(Cell{' ', vt.role(VideoRole::Normal)});
+    std::size_t base = 0;
+    for (std::size_t i = 0; i < stack.size(); ++i)
+        if (!stack[i]->window) base = i;
+    CursorAt cur;
+    for (std::size_t i = base; i < stack.size(); ++i) draw_form(*this, vt, *stack[i], i + 1 == stack.size(), cur);
+    draw_status(*this, vt, cur);
+    if (hint) draw_hint(*this, vt);
+    if (!help_lines.empty()) draw_help(*this, vt, cur);
+    term.set_cursor(cur.row, cur.col, cur.visible);
 }
 
 void Screen::Impl::draw() {

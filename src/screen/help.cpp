@@ -42,56 +42,67 @@ std::string Screen::Impl::help_key_label(int logical_key) const {
     return out.empty() ? std::string(logical_key_label(logical_key)) : out;
 }
 
-std::vector<std::string> Screen::Impl::help_lines_for(FormRt& f) {
+namespace {
+
+// The lines of the help window as they are written: labelled rows and
+// text wrapped to the window's width.
+struct HelpLines {
+    static constexpr std::size_t kWidth = static_cast<std::size_t>(Screen::Impl::kHelpWidth);
     std::vector<std::string> lines;
-    auto row = [&](const std::string& label, const std::string& text) {
+
+    void row(const std::string& label, const std::string& text) {
         std::string out = "  " + label;
         if (out.size() < kLabelWidth) out.resize(kLabelWidth, ' ');
         else out += ' ';
         out += text;
-        if (out.size() > static_cast<std::size_t>(kHelpWidth)) out.resize(static_cast<std::size_t>(kHelpWidth));
+        if (out.size() > kWidth) out.resize(kWidth);
         lines.push_back(std::move(out));
-    };
-    auto wrapped = [&](std::string text) {
-        const std::size_t room = static_cast<std::size_t>(kHelpWidth) - 2;
+    }
+    void wrapped(std::string text) {
+        const std::size_t room = kWidth - 2;
         while (!text.empty()) {
             std::size_t cut = text.size() <= room ? text.size() : text.rfind(' ', room);
             if (cut == std::string::npos || cut == 0) cut = std::min(room, text.size());
             lines.push_back("  " + trimmed(text.substr(0, cut)));
             text = trimmed(text.substr(cut));
         }
-    };
-
-    // The help file's own text, when the program gave one.
-    auto it = help_texts.find(f.def->help_file);
-    if (!f.def->help_file.empty() && it != help_texts.end()) {
-        std::size_t at = 0;
-        while (at <= it->second.size()) {
-            std::size_t nl = it->second.find('\n', at);
-            if (nl == std::string::npos) nl = it->second.size();
-            wrapped(it->second.substr(at, nl - at));
-            at = nl + 1;
-        }
-        lines.emplace_back();
     }
+};
 
-    const bool menu_side = f.cur && is_menu_slot(f, f.cur);
+// The help file's own text, line by line, and a blank line after it.
+void help_file_text(HelpLines& out, const std::string& text) {
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t nl = text.find('\n', at);
+        if (nl == std::string::npos) nl = text.size();
+        out.wrapped(text.substr(at, nl - at));
+        at = nl + 1;
+    }
+    out.lines.emplace_back();
+}
+
+// The keys every form knows, as they work on the menu or on a field.
+void common_key_rows(HelpLines& out, const Screen::Impl& m, const FormRt& f, bool menu_side) {
     bool table = false;
     for (const FieldRt& fr : f.fields)
         if (fr.is_array() && !fr.def->menu_item && !fr.def->hidden) table = true;
-
-    lines.emplace_back("Tipke:");
     const bool f1_own = std::any_of(f.def->keys.begin(), f.def->keys.end(),
                                     [](const KeyBinding& b) { return b.logical_key == key::PF1; });
-    row((f1_own ? std::string() : help_key_label(key::PF1) + ", ") + help_key_label(key::HELP), "ova pomoc");
-    row(help_key_label(key::XMIT), menu_side ? "izbor retka" : "spremanje, izvrsenje");
-    row(help_key_label(key::NL), menu_side ? "sljedeci redak" : "sljedece polje");
-    row(help_key_label(key::EXIT), "izlaz bez spremanja");
+    out.row((f1_own ? std::string() : m.help_key_label(key::PF1) + ", ") + m.help_key_label(key::HELP), "ova pomoc");
+    out.row(m.help_key_label(key::XMIT), menu_side ? "izbor retka" : "spremanje, izvrsenje");
+    out.row(m.help_key_label(key::NL), menu_side ? "sljedeci redak" : "sljedece polje");
+    out.row(m.help_key_label(key::EXIT), "izlaz bez spremanja");
     if (!menu_side) {
-        row(help_key_label(key::FERA), "brise cijelo polje");
-        row("Backspace, Del", "brise znak; pomak unutar polja");
-        if (table) row(help_key_label(key::INSL) + ", " + help_key_label(key::DELL), "umece, brise redak tablice");
+        out.row(m.help_key_label(key::FERA), "brise cijelo polje");
+        out.row("Backspace, Del", "brise znak; pomak unutar polja");
+        if (table)
+            out.row(m.help_key_label(key::INSL) + ", " + m.help_key_label(key::DELL), "umece, brise redak tablice");
     }
+}
+
+// The form's own keys: those it binds without an explanation of its own,
+// then its explained keys.
+void form_key_rows(HelpLines& out, const Screen::Impl& m, const FormRt& f) {
     auto explained = [&](int k) {
         return std::any_of(f.def->key_help.begin(), f.def->key_help.end(),
                            [k](const KeyHelp& h) { return h.logical_key == k; });
@@ -103,14 +114,17 @@ std::vector<std::string> Screen::Impl::help_lines_for(FormRt& f) {
         for (const FieldRt& fr : f.fields)
             if (fr.def->menu_item && fr.def->control == b.control && !fr.def->status.empty())
                 what = status_plain_text(fr.def->status);
-        row(help_key_label(b.logical_key), what);
+        out.row(m.help_key_label(b.logical_key), what);
     }
     int last = 0;
     for (const KeyHelp& h : f.def->key_help) {
-        row(h.logical_key == last ? std::string() : help_key_label(h.logical_key), h.text);
+        out.row(h.logical_key == last ? std::string() : m.help_key_label(h.logical_key), h.text);
         last = h.logical_key;
     }
+}
 
+// The menu rows with their status texts, under "Meni:" when there are any.
+void menu_row_lines(HelpLines& out, const FormRt& f) {
     bool menu_title = false;
     for (const FieldRt& fr : f.fields) {
         const FieldDef& d = *fr.def;
@@ -119,22 +133,38 @@ std::vector<std::string> Screen::Impl::help_lines_for(FormRt& f) {
         const std::string status = status_plain_text(d.status);
         if (label.empty() && d.control.empty() && status.empty()) continue;
         if (!menu_title) {
-            lines.emplace_back();
-            lines.emplace_back("Meni:");
+            out.lines.emplace_back();
+            out.lines.emplace_back("Meni:");
             menu_title = true;
         }
-        row(label.empty() ? "(prazan redak)" : label, status);
+        out.row(label.empty() ? "(prazan redak)" : label, status);
     }
+}
 
+}  // namespace
+
+std::vector<std::string> Screen::Impl::help_lines_for(FormRt& f) {
+    HelpLines out;
+    // The help file's own text, when the program gave one.
+    auto it = help_texts.find(f.def->help_file);
+    if (!f.def->help_file.empty() && it != help_texts.end()) help_file_text(out, it->second);
+
+    const bool menu_side = f.cur && is_menu_slot(f, f.cur);
+    out.lines.emplace_back("Tipke:");
+    common_key_rows(out, *this, f, menu_side);
+    form_key_rows(out, *this, f);
+    menu_row_lines(out, f);
+
+    // The status text of the field the cursor is on.
     if (f.cur && !menu_side) {
         const std::string status = status_plain_text(f.field_of_no(f.cur)->def->status);
         if (!trimmed(status).empty()) {
-            lines.emplace_back();
-            lines.emplace_back("Polje:");
-            wrapped(status);
+            out.lines.emplace_back();
+            out.lines.emplace_back("Polje:");
+            out.wrapped(status);
         }
     }
-    return lines;
+    return std::move(out.lines);
 }
 
 void Screen::Impl::show_help(FormRt& f) {

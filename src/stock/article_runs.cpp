@@ -24,13 +24,13 @@ int ArticleRuns::visit_all(Change change) {
     // new figures or none has.
     const bool grouped = isam.isam_begin() == kIsamOk;
     int visited = 0;
-    int rc = isam.isam_first(file, read_.data());
+    int rc = isam.isam_first(file, read_);
     while (rc == kIsamOk) {
         copy.copy_from(read_);
         change(copy);
-        isam.isam_rewrite(file, copy.data());  // a failure is passed over
+        isam.isam_rewrite(file, copy);  // a failure is passed over
         ++visited;
-        rc = isam.isam_next(file, read_.data());
+        rc = isam.isam_next(file, read_);
     }
     if (grouped && isam.isam_commit() != kIsamOk) {
         // The commit undid itself: no card changed.

@@ -210,7 +210,7 @@ void Documents::after_save(Entry mode) {
 
 void Documents::position_after_delete() {
     // The physically last header, as at start-up.
-    if (ctx_.isam.isam_last(data_file(), probe_.data()) == kIsamOk)
+    if (ctx_.isam.isam_last(data_file(), probe_) == kIsamOk)
         main().copy_from(probe_);
     else
         main().clear();
@@ -311,7 +311,7 @@ int Documents::invoice_by_number(std::string_view type, std::string_view number,
     probe_.clear();
     probe_.set_text("f_tip", type);
     probe_.set_text("f_br", number);
-    const int rc = ctx_.isam.isam_find_eq(key, probe_.data(), probe_.data(), probe_.size());
+    const int rc = ctx_.isam.isam_find_eq(key, probe_.data(), probe_);
     if (rc == kIsamOk && header != nullptr) header->copy_from(probe_);
     return rc;
 }

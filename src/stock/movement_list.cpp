@@ -54,7 +54,7 @@ int fill_movement_list(AppContext& ctx, const std::string& article_name, const s
     std::vector<unsigned char> value(static_cast<std::size_t>(kMaxKeyLength) + kPositionBytes, 0);
     const int klen = isam.isam_make_key(key, search.data(), value.data());
     if (klen <= kPositionBytes) return 0;
-    if (isam.isam_get_le_prefix(key, value.data(), line.data(), klen - kPositionBytes) != kIsamOk) return 0;
+    if (isam.isam_get_le_prefix(key, value.data(), line, klen - kPositionBytes) != kIsamOk) return 0;
 
     int rows = s.sm_max_occ("t_firma");
     if (rows <= 0 || rows > kMovementRows) rows = kMovementRows;
@@ -69,7 +69,7 @@ int fill_movement_list(AppContext& ctx, const std::string& article_name, const s
         s.sm_field_put_double("t_cijena", row, unit_retail_price(line));
         filled = row;
         if (row == rows) break;
-        if (isam.isam_prev_in_set(key, line.data()) != kIsamOk) break;
+        if (isam.isam_prev_in_set(key, line) != kIsamOk) break;
     }
     return filled;
 }

@@ -62,7 +62,7 @@ int StockPosting::read_card(const std::string& name) {
     const int key = no + 1;
     card_.clear();
     card_.set_text("s_artikl", name);
-    return ctx_.isam.isam_find_eq(key, card_.data(), card_.data(), card_.size());
+    return ctx_.isam.isam_find_eq(key, card_.data(), card_);
 }
 
 int StockPosting::post_f_trans(const RecordBuffer& line, int sign) {
@@ -86,7 +86,7 @@ int StockPosting::post_f_trans(const RecordBuffer& line, int sign) {
         const std::string card_name = card_.text("s_artikl");
         s.sm_message(with_stored(goes_minus_text(card_name), with_text("%-30.30s", card_name)));
     }
-    const int rc = ctx_.isam.isam_rewrite(ctx_.file_defs[static_cast<std::size_t>(kSklad)].file_no, card_.data());
+    const int rc = ctx_.isam.isam_rewrite(ctx_.file_defs[static_cast<std::size_t>(kSklad)].file_no, card_);
     if (rc != kIsamOk) {
         s.sm_message(kMsgCardWrite);
         return rc;

@@ -268,10 +268,10 @@ double LinePricing::doc_total(std::string_view type, std::string_view number) {
     line.set_text("t_tip", type);
     line.set_text("t_br", number);
     double sum = 0;
-    int rc = isam.isam_find_ge_prefix(key, line.data(), line.data(), kDocPrefix, line.size());
+    int rc = isam.isam_find_ge_prefix(key, line.data(), line, kDocPrefix);
     while (rc == kIsamOk) {
         sum += line_total(line_value(line_figures(line)));
-        rc = isam.isam_next_in_set(key, line.data());
+        rc = isam.isam_next_in_set(key, line);
     }
     return sum;
 }

@@ -104,8 +104,8 @@ std::vector<ChartLine> StockCharts::read_lines() {
     const int f = ctx_.file_defs[kTrans].file_no;
     if (f < 0) return out;
     RecordBuffer line(find_record("trans"));
-    for (int rc = ctx_.isam.isam_first(f + kTransKey, line.data(), line.size()); rc == kIsamOk;
-         rc = ctx_.isam.isam_next(f + kTransKey, line.data(), line.size()))
+    for (int rc = ctx_.isam.isam_first(f + kTransKey, line); rc == kIsamOk;
+         rc = ctx_.isam.isam_next(f + kTransKey, line))
         out.push_back({line.text("t_artikl"), line.text("t_tip"), line.text("t_date"), line.number("t_kol"),
                        line.number("t_cijena")});
     return out;
@@ -158,8 +158,8 @@ int StockCharts::graf_zaliha() {
     const int f = ctx_.file_defs[kSklad].file_no;
     if (f >= 0) {
         RecordBuffer card(find_record("sklad"));
-        for (int rc = ctx_.isam.isam_first(f + kSkladKey, card.data(), card.size()); rc == kIsamOk;
-             rc = ctx_.isam.isam_next(f + kSkladKey, card.data(), card.size()))
+        for (int rc = ctx_.isam.isam_first(f + kSkladKey, card); rc == kIsamOk;
+             rc = ctx_.isam.isam_next(f + kSkladKey, card))
             cards.push_back({card.text("s_artikl"), card.number("s_kol"), card.number("s_scijena")});
     }
     const BarChart chart = stock_value_chart(cards, read_lines(), year, last);

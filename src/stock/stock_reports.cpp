@@ -36,17 +36,17 @@ int StockReports::read_article(const std::string& name, RecordBuffer& card) {
     if (def.file_no < 0) return kIsamBadNumber;
     card.clear();
     card.set_text("s_artikl", name);
-    return ctx_.isam.isam_find_eq(def.file_no + kSkladNameKey, card.data(), card.data(), card.size());
+    return ctx_.isam.isam_find_eq(def.file_no + kSkladNameKey, card.data(), card);
 }
 
 int StockReports::first_line(int k, RecordBuffer& line, int n) {
     const FileDef& def = ctx_.file_defs[kTrans];
     if (def.file_no < 0) return kIsamBadNumber;
-    return ctx_.isam.isam_find_ge_prefix(def.file_no + k, line.data(), line.data(), n, line.size());
+    return ctx_.isam.isam_find_ge_prefix(def.file_no + k, line.data(), line, n);
 }
 
 int StockReports::next_line(int k, RecordBuffer& line) {
-    return ctx_.isam.isam_next_in_set(ctx_.file_defs[kTrans].file_no + k, line.data());
+    return ctx_.isam.isam_next_in_set(ctx_.file_defs[kTrans].file_no + k, line);
 }
 
 int StockReports::p_skl() { return article_list(ArticleList::Stock); }
@@ -148,7 +148,7 @@ int StockReports::article_list(ArticleList which) {
     const int sklad_key = ctx_.file_defs[kSklad].file_no + kSkladNameKey;
     int rc = kIsamBadNumber;
     card.set_text("s_artikl", p.artikl_od);
-    if (ctx_.file_defs[kSklad].file_no >= 0) rc = isam.isam_find_ge(sklad_key, card.data(), card.data(), card.size());
+    if (ctx_.file_defs[kSklad].file_no >= 0) rc = isam.isam_find_ge(sklad_key, card.data(), card);
     if (rc != kIsamOk) {
         r.report_close();
         return 0;
@@ -177,7 +177,7 @@ int StockReports::article_list(ArticleList which) {
     });
     const FieldSpan s_artikl = field_span(card, "s_artikl");
     std::string name;
-    for (; rc == kIsamOk; rc = isam.isam_next(sklad_key, card.data())) {
+    for (; rc == kIsamOk; rc = isam.isam_next(sklad_key, card)) {
         name.assign(text_of(card, s_artikl));
         if (!p.artikl_do.empty() && name_beyond(name, p.artikl_do)) break;
         if (!(print.*kind.row)(name)) return 0;

@@ -68,8 +68,8 @@ bool TradeBook::document_sums(const RecordBuffer& header, DocumentAmounts& sums,
     if (ctx_.file_defs[kTrans].file_no < 0) return false;
     sums = DocumentAmounts{};
     bool any = false;
-    for (int rc = isam.isam_find_ge_prefix(key, line.data(), line.data(), kDocPrefix, line.size()); rc == kIsamOk;
-         rc = isam.isam_next_in_set(key, line.data())) {
+    for (int rc = isam.isam_find_ge_prefix(key, line.data(), line, kDocPrefix); rc == kIsamOk;
+         rc = isam.isam_next_in_set(key, line)) {
         const DocumentAmounts a = document_line_amounts(line);
         sums.n += a.n;
         sums.w += a.w;
@@ -83,7 +83,7 @@ int TradeBook::date_key() const { return ctx_.file_defs[kFaktur].file_no + kFakt
 
 int TradeBook::first_header(RecordBuffer& header) {
     if (ctx_.file_defs[kFaktur].file_no < 0) return kIsamBadNumber;
-    return ctx_.isam.isam_first(date_key(), header.data());
+    return ctx_.isam.isam_first(date_key(), header);
 }
 
 int TradeBook::p_trg() {
@@ -132,7 +132,7 @@ int TradeBook::p_trg() {
     const FieldSpan f_tip = field_span(header, "f_tip"), f_date = field_span(header, "f_date"),
                     f_br = field_span(header, "f_br"), f_rem = field_span(header, "f_rem");
     std::string type, br, date, rem;
-    for (; rc == kIsamOk; rc = isam.isam_next(key, header.data())) {
+    for (; rc == kIsamOk; rc = isam.isam_next(key, header)) {
         type.assign(text_of(header, f_tip));
         DocumentAmounts s;
         if (date_inside(text_of(header, f_date), p) && (type == p.u_tip || type == p.i_tip) &&
@@ -189,13 +189,13 @@ int TradeBook::p_prm_prz() {
     const FieldSpan f_tip = field_span(header, "f_tip"), f_date = field_span(header, "f_date"),
                     f_br = field_span(header, "f_br"), t_tbr = field_span(line, "t_tbr");
 
-    for (; rc == kIsamOk; rc = isam.isam_next(key, header.data())) {
+    for (; rc == kIsamOk; rc = isam.isam_next(key, header)) {
         if (text_of(header, f_tip) != p.u_tip || !date_inside(text_of(header, f_date), p)) continue;
         line.clear();
         line.set_text("t_tip", text_of(header, f_tip));
         line.set_text("t_br", text_of(header, f_br));
-        for (int lr = isam.isam_find_ge_prefix(trans_key, line.data(), line.data(), kDocPrefix, line.size()); lr == kIsamOk;
-             lr = isam.isam_next_in_set(trans_key, line.data())) {
+        for (int lr = isam.isam_find_ge_prefix(trans_key, line.data(), line, kDocPrefix); lr == kIsamOk;
+             lr = isam.isam_next_in_set(trans_key, line)) {
             const DocumentAmounts a = document_line_amounts(line);
             const double tariff = number_of(line, t_tbr);
             Slot* slot = nullptr;

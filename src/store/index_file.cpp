@@ -57,23 +57,13 @@ void IndexFile::setup(const std::vector<IndexKeyInfo>& keys, std::uint16_t recle
 
 // ---- opening and checking ----------------------------------------------
 
-int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& keys,
-                    std::uint16_t reclen, std::uint32_t entries, const EntryCheck& check,
-                    std::size_t check_limit) {
-    setup(keys, reclen);
-    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) return errno == ENOENT ? kIsamNotFound : kIsamIoError;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return kIsamIoError;
-    if (st.st_size < kNodeSize) return kIsamDamaged;
-    if (st.st_size > 0x7FFFFFFF) return kIsamDamaged;
-    file_size_ = static_cast<std::uint32_t>(st.st_size);
-    fault_ = 0;
-    if (!cache_.reset(fd_, file_size_) || !cache_.load(0, kNodeSize)) return kIsamIoError;
-    std::uint8_t head[kNodeSize];
-    std::memcpy(head, cache_.data(), kNodeSize);
+bool IndexFile::node_ref(std::uint32_t pos, std::uint32_t* out) const {
+    if (!ref_ok(pos)) return false;
+    *out = to_node(pos);
+    return true;
+}
 
-    // The opening checks, in the order of their codes' importance.
+int IndexFile::check_headers(const std::uint8_t* head, const std::vector<IndexKeyInfo>& keys) {
     const std::uint8_t* h0 = head;
     if (get16(h0 + 10) > 2) return kIsamBadType;
     if (get16(h0 + 2) > 16 * 128) return kIsamNodeSize;
@@ -98,25 +88,11 @@ int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& ke
             return kIsamDamaged;
         }
     }
-    const std::uint32_t last_used = get32(h0 + 28);
-    if ((static_cast<std::uint64_t>(last_used) + 1) % kNodeSize != 0 ||
-        static_cast<std::uint64_t>(last_used) + 1 > file_size_) {
-        return kIsamDamaged;
-    }
-    nodes_ = (last_used + 1) / kNodeSize;
-    const std::size_t bytes = static_cast<std::size_t>(nodes_) * kNodeSize;
-    cache_.resize(bytes, 0);  // at most the file's size: a shrink
-    const bool whole = file_size_ <= check_limit;
-    if (!cache_.load(0, whole ? bytes : kNodeSize)) return kIsamIoError;
-    dirty_.assign(nodes_, 0);
-    checked_.assign(nodes_, 0);
+    return 0;
+}
 
-    auto node_ref = [&](std::uint32_t pos, std::uint32_t* out) {
-        if (!ref_ok(pos)) return false;
-        *out = to_node(pos);
-        return true;
-    };
-    for (std::size_t k = 0; k < keys.size(); ++k) {
+int IndexFile::read_trees(const std::uint8_t* head, std::size_t keys, std::uint32_t entries) {
+    for (std::size_t k = 0; k < keys; ++k) {
         const std::uint8_t* h = head + 64 * k;
         Tree& t = trees_[k];
         t.count = get32(h + 20);
@@ -134,11 +110,58 @@ int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& ke
             return kIsamDamaged;
         }
     }
-    for (std::size_t k = 0; k < keys.size(); ++k) {
+    for (std::size_t k = 0; k < keys; ++k) {
         if (trees_[k].count != entries) return kIsamDamaged;
     }
     free_head_ = 0;
-    if (get32(h0 + 24) != 0 && !node_ref(get32(h0 + 24), &free_head_)) return kIsamDamaged;
+    if (get32(head + 24) != 0 && !node_ref(get32(head + 24), &free_head_)) return kIsamDamaged;
+    return kIsamOk;
+}
+
+bool IndexFile::check_free_chain(std::uint32_t fp, std::vector<std::uint8_t>& seen) {
+    free_head_ = 0;
+    if (fp == 0) return true;
+    if (!node_ref(fp, &free_head_)) return false;
+    for (std::uint32_t n = free_head_;;) {
+        if (seen[n] || node(n)[0] != kFreeNode || fault_) return false;
+        seen[n] = 1;
+        const std::uint32_t next = get32(node(n) + 4);
+        if (next == 0) return true;
+        if (!node_ref(next, &n)) return false;
+    }
+}
+
+int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& keys,
+                    std::uint16_t reclen, std::uint32_t entries, const EntryCheck& check,
+                    std::size_t check_limit) {
+    setup(keys, reclen);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) return errno == ENOENT ? kIsamNotFound : kIsamIoError;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return kIsamIoError;
+    if (st.st_size < kNodeSize) return kIsamDamaged;
+    if (st.st_size > 0x7FFFFFFF) return kIsamDamaged;
+    file_size_ = static_cast<std::uint32_t>(st.st_size);
+    fault_ = 0;
+    if (!cache_.reset(fd_, file_size_) || !cache_.load(0, kNodeSize)) return kIsamIoError;
+    std::uint8_t head[kNodeSize];
+    std::memcpy(head, cache_.data(), kNodeSize);
+
+    if (const int rc = check_headers(head, keys); rc != 0) return rc;
+    const std::uint32_t last_used = get32(head + 28);
+    if ((static_cast<std::uint64_t>(last_used) + 1) % kNodeSize != 0 ||
+        static_cast<std::uint64_t>(last_used) + 1 > file_size_) {
+        return kIsamDamaged;
+    }
+    nodes_ = (last_used + 1) / kNodeSize;
+    const std::size_t bytes = static_cast<std::size_t>(nodes_) * kNodeSize;
+    cache_.resize(bytes, 0);  // at most the file's size: a shrink
+    const bool whole = file_size_ <= check_limit;
+    if (!cache_.load(0, whole ? bytes : kNodeSize)) return kIsamIoError;
+    dirty_.assign(nodes_, 0);
+    checked_.assign(nodes_, 0);
+
+    if (const int rc = read_trees(head, keys.size(), entries); rc != kIsamOk) return rc;
     changed_ = false;
     // The head of the free chain must be a free node; the rest of the
     // chain is checked as its nodes are taken.
@@ -146,19 +169,7 @@ int IndexFile::open(const std::string& path, const std::vector<IndexKeyInfo>& ke
     if (!whole) return kIsamOk;
     std::vector<std::uint8_t> seen(nodes_, 0);
     seen[0] = 1;
-    // The free chain: free nodes only, each once.
-    free_head_ = 0;
-    std::uint32_t fp = get32(h0 + 24);
-    if (fp != 0) {
-        if (!node_ref(fp, &free_head_)) return kIsamDamaged;
-        for (std::uint32_t n = free_head_;;) {
-            if (seen[n] || node(n)[0] != kFreeNode || fault_) return kIsamDamaged;
-            seen[n] = 1;
-            const std::uint32_t next = get32(node(n) + 4);
-            if (next == 0) break;
-            if (!node_ref(next, &n)) return kIsamDamaged;
-        }
-    }
+    if (!check_free_chain(get32(head + 24), seen)) return kIsamDamaged;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (!check_tree(static_cast<int>(k), check, seen)) return kIsamDamaged;
     }
@@ -910,6 +921,20 @@ int IndexFile::erase(int k, const std::uint8_t* key, std::uint32_t pos) {
         return kIsamOk;
     }
     // The leaf is empty: take it out of the chain and out of its parents.
+    unlink_leaf(k, leaf);
+    free_node(leaf);
+    if (drop_from_parents(k, path)) {
+        t.root = t.first = t.last = 0;
+        t.height = 0;
+        return kIsamOk;
+    }
+    shrink_root(k);
+    return kIsamOk;
+}
+
+void IndexFile::unlink_leaf(int k, std::uint32_t leaf) {
+    Tree& t = trees_[k];
+    const std::uint8_t* p = node(leaf);
     const std::uint32_t next = get32(p + 4);
     const std::uint32_t prevp = get32(p + 8);
     if (prevp) {
@@ -924,8 +949,11 @@ int IndexFile::erase(int k, const std::uint8_t* key, std::uint32_t pos) {
     } else {
         t.last = prevp ? to_node(prevp) : 0;
     }
-    free_node(leaf);
-    bool root_gone = true;
+}
+
+bool IndexFile::drop_from_parents(int k, const PathStep* path) {
+    const Tree& t = trees_[k];
+    const int es = t.es;
     for (int level = 1; level < t.height; ++level) {
         const std::uint32_t b = path[level].node;
         std::uint8_t* bp = node(b);
@@ -944,21 +972,19 @@ int IndexFile::erase(int k, const std::uint8_t* key, std::uint32_t pos) {
         }
         put16(bp + 2, static_cast<std::uint32_t>(bc - 1));
         dirty(b);
-        root_gone = false;
-        break;
+        return false;
     }
-    if (root_gone) {
-        t.root = t.first = t.last = 0;
-        t.height = 0;
-        return kIsamOk;
-    }
+    return true;
+}
+
+void IndexFile::shrink_root(int k) {
+    Tree& t = trees_[k];
     while (t.height > 1 && n_count(node(t.root)) == 0) {
         const std::uint32_t old = t.root;
         t.root = to_node(get32(node(old) + 4));
         free_node(old);
         --t.height;
     }
-    return kIsamOk;
 }
 
 // ---- bulk load ----------------------------------------------------------------

@@ -243,7 +243,22 @@ private:
     int write_nodes();
     int write_headers(std::uint8_t flag);
     int write_back(std::uint8_t flag);
+    // The opening checks of the key headers; 0, or the code of the first
+    // that fails, in the order of their codes' importance.
+    static int check_headers(const std::uint8_t* head, const std::vector<IndexKeyInfo>& keys);
+    // Each key's tree as its header gives it, and the head of the free chain.
+    int read_trees(const std::uint8_t* head, std::size_t keys, std::uint32_t entries);
+    // The node at file position pos, when pos is a node of the file.
+    bool node_ref(std::uint32_t pos, std::uint32_t* out) const;
+    // The whole free chain from file position fp: free nodes only, each once.
+    bool check_free_chain(std::uint32_t fp, std::vector<std::uint8_t>& seen);
     bool check_tree(int k, const EntryCheck& check, std::vector<std::uint8_t>& seen);
+    // The steps of erase once a leaf of key k is empty: out of the leaf
+    // chain; out of its parents on `path` (true when no branch keeps
+    // anything, so the tree is empty); the roots left with one child go.
+    void unlink_leaf(int k, std::uint32_t leaf);
+    bool drop_from_parents(int k, const PathStep* path);
+    void shrink_root(int k);
     bool check_node(int k, std::uint32_t n, int level, const std::uint8_t* lo,
                     const std::uint8_t* hi, const EntryCheck& check,
                     std::vector<std::uint8_t>& seen, std::uint32_t& prev_leaf,

@@ -195,6 +195,92 @@ int keep_under_unique_key(DataFile& data, bool sound, const FileDef& def, std::s
     return kIsamOk;
 }
 
+// The steps of a rebuild.
+
+// Opens the data file whole when it is sound (*sound; it keeps its free
+// chain and end of data), for repair from its slots otherwise.
+int open_for_rebuild(DataFile& data, const std::string& dat, std::uint16_t reclen, bool* sound) {
+    int rc = data.open(dat, reclen, static_cast<std::size_t>(-1));  // read whole
+    *sound = rc == kIsamOk;
+    if (rc == kIsamInUse || rc == kIsamNotFound) return rc;
+    if (*sound) return data.mark_changed();
+    data.release();
+    return data.open_for_repair(dat, reclen);
+}
+
+// Builds each key's sorted list of entries. A record whose unique key value
+// an earlier record has too (typed twice by the old program, a copy merged
+// by hand) keeps its place under a value made unique, and the notes name
+// it. The lists are then built again; only a clash that survives every pass
+// marks its record in `dropped`.
+int build_unique_key_lists(DataFile& data, bool sound, const FileDef& def, const std::vector<IndexKeyInfo>& infos,
+                           const std::vector<std::uint32_t>& slots, std::vector<std::uint8_t>& dropped,
+                           std::vector<std::vector<std::uint8_t>>& lists, RebuildNotes* notes) {
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::vector<std::pair<std::size_t, std::size_t>> clashes;  // (record, key)
+        for (std::size_t k = 0; k < def.keys.size(); ++k) {
+            build_key_list(def.keys[k], infos[k].klen, data, slots, dropped, lists[k], clashes, k);
+        }
+        if (clashes.empty()) return kIsamOk;
+        if (pass + 1 == kPasses) {
+            for (const auto& c : clashes) dropped[c.first] = 1;
+            return kIsamOk;
+        }
+        for (const auto& [i, k] : clashes) {
+            const int rc = keep_under_unique_key(data, sound, def, k, infos[k].klen, slots[i], lists[k], notes);
+            if (rc != kIsamOk) return rc;
+        }
+    }
+    return kIsamOk;
+}
+
+// Takes the records marked in `dropped` out of the data file (*any_drop
+// when there was one), counted in the notes.
+int give_up_dropped(DataFile& data, bool sound, const std::vector<std::uint32_t>& slots,
+                    const std::vector<std::uint8_t>& dropped, bool* any_drop, RebuildNotes* notes) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (!dropped[i]) continue;
+        if (sound) {
+            if (const int rc = data.remove(slots[i]); rc != kIsamOk) return rc;
+        } else {
+            data.drop_slot(slots[i]);
+        }
+        *any_drop = true;
+        if (notes) ++notes->records_given_up;
+    }
+    return kIsamOk;
+}
+
+// Slots given up by a later key leave the lists of earlier keys.
+void leave_given_up_out(const DataFile& data, const std::vector<IndexKeyInfo>& infos,
+                        std::vector<std::vector<std::uint8_t>>& lists) {
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        const int es = infos[k].klen + 4;
+        std::vector<std::uint8_t>& list = lists[k];
+        std::size_t m = 0;
+        for (std::size_t i = 0; i * es < list.size(); ++i) {
+            const std::uint32_t pos = get32(&list[i * es + infos[k].klen]);
+            if (!data.is_active(pos)) continue;
+            if (m != i) std::memmove(&list[m * es], &list[i * es], es);
+            ++m;
+        }
+        list.resize(m * es);
+    }
+}
+
+// Creates the index file anew and loads every key's list into it.
+int load_rebuilt_index(IndexFile& index, const std::string& idx, const std::vector<IndexKeyInfo>& infos,
+                       std::uint16_t reclen, const std::vector<std::vector<std::uint8_t>>& lists) {
+    int rc = index.create(idx, infos, reclen);
+    if (rc != kIsamOk) return rc;
+    rc = index.mark_changed();
+    for (std::size_t k = 0; k < lists.size() && rc == kIsamOk; ++k) {
+        rc = index.bulk_load(static_cast<int>(k), lists[k].data(), lists[k].size() / (infos[k].klen + 4));
+    }
+    return rc;
+}
+
 }  // namespace
 
 struct Isam::Impl {
@@ -740,91 +826,34 @@ int Isam::isam_rebuild_files(FileDef& def, RebuildNotes* notes) {
     def.file_no = -1;
     DataFile data;
     data.set_layer(impl_->io);
-    // A data file closed properly whose header agrees with its slots keeps
-    // its layout (free chain, end of data): only the index was lost.
-    const std::string dat = impl_->path(def, ".dat");
-    int rc = data.open(dat, def.reclen, static_cast<std::size_t>(-1));  // read whole
-    const bool sound = rc == kIsamOk;
-    if (rc == kIsamInUse || rc == kIsamNotFound) return rc;
-    if (sound) {
-        rc = data.mark_changed();
-    } else {
-        data.release();
-        rc = data.open_for_repair(dat, def.reclen);
-    }
+    bool sound = false;
+    int rc = open_for_rebuild(data, impl_->path(def, ".dat"), def.reclen, &sound);
     if (rc != kIsamOk) return rc;
     if (notes) notes->record_cut_short = !sound && data.cut_short();
     const std::vector<std::uint32_t> slots = data.scan_active();
-    const std::size_t n = slots.size();
-    std::vector<std::uint8_t> dropped(n, 0);
+    std::vector<std::uint8_t> dropped(slots.size(), 0);
     const std::vector<IndexKeyInfo> infos = key_infos(def);
     std::vector<std::vector<std::uint8_t>> lists(def.keys.size());
-    // A record whose unique key value an earlier record has too (typed
-    // twice by the old program, a copy merged by hand) keeps its place
-    // under a value made unique, and the notes name it. The lists are then
-    // built again; only a clash that survives every pass gives a record up.
-    constexpr int kPasses = 4;
-    for (int pass = 0; pass < kPasses; ++pass) {
-        std::vector<std::pair<std::size_t, std::size_t>> clashes;  // (record, key)
-        for (std::size_t k = 0; k < def.keys.size(); ++k) {
-            build_key_list(def.keys[k], infos[k].klen, data, slots, dropped, lists[k], clashes, k);
-        }
-        if (clashes.empty()) break;
-        if (pass + 1 == kPasses) {
-            for (const auto& c : clashes) dropped[c.first] = 1;
-            break;
-        }
-        for (const auto& [i, k] : clashes) {
-            rc = keep_under_unique_key(data, sound, def, k, infos[k].klen, slots[i], lists[k], notes);
-            if (rc != kIsamOk) return rc;
-        }
-    }
+    rc = build_unique_key_lists(data, sound, def, infos, slots, dropped, lists, notes);
+    if (rc != kIsamOk) return rc;
     bool any_drop = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!dropped[i]) continue;
-        if (sound) {
-            rc = data.remove(slots[i]);
-            if (rc != kIsamOk) return rc;
-        } else {
-            data.drop_slot(slots[i]);
-        }
-        any_drop = true;
-        if (notes) ++notes->records_given_up;
-    }
-    if (any_drop) {
-        // Slots given up by a later key leave the lists of earlier keys.
-        for (std::size_t k = 0; k < def.keys.size(); ++k) {
-            const int es = infos[k].klen + 4;
-            std::vector<std::uint8_t>& list = lists[k];
-            std::size_t m = 0;
-            for (std::size_t i = 0; i * es < list.size(); ++i) {
-                const std::uint32_t pos = get32(&list[i * es + infos[k].klen]);
-                if (!data.is_active(pos)) continue;
-                if (m != i) std::memmove(&list[m * es], &list[i * es], es);
-                ++m;
-            }
-            list.resize(m * es);
-        }
-    }
+    rc = give_up_dropped(data, sound, slots, dropped, &any_drop, notes);
+    if (rc != kIsamOk) return rc;
+    if (any_drop) leave_given_up_out(data, infos, lists);
     if (!sound) {
         rc = data.finish_repair();
         if (rc != kIsamOk) return rc;
     }
     IndexFile index;
     index.set_layer(impl_->io);
-    rc = index.create(impl_->path(def, ".idx"), infos, def.reclen);
-    if (rc != kIsamOk) return rc;
-    rc = index.mark_changed();
-    for (std::size_t k = 0; k < def.keys.size() && rc == kIsamOk; ++k) {
-        rc = index.bulk_load(static_cast<int>(k), lists[k].data(), lists[k].size() / (infos[k].klen + 4));
-    }
+    rc = load_rebuilt_index(index, impl_->path(def, ".idx"), infos, def.reclen, lists);
     if (rc != kIsamOk) return rc;  // both update flags stay set
     rc = index.close();
     const int rc_data = data.close();
     return rc != kIsamOk ? rc : rc_data;
 }
 
-int Isam::isam_add(int file, const void* record) {
+int Isam::add_fitting(int file, const void* record) {
     if (impl_->pg) return impl_->pg->add(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
@@ -856,7 +885,7 @@ int Isam::isam_add(int file, const void* record) {
     return kIsamOk;
 }
 
-int Isam::isam_rewrite(int file, const void* record) {
+int Isam::rewrite_fitting(int file, const void* record) {
     if (impl_->pg) return impl_->pg->rewrite(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
@@ -925,7 +954,7 @@ int Isam::isam_delete(int file) {
     return kIsamOk;
 }
 
-int Isam::isam_reread(int file, void* record) {
+int Isam::reread_fitting(int file, void* record) {
     if (impl_->pg) return impl_->pg->reread(file, record);
     int k;
     OpenFile* f = impl_->resolve(file, &k);
@@ -936,7 +965,7 @@ int Isam::isam_reread(int file, void* record) {
     return impl_->deliver(*f, f->cur_pos, record);
 }
 
-int Isam::isam_first(int key, void* record) {
+int Isam::first_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->first(key, record);
     int k;
     OpenFile* f;
@@ -949,7 +978,7 @@ int Isam::isam_first(int key, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_last(int key, void* record) {
+int Isam::last_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->last(key, record);
     int k;
     OpenFile* f;
@@ -965,7 +994,7 @@ int Isam::isam_last(int key, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_next(int key, void* record) {
+int Isam::next_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->next(key, record);
     int k;
     OpenFile* f;
@@ -979,7 +1008,7 @@ int Isam::isam_next(int key, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_prev(int key, void* record) {
+int Isam::prev_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->prev(key, record);
     int k;
     OpenFile* f;
@@ -996,7 +1025,7 @@ int Isam::isam_prev(int key, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_get_eq(int key, const void* value, void* record) {
+int Isam::get_eq_fitting(int key, const void* value, void* record) {
     if (impl_->pg) return impl_->pg->get_eq(key, value, record);
     int k;
     OpenFile* f = impl_->resolve(key, &k);
@@ -1014,7 +1043,7 @@ int Isam::isam_get_eq(int key, const void* value, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_get_ge(int key, const void* value, void* record) {
+int Isam::get_ge_fitting(int key, const void* value, void* record) {
     if (impl_->pg) return impl_->pg->get_ge(key, value, record);
     int k;
     OpenFile* f = impl_->resolve(key, &k);
@@ -1027,22 +1056,22 @@ int Isam::isam_get_ge(int key, const void* value, void* record) {
     return impl_->deliver_entry(*f, k, c, record);
 }
 
-int Isam::isam_get_ge_prefix(int key, const void* value, void* record, int n) {
+int Isam::get_ge_prefix_fitting(int key, const void* value, void* record, int n) {
     if (impl_->pg) return impl_->pg->open_set(key, value, record, n, false);
     return impl_->open_set(key, value, record, n, false);
 }
 
-int Isam::isam_get_le_prefix(int key, const void* value, void* record, int n) {
+int Isam::get_le_prefix_fitting(int key, const void* value, void* record, int n) {
     if (impl_->pg) return impl_->pg->open_set(key, value, record, n, true);
     return impl_->open_set(key, value, record, n, true);
 }
 
-int Isam::isam_next_in_set(int key, void* record) {
+int Isam::next_in_set_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->step_set(key, record, true);
     return impl_->step_set(key, record, true);
 }
 
-int Isam::isam_prev_in_set(int key, void* record) {
+int Isam::prev_in_set_fitting(int key, void* record) {
     if (impl_->pg) return impl_->pg->step_set(key, record, false);
     return impl_->step_set(key, record, false);
 }
@@ -1071,28 +1100,28 @@ int Isam::isam_make_key(int key, const void* record, void* key_buf, int, int) {
                            static_cast<std::uint8_t*>(key_buf));
 }
 
-int Isam::isam_find_eq(int key, const void* from, void* record, std::size_t size) {
+int Isam::isam_find_eq(int key, const void* from, RecordSpan record) {
     std::uint8_t value[kMaxKeyLength + 4] = {};
     if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
-    return isam_get_eq(key, value, record, size);
+    return isam_get_eq(key, value, record);
 }
 
-int Isam::isam_find_ge(int key, const void* from, void* record, std::size_t size) {
+int Isam::isam_find_ge(int key, const void* from, RecordSpan record) {
     std::uint8_t value[kMaxKeyLength + 4] = {};
     if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
-    return isam_get_ge(key, value, record, size);
+    return isam_get_ge(key, value, record);
 }
 
-int Isam::isam_find_ge_prefix(int key, const void* from, void* record, int n, std::size_t size) {
+int Isam::isam_find_ge_prefix(int key, const void* from, RecordSpan record, int n) {
     std::uint8_t value[kMaxKeyLength + 4] = {};
     if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
-    return isam_get_ge_prefix(key, value, record, n, size);
+    return isam_get_ge_prefix(key, value, record, n);
 }
 
-int Isam::isam_find_le_prefix(int key, const void* from, void* record, int n, std::size_t size) {
+int Isam::isam_find_le_prefix(int key, const void* from, RecordSpan record, int n) {
     std::uint8_t value[kMaxKeyLength + 4] = {};
     if (isam_make_key(key, from, value) <= 0) return kIsamBadArgument;
-    return isam_get_le_prefix(key, value, record, n, size);
+    return isam_get_le_prefix(key, value, record, n);
 }
 
 long Isam::isam_record_count(int file) {
@@ -1126,59 +1155,59 @@ int Isam::isam_rollback() {
     return impl_->rollback_memory();
 }
 
-// ---- the calls with the size of the buffer ----------------------------------
+// ---- the record calls: the buffer checked against the record length ---------
 
-int Isam::isam_add(int file, const void* record, std::size_t size) {
-    if (const int rc = impl_->fits(file, size)) return rc;
-    return isam_add(file, record);
+int Isam::isam_add(int file, ConstRecordSpan record) {
+    if (const int rc = impl_->fits(file, record.size())) return rc;
+    return add_fitting(file, record.data());
 }
-int Isam::isam_rewrite(int file, const void* record, std::size_t size) {
-    if (const int rc = impl_->fits(file, size)) return rc;
-    return isam_rewrite(file, record);
+int Isam::isam_rewrite(int file, ConstRecordSpan record) {
+    if (const int rc = impl_->fits(file, record.size())) return rc;
+    return rewrite_fitting(file, record.data());
 }
-int Isam::isam_reread(int file, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(file, size)) return rc;
-    return isam_reread(file, record);
+int Isam::isam_reread(int file, RecordSpan record) {
+    if (const int rc = impl_->fits(file, record.size())) return rc;
+    return reread_fitting(file, record.data());
 }
-int Isam::isam_first(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_first(key, record);
+int Isam::isam_first(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return first_fitting(key, record.data());
 }
-int Isam::isam_last(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_last(key, record);
+int Isam::isam_last(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return last_fitting(key, record.data());
 }
-int Isam::isam_next(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_next(key, record);
+int Isam::isam_next(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return next_fitting(key, record.data());
 }
-int Isam::isam_prev(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_prev(key, record);
+int Isam::isam_prev(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return prev_fitting(key, record.data());
 }
-int Isam::isam_get_eq(int key, const void* value, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_get_eq(key, value, record);
+int Isam::isam_get_eq(int key, const void* value, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return get_eq_fitting(key, value, record.data());
 }
-int Isam::isam_get_ge(int key, const void* value, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_get_ge(key, value, record);
+int Isam::isam_get_ge(int key, const void* value, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return get_ge_fitting(key, value, record.data());
 }
-int Isam::isam_get_ge_prefix(int key, const void* value, void* record, int n, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_get_ge_prefix(key, value, record, n);
+int Isam::isam_get_ge_prefix(int key, const void* value, RecordSpan record, int n) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return get_ge_prefix_fitting(key, value, record.data(), n);
 }
-int Isam::isam_get_le_prefix(int key, const void* value, void* record, int n, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_get_le_prefix(key, value, record, n);
+int Isam::isam_get_le_prefix(int key, const void* value, RecordSpan record, int n) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return get_le_prefix_fitting(key, value, record.data(), n);
 }
-int Isam::isam_next_in_set(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_next_in_set(key, record);
+int Isam::isam_next_in_set(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return next_in_set_fitting(key, record.data());
 }
-int Isam::isam_prev_in_set(int key, void* record, std::size_t size) {
-    if (const int rc = impl_->fits(key, size)) return rc;
-    return isam_prev_in_set(key, record);
+int Isam::isam_prev_in_set(int key, RecordSpan record) {
+    if (const int rc = impl_->fits(key, record.size())) return rc;
+    return prev_in_set_fitting(key, record.data());
 }
 
 int Isam::isam_connect(const std::string& conninfo, std::string* message) {

@@ -53,8 +53,10 @@
 // Writes that fail for a full disk or the file-size limit give 28 (SIGXFSZ
 // is ignored from the first Isam on, so the limit never kills the process).
 #include <cstddef>
+#include <concepts>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,42 @@ inline constexpr std::size_t kDefaultCheckLimit = 1 << 20;
 
 // A record a rebuild kept under a key value made unique: an earlier
 // record of the file has the value it held.
+// A record buffer and its length, as the record calls take it: a byte
+// array, anything with data() and size() over bytes (a std::vector, a
+// std::string, a std::array, a record buffer), or a pointer and a length.
+// Byte is void (a buffer to read into) or const void (a record to write).
+template <class Byte>
+class BasicRecordSpan {
+    template <class T>
+    static constexpr bool byte_type() {
+        if constexpr (std::is_void_v<T>) return false;
+        else return sizeof(T) == 1 && std::is_convertible_v<T*, Byte*>;
+    }
+    template <class T>
+    static constexpr bool is_byte = byte_type<T>();
+
+public:
+    BasicRecordSpan(Byte* data, std::size_t size) : data_(data), size_(size) {}
+    template <class T, std::size_t N>
+        requires is_byte<T>
+    BasicRecordSpan(T (&bytes)[N]) : data_(bytes), size_(N) {}
+    template <class R>
+        requires requires(R& r) {
+            { r.size() } -> std::convertible_to<std::size_t>;
+            requires is_byte<std::remove_pointer_t<decltype(r.data())>>;
+        }
+    BasicRecordSpan(R&& bytes) : data_(bytes.data()), size_(bytes.size()) {}
+
+    Byte* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    Byte* data_;
+    std::size_t size_;
+};
+using RecordSpan = BasicRecordSpan<void>;
+using ConstRecordSpan = BasicRecordSpan<const void>;
+
 struct KeptRecord {
     long number = 0;        // its place in the data file, from 1
     int key = 0;            // the key (from 1)
@@ -169,42 +207,27 @@ public:
     // fields are not reset (the handler keeps no reference to them).
     int isam_close_all();
 
-    // `record` points to a buffer of the file's record length.
-    int isam_add(int file, const void* record);
-    int isam_rewrite(int file, const void* record);
+    // `record` is a buffer at least the file's record length: 22 (and
+    // nothing done) when it is shorter.
+    int isam_add(int file, ConstRecordSpan record);
+    int isam_rewrite(int file, ConstRecordSpan record);
     int isam_delete(int file);
-    int isam_reread(int file, void* record);
+    int isam_reread(int file, RecordSpan record);
 
     // `key` is a key number, or a data file number for physical order.
-    int isam_first(int key, void* record);
-    int isam_last(int key, void* record);
-    int isam_next(int key, void* record);
-    int isam_prev(int key, void* record);
+    int isam_first(int key, RecordSpan record);
+    int isam_last(int key, RecordSpan record);
+    int isam_next(int key, RecordSpan record);
+    int isam_prev(int key, RecordSpan record);
     // `value` is a key value as built by isam_make_key (key length bytes;
     // for a dup key the trailing position may be zero bytes).
-    int isam_get_eq(int key, const void* value, void* record);
-    int isam_get_ge(int key, const void* value, void* record);
+    int isam_get_eq(int key, const void* value, RecordSpan record);
+    int isam_get_ge(int key, const void* value, RecordSpan record);
     // Sets: records whose key starts with the first n bytes of value.
-    int isam_get_ge_prefix(int key, const void* value, void* record, int n);
-    int isam_get_le_prefix(int key, const void* value, void* record, int n);
-    int isam_next_in_set(int key, void* record);
-    int isam_prev_in_set(int key, void* record);
-
-    // The same calls with the size of the record buffer: 22 (and nothing
-    // done) when it is shorter than the file's record length.
-    int isam_add(int file, const void* record, std::size_t size);
-    int isam_rewrite(int file, const void* record, std::size_t size);
-    int isam_reread(int file, void* record, std::size_t size);
-    int isam_first(int key, void* record, std::size_t size);
-    int isam_last(int key, void* record, std::size_t size);
-    int isam_next(int key, void* record, std::size_t size);
-    int isam_prev(int key, void* record, std::size_t size);
-    int isam_get_eq(int key, const void* value, void* record, std::size_t size);
-    int isam_get_ge(int key, const void* value, void* record, std::size_t size);
-    int isam_get_ge_prefix(int key, const void* value, void* record, int n, std::size_t size);
-    int isam_get_le_prefix(int key, const void* value, void* record, int n, std::size_t size);
-    int isam_next_in_set(int key, void* record, std::size_t size);
-    int isam_prev_in_set(int key, void* record, std::size_t size);
+    int isam_get_ge_prefix(int key, const void* value, RecordSpan record, int n);
+    int isam_get_le_prefix(int key, const void* value, RecordSpan record, int n);
+    int isam_next_in_set(int key, RecordSpan record);
+    int isam_prev_in_set(int key, RecordSpan record);
     // Nested set scans: n saved set slots; change_set switches to slot s.
     int isam_alloc_sets(int n);
     int isam_change_set(int slot);
@@ -218,10 +241,10 @@ public:
     // `record` itself), as isam_make_key builds it: the results of
     // isam_get_eq, isam_get_ge, isam_get_ge_prefix and isam_get_le_prefix,
     // and 22 when no key value can be built (no such key).
-    int isam_find_eq(int key, const void* from, void* record, std::size_t size);
-    int isam_find_ge(int key, const void* from, void* record, std::size_t size);
-    int isam_find_ge_prefix(int key, const void* from, void* record, int n, std::size_t size);
-    int isam_find_le_prefix(int key, const void* from, void* record, int n, std::size_t size);
+    int isam_find_eq(int key, const void* from, RecordSpan record);
+    int isam_find_ge(int key, const void* from, RecordSpan record);
+    int isam_find_ge_prefix(int key, const void* from, RecordSpan record, int n);
+    int isam_find_le_prefix(int key, const void* from, RecordSpan record, int n);
     long isam_record_count(int file);  // active records; -1 for a bad number
 
     // Transactions: every add, rewrite and delete between isam_begin and
@@ -266,6 +289,21 @@ public:
     int isam_lock_books(bool exclusive);
 
 private:
+    // The record calls once the buffer is known to fit.
+    int add_fitting(int file, const void* record);
+    int rewrite_fitting(int file, const void* record);
+    int reread_fitting(int file, void* record);
+    int first_fitting(int key, void* record);
+    int last_fitting(int key, void* record);
+    int next_fitting(int key, void* record);
+    int prev_fitting(int key, void* record);
+    int get_eq_fitting(int key, const void* value, void* record);
+    int get_ge_fitting(int key, const void* value, void* record);
+    int get_ge_prefix_fitting(int key, const void* value, void* record, int n);
+    int get_le_prefix_fitting(int key, const void* value, void* record, int n);
+    int next_in_set_fitting(int key, void* record);
+    int prev_in_set_fitting(int key, void* record);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

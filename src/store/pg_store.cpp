@@ -293,6 +293,16 @@ struct SetState {
     Bytes cursor;
 };
 
+// Bytes as bytea text for COPY: "\\x" and two hex digits each.
+void append_hex(const std::uint8_t* b, std::size_t n, std::string& out) {
+    static const char* hex = "0123456789abcdef";
+    out += "\\\\x";
+    for (std::size_t i = 0; i < n; ++i) {
+        out += hex[b[i] >> 4];
+        out += hex[b[i] & 15];
+    }
+}
+
 }  // namespace
 
 struct PgStore::Impl {
@@ -785,6 +795,70 @@ struct PgStore::Impl {
         if (layout) layout->assign(r.at(0, 1), static_cast<std::size_t>(r.len(0, 1)));
         return kIsamOk;
     }
+
+    // A file of ours the program made empty at its start gives way to an
+    // imported one: 0 when there is none or it may go, kIsamExists when it
+    // holds records, or the code.
+    int gives_way(const std::string& name) {
+        int id = 0;
+        int rc = lookup(name, &id, nullptr);
+        if (rc == kIsamNotFound) return kIsamOk;
+        if (rc != kIsamOk) return rc;
+        Result r;
+        Params p;
+        p.int4(id);
+        if ((rc = run("SELECT last_used + 1 = length(head) FROM knjiga_files WHERE id = $1", p, &r))) return rc;
+        if (r.rows() != 1 || r.at(0, 0)[0] == 0) return kIsamExists;
+        return kIsamOk;
+    }
+
+    // The records of an old data file (header h bytes, the last record
+    // ending at last_used) copied into the file's table with their key
+    // values, in the transaction begun; rolled back when that fails.
+    int copy_records(const FileDef& def, const std::uint8_t* u, std::uint32_t h, std::uint32_t last_used) {
+        std::string cols = "pos, live, rec";
+        for (std::size_t i = 1; i <= def.keys.size(); ++i) cols += ", k" + std::to_string(i);
+        ++trips;
+        Result c(PQexec(conn, ("COPY kd_" + def.name + " (" + cols + ") FROM STDIN").c_str()));
+        if (PQresultStatus(c.r) != PGRES_COPY_IN) {
+            script("ROLLBACK");
+            return kIsamIoError;
+        }
+        std::string chunk;
+        std::uint8_t kb[kMaxKeyLength];
+        bool sent = true;
+        for (std::uint32_t pos = h; pos + def.reclen - 1 <= last_used && sent; pos += def.reclen) {
+            const std::uint8_t* rec = u + pos;
+            const bool live = rec[0] != kFreeMark;
+            chunk += std::to_string(pos) + (live ? "\tt\t" : "\tf\t");
+            append_hex(rec, def.reclen, chunk);
+            for (const KeyDef& kd : def.keys) {
+                chunk += '\t';
+                if (!live) {
+                    chunk += "\\N";
+                    continue;
+                }
+                const int n = build_key_value(kd, rec, pos, kb);
+                append_hex(kb, static_cast<std::size_t>(n), chunk);
+            }
+            chunk += '\n';
+            if (chunk.size() > (1 << 20)) {
+                sent = PQputCopyData(conn, chunk.data(), static_cast<int>(chunk.size())) == 1;
+                chunk.clear();
+            }
+        }
+        if (sent && !chunk.empty()) sent = PQputCopyData(conn, chunk.data(), static_cast<int>(chunk.size())) == 1;
+        PQputCopyEnd(conn, sent ? nullptr : "stopped");
+        Result end(PQgetResult(conn));
+        while (PGresult* extra = PQgetResult(conn)) PQclear(extra);
+        if (!ok(end.r)) {
+            // Two records with one value of a unique key: the file is damaged.
+            const int code = code_of(end.r);
+            script("ROLLBACK");
+            return code == kIsamDuplicate ? kIsamDamaged : code;
+        }
+        return kIsamOk;
+    }
 };
 
 namespace {
@@ -1270,28 +1344,10 @@ int PgStore::import_file(const FileDef& def, const std::string& dat) {
         return kIsamDamaged;
     }
     // A file of ours the program made empty at its start gives way.
-    int id = 0;
-    int rc = impl_->lookup(def.name, &id, nullptr);
-    if (rc == kIsamOk) {
-        Result r;
-        Params p;
-        p.int4(id);
-        if ((rc = impl_->run("SELECT last_used + 1 = length(head) FROM knjiga_files WHERE id = $1", p, &r))) return rc;
-        if (r.rows() != 1 || r.at(0, 0)[0] == 0) return kIsamExists;
-    } else if (rc != kIsamNotFound) {
-        return rc;
-    }
-    static const char* hex = "0123456789abcdef";
-    auto hexof = [&](const std::uint8_t* b, std::size_t n, std::string& out) {
-        out += "\\\\x";
-        for (std::size_t i = 0; i < n; ++i) {
-            out += hex[b[i] >> 4];
-            out += hex[b[i] & 15];
-        }
-    };
+    if (const int rc = impl_->gives_way(def.name)) return rc;
     std::string head_hex, tail_hex;
-    hexof(u, h, head_hex);
-    hexof(u + last_used + 1, last_alloc - last_used, tail_hex);
+    append_hex(u, h, head_hex);
+    append_hex(u + last_used + 1, last_alloc - last_used, tail_hex);
     auto unquote = [](std::string s) { return s.substr(1); };  // "\\x" in SQL text is "\x"
     std::string sql = "BEGIN;" + drop_sql(def.name) + file_sql(def) +
                       "INSERT INTO knjiga_files (name, layout, head, active, free_head, last_used,"
@@ -1300,51 +1356,11 @@ int PgStore::import_file(const FileDef& def, const std::string& dat) {
                       std::to_string(free_head) + ", " + std::to_string(last_used) + ", " +
                       std::to_string(last_alloc) + ", " + std::to_string(serial) + ", '" +
                       unquote(tail_hex) + "');";
-    if ((rc = impl_->script(sql))) {
+    if (const int rc = impl_->script(sql)) {
         impl_->script("ROLLBACK");
         return rc;
     }
-    std::string cols = "pos, live, rec";
-    for (std::size_t i = 1; i <= def.keys.size(); ++i) cols += ", k" + std::to_string(i);
-    ++impl_->trips;
-    Result c(PQexec(impl_->conn, ("COPY kd_" + def.name + " (" + cols + ") FROM STDIN").c_str()));
-    if (PQresultStatus(c.r) != PGRES_COPY_IN) {
-        impl_->script("ROLLBACK");
-        return kIsamIoError;
-    }
-    std::string chunk;
-    std::uint8_t kb[kMaxKeyLength];
-    bool sent = true;
-    for (std::uint32_t pos = h; pos + def.reclen - 1 <= last_used && sent; pos += def.reclen) {
-        const std::uint8_t* rec = u + pos;
-        const bool live = rec[0] != kFreeMark;
-        chunk += std::to_string(pos) + (live ? "\tt\t" : "\tf\t");
-        hexof(rec, def.reclen, chunk);
-        for (const KeyDef& kd : def.keys) {
-            chunk += '\t';
-            if (!live) {
-                chunk += "\\N";
-                continue;
-            }
-            const int n = build_key_value(kd, rec, pos, kb);
-            hexof(kb, static_cast<std::size_t>(n), chunk);
-        }
-        chunk += '\n';
-        if (chunk.size() > (1 << 20)) {
-            sent = PQputCopyData(impl_->conn, chunk.data(), static_cast<int>(chunk.size())) == 1;
-            chunk.clear();
-        }
-    }
-    if (sent && !chunk.empty()) sent = PQputCopyData(impl_->conn, chunk.data(), static_cast<int>(chunk.size())) == 1;
-    PQputCopyEnd(impl_->conn, sent ? nullptr : "stopped");
-    Result end(PQgetResult(impl_->conn));
-    while (PGresult* extra = PQgetResult(impl_->conn)) PQclear(extra);
-    if (!Impl::ok(end.r)) {
-        // Two records with one value of a unique key: the file is damaged.
-        const int code = impl_->code_of(end.r);
-        impl_->script("ROLLBACK");
-        return code == kIsamDuplicate ? kIsamDamaged : code;
-    }
+    if (const int rc = impl_->copy_records(def, u, h, last_used)) return rc;
     return impl_->script("COMMIT");
 }
 

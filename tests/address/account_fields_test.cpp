@@ -162,14 +162,14 @@ protected:
         r.set_text("f_br", number);
         r.set_text("f_firma", "KUPAC");
         r.set_text("f_ziro", ziro);
-        ASSERT_EQ(isam.isam_add(defs[kFaktur].file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_add(defs[kFaktur].file_no, r), 0);
     }
     void add_calculation(const char* number, const char* ziro) {
         RecordBuffer r(find_record("kamate"));
         r.set_text("ka_br", number);
         r.set_text("ka_firma", "DUZNIK");
         r.set_text("ka_ziro", ziro);
-        ASSERT_EQ(isam.isam_add(defs[kKamate].file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_add(defs[kKamate].file_no, r), 0);
     }
     std::string stored(int pos, const char* record, const char* field, const char* key_field, const char* key) {
         for (const RecordBuffer& r : all_records(record, defs[static_cast<std::size_t>(pos)].file_no))

@@ -32,7 +32,7 @@ protected:
     // Adds the cards straight to the file, then positions the module as at
     // start-up.
     void seed(const std::vector<Card>& cards) {
-        for (const Card& c : cards) ASSERT_EQ(isam.isam_add(fkupdob().file_no, record(c).data()), 0) << c.code;
+        for (const Card& c : cards) ASSERT_EQ(isam.isam_add(fkupdob().file_no, record(c)), 0) << c.code;
         area->on_files_opened();
     }
 

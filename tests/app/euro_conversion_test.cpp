@@ -70,7 +70,7 @@ protected:
         add(kOtrans, movement(1, "010322", 7534.5, 0));
         add(kOtrans, movement(2, "010320", 100, 0));
     }
-    void add(int pos, const RecordBuffer& r) { ASSERT_EQ(isam.isam_add(file(pos), r.data()), 0); }
+    void add(int pos, const RecordBuffer& r) { ASSERT_EQ(isam.isam_add(file(pos), r), 0); }
     int file(int pos) { return defs[static_cast<std::size_t>(pos)].file_no; }
     static RecordBuffer line(const char* tip, const char* br, const char* date, double cijena, double malcij, double zt,
                              double pp) {

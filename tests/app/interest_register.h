@@ -112,10 +112,10 @@ protected:
         acc.set_text("s_konto", kInterestAccount);
         std::vector<unsigned char> key(kMaxKeyLength + 4, 0);
         ctx_.isam.isam_make_key(file + 1, acc.data(), key.data());
-        const int rc = ctx_.isam.isam_get_eq(file + 1, key.data(), acc.data());
+        const int rc = ctx_.isam.isam_get_eq(file + 1, key.data(), acc);
         if (rc != kIsamOk) return rc;
         acc.set_number("s_dug", acc.number("s_dug") + sign * line.number("t_osnovica"));
-        return ctx_.isam.isam_rewrite(file, acc.data());
+        return ctx_.isam.isam_rewrite(file, acc);
     }
 };
 

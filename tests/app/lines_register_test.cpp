@@ -20,7 +20,7 @@ protected:
         AreaFixture<InterestArea>::SetUp();
         RecordBuffer acc(find_record("fsklad"));
         acc.set_text("s_konto", kInterestAccount);
-        ASSERT_EQ(isam.isam_add(defs[kFsklad].file_no, acc.data()), 0);
+        ASSERT_EQ(isam.isam_add(defs[kFsklad].file_no, acc), 0);
         ASSERT_EQ(screen.sm_form_display("tkam"), 0);
     }
 
@@ -31,7 +31,7 @@ protected:
         h.set_text("ka_br", number);
         h.set_text("ka_firma", "FIRMA " + number);
         h.set_text("ka_tip", "K");
-        ASSERT_EQ(isam.isam_add(defs[kKamate].file_no, h.data()), 0);
+        ASSERT_EQ(isam.isam_add(defs[kKamate].file_no, h), 0);
         int rbr = 0;
         for (const Line& l : lines) {
             RecordBuffer t(find_record("ktrans"));
@@ -40,7 +40,7 @@ protected:
             t.set_text("t_fbr", l.invoice);
             t.set_number("t_osnovica", l.base);
             t.set_integer("t_rbr", ++rbr);
-            ASSERT_EQ(isam.isam_add(defs[kKtrans].file_no, t.data()), 0);
+            ASSERT_EQ(isam.isam_add(defs[kKtrans].file_no, t), 0);
         }
     }
     // The register as at start-up: the last calculation by firm.
@@ -285,7 +285,7 @@ TEST_F(LinesRegisterTest, TheLinesOfAHeaderAreThoseOfItsWholeKey) {
         t.set_text("t_br", br);
         t.set_integer("t_rbr", rbr);
         t.set_text("t_artikl", artikl);
-        ASSERT_EQ(isam.isam_add(defs[kTrans].file_no, t.data()), 0);
+        ASSERT_EQ(isam.isam_add(defs[kTrans].file_no, t), 0);
     };
     add("U", "      1", 2, "DRUGI");
     add("U", "      1", 1, "PRVI");

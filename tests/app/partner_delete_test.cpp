@@ -25,7 +25,7 @@ protected:
             RecordBuffer r(find_record(record));
             for (const auto& [name, text] : fields) r.set_text(name, text);
             if (line > 0) r.set_integer("t_rbr", line);
-            ASSERT_EQ(isam.isam_add(defs[pos].file_no, r.data()), 0) << record;
+            ASSERT_EQ(isam.isam_add(defs[pos].file_no, r), 0) << record;
         };
         add(kFkupdob, "kupdob", {{"k_kupdob_cd", "000007"}, {"k_kupdob", "ALFA D.O.O."}});
         add(kFkupdob, "kupdob", {{"k_kupdob_cd", "000008"}, {"k_kupdob", "BETA"}});

@@ -16,7 +16,7 @@ struct InterestTraits : ConformanceTraits {
     static void prepare(Isam& isam, std::vector<FileDef>& defs) {
         RecordBuffer acc(find_record("fsklad"));
         acc.set_text("s_konto", kInterestAccount);
-        ASSERT_EQ(isam.isam_add(defs[kFsklad].file_no, acc.data()), 0);
+        ASSERT_EQ(isam.isam_add(defs[kFsklad].file_no, acc), 0);
     }
     static constexpr const char* kForm = "tkam";
     static constexpr const char* kFind = "^find_tkam";

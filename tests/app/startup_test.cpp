@@ -187,7 +187,7 @@ TEST_F(StartupTest, DeletedIndexIsRebuiltFromTheDataFile) {
         auto defs = make_file_defs();
         ASSERT_EQ(isam.isam_open_files(defs[kFkupdob]), 0);
         auto r = record_of(defs[kFkupdob], "000042");
-        ASSERT_EQ(isam.isam_add(defs[kFkupdob].file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_add(defs[kFkupdob].file_no, r), 0);
         ASSERT_EQ(isam.isam_close_all(), 0);
     }
     std::filesystem::remove(dir_.file("fkupdob.idx"));
@@ -199,7 +199,7 @@ TEST_F(StartupTest, DeletedIndexIsRebuiltFromTheDataFile) {
     EXPECT_TRUE(dir_.exists("fkupdob.idx"));
     const FileDef* d = find_file_def(app().file_defs(), "fkupdob");
     std::vector<unsigned char> rec(d->reclen);
-    EXPECT_EQ(app().isam().isam_first(d->file_no + 1, rec.data()), 0);
+    EXPECT_EQ(app().isam().isam_first(d->file_no + 1, rec), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(rec.data()), 6), "000042");
     app().shutdown();
 }
@@ -213,7 +213,7 @@ TEST_F(StartupTest, IndexBuiltForFewerKeysIsRebuilt) {
         old.keys.resize(1);
         ASSERT_EQ(isam.isam_create_files(old), 0);
         auto r = record_of(old, "000007");
-        ASSERT_EQ(isam.isam_add(old.file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_add(old.file_no, r), 0);
         ASSERT_EQ(isam.isam_close_all(), 0);
     }
     make_app();
@@ -221,7 +221,7 @@ TEST_F(StartupTest, IndexBuiltForFewerKeysIsRebuilt) {
     EXPECT_EQ(out_.str(), "\nDatoteke su ostecene ...\nRekonstruiram index...");
     const FileDef* d = find_file_def(app().file_defs(), "fkupdob");
     std::vector<unsigned char> rec(d->reclen);
-    EXPECT_EQ(app().isam().isam_first(d->file_no + 4, rec.data()), 0);  // the fourth key works
+    EXPECT_EQ(app().isam().isam_first(d->file_no + 4, rec), 0);  // the fourth key works
     EXPECT_EQ(app().isam().isam_record_count(d->file_no), 1);
     app().shutdown();
 }
@@ -254,7 +254,7 @@ void save_and_end(const std::string& dir, int left) {
         std::vector<FileDef> defs = make_file_defs();
         FileDef& d = *find_file_def(defs, "sklad");
         if (isam.isam_open_files(d) != 0 || isam.isam_begin() != 0) _exit(2);
-        if (isam.isam_add(d.file_no, record_of(d, "NOVI ARTIKL").data()) != 0) _exit(3);
+        if (isam.isam_add(d.file_no, record_of(d, "NOVI ARTIKL")) != 0) _exit(3);
         if (isam.isam_commit() == 0) _exit(0);  // the files are never written
         _exit(4);
     }
@@ -306,7 +306,7 @@ TEST_F(StartupTest, FileOfAnotherRecordLengthIsNamedLeftAloneAndEndsWithStatusOn
         Isam isam(dir_.path());
         auto defs = make_file_defs();
         ASSERT_EQ(isam.isam_open_files(defs[kFkupdob]), 0);
-        ASSERT_EQ(isam.isam_add(defs[kFkupdob].file_no, record_of(defs[kFkupdob], "000042").data()), 0);
+        ASSERT_EQ(isam.isam_add(defs[kFkupdob].file_no, record_of(defs[kFkupdob], "000042")), 0);
         ASSERT_EQ(isam.isam_close_all(), 0);
     }
     // The partner file copied over the articles.
@@ -330,7 +330,7 @@ TEST_F(StartupTest, RecordCutShortIsNamedAndTheRestIsKept) {
         ASSERT_EQ(isam.isam_open_files(defs[kSklad]), 0);
         for (const char c : {'A', 'B'}) {  // every key differs
             const std::vector<unsigned char> r(d.reclen, static_cast<unsigned char>(c));
-            ASSERT_EQ(isam.isam_add(defs[kSklad].file_no, r.data()), 0);
+            ASSERT_EQ(isam.isam_add(defs[kSklad].file_no, r), 0);
         }
         ASSERT_EQ(isam.isam_close_all(), 0);
     }
@@ -369,7 +369,7 @@ TEST_F(StartupTest, DuplicateArticleCodeIsKeptAndNamedAtStart) {
         Isam isam(dir_.path());
         ASSERT_EQ(isam.isam_open_files(defs[kSklad]), 0);
         for (const auto& r : {article("BRASNO", "X1", 3), article("SECER", "Y2", 5), article("SOL", "X3", 7)})
-            ASSERT_EQ(isam.isam_add(defs[kSklad].file_no, r.data()), 0);
+            ASSERT_EQ(isam.isam_add(defs[kSklad].file_no, r), 0);
         ASSERT_EQ(isam.isam_close_all(), 0);
     }
     // The third article's code made the first's, as the old program let it be typed.
@@ -388,13 +388,13 @@ TEST_F(StartupTest, DuplicateArticleCodeIsKeptAndNamedAtStart) {
     EXPECT_EQ(app().isam().isam_record_count(open->file_no), 3);
     std::vector<unsigned char> r(d.reclen);
     char code[10] = "X1#2";
-    ASSERT_EQ(app().isam().isam_get_eq(open->file_no + 2, code, r.data()), 0);
+    ASSERT_EQ(app().isam().isam_get_eq(open->file_no + 2, code, r), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(r.data() + name_at)), "SOL");
     double stock = 0;
     std::memcpy(&stock, r.data() + stock_at, sizeof stock);
     EXPECT_EQ(stock, 7);
     std::memcpy(code, "X1\0\0", 4);
-    ASSERT_EQ(app().isam().isam_get_eq(open->file_no + 2, code, r.data()), 0);
+    ASSERT_EQ(app().isam().isam_get_eq(open->file_no + 2, code, r), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(r.data() + name_at)), "BRASNO");
     app().shutdown();
 }
@@ -558,7 +558,7 @@ TEST_F(StartupTest, SecondCopyOnTheSameDirectoryStopsAndLeavesTheDataAlone) {
     // The first copy goes on working with its files.
     const FileDef* d = find_file_def(first.file_defs(), "fsklad");
     auto r = record_of(*d, "1200");
-    ASSERT_EQ(first.isam().isam_add(d->file_no, r.data()), 0);
+    ASSERT_EQ(first.isam().isam_add(d->file_no, r), 0);
     first.shutdown();
     app_.reset();
 

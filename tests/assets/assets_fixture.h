@@ -43,7 +43,7 @@ protected:
             r.set_number("os_uk_dug", a.dug);
             r.set_number("os_uk_pot", a.pot);
             r.set_number("os_uk_saldo", a.dug - a.pot);
-            ASSERT_EQ(isam.isam_add(file(kOsred), r.data()), 0) << a.code;
+            ASSERT_EQ(isam.isam_add(file(kOsred), r), 0) << a.code;
             int n = 0;
             for (const Movement& m : a.lines) add_line(a.code, ++n, m);
         }
@@ -59,7 +59,7 @@ protected:
         l.set_number("t_izlaz", m.izlaz);
         l.set_number("t_dug", m.dug);
         l.set_number("t_pot", m.pot);
-        ASSERT_EQ(isam.isam_add(file(kOtrans), l.data()), 0) << code << " " << number;
+        ASSERT_EQ(isam.isam_add(file(kOtrans), l), 0) << code << " " << number;
     }
 
     int file(int pos) { return defs[static_cast<std::size_t>(pos)].file_no; }

@@ -83,10 +83,10 @@ protected:
     std::vector<RecordBuffer> all_records(const char* record_name, int key) {
         std::vector<RecordBuffer> out;
         RecordBuffer r(find_record(record_name));
-        int rc = isam.isam_first(key, r.data());
+        int rc = isam.isam_first(key, r);
         while (rc == 0) {
             out.push_back(r);
-            rc = isam.isam_next(key, r.data());
+            rc = isam.isam_next(key, r);
         }
         return out;
     }

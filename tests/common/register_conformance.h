@@ -77,7 +77,7 @@ protected:
     Register& reg() { return T::reg(*this->area); }
     // Records 1..3 straight into the file, then the area as at start-up.
     void seed() {
-        for (int n = 1; n <= 3; ++n) ASSERT_EQ(this->isam.isam_add(reg().data_file(), T::record(n).data()), 0) << n;
+        for (int n = 1; n <= 3; ++n) ASSERT_EQ(this->isam.isam_add(reg().data_file(), T::record(n)), 0) << n;
         this->start();
     }
     void open() { ASSERT_EQ(this->screen.sm_form_display(T::kForm), 0); }

@@ -126,7 +126,7 @@ protected:
     EInvoiceData data{isam, defs};
 
     void add_record(int pos, const RecordBuffer& r) {
-        ASSERT_EQ(isam.isam_add(defs[static_cast<std::size_t>(pos)].file_no, r.data(), r.size()), 0)
+        ASSERT_EQ(isam.isam_add(defs[static_cast<std::size_t>(pos)].file_no, r), 0)
             << defs[static_cast<std::size_t>(pos)].name;
     }
 

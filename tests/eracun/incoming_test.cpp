@@ -94,7 +94,7 @@ TEST_F(IncomingTest, AnInvoiceOfOurOwnReadsBackWithItsSupplierAndArticles) {
     h.set_text("f_br", "      1");
     unsigned char key[128] = {};
     isam.isam_make_key(defs[kFaktur].file_no + 3, h.data(), key);
-    ASSERT_EQ(isam.isam_get_eq(defs[kFaktur].file_no + 3, key, h.data()), 0);
+    ASSERT_EQ(isam.isam_get_eq(defs[kFaktur].file_no + 3, key, h), 0);
     EXPECT_EQ(h.text("f_firma"), "@ITO ]ORAVO d.o.o.");
     EXPECT_EQ(h.text("f_dokum_cd"), "1-P1-1");
     EXPECT_EQ(isam.isam_record_count(defs[kFkupdob].file_no), 2);  // no new card
@@ -103,7 +103,7 @@ TEST_F(IncomingTest, AnInvoiceOfOurOwnReadsBackWithItsSupplierAndArticles) {
     RecordBuffer card(find_record("sklad"));
     card.set_text("s_artikl", "VIJAK M8");
     isam.isam_make_key(defs[kSklad].file_no + 1, card.data(), key);
-    ASSERT_EQ(isam.isam_get_eq(defs[kSklad].file_no + 1, key, card.data()), 0);
+    ASSERT_EQ(isam.isam_get_eq(defs[kSklad].file_no + 1, key, card), 0);
     EXPECT_DOUBLE_EQ(card.number("s_kol"), 16);
     // A second receipt of the same invoice is refused.
     std::filesystem::copy_file(w.file, dir / "eracun/ulaz/again.xml");

@@ -193,7 +193,7 @@ TEST_F(WindowsTest, ALineWithoutACardCanGoToAnExistingArticle) {
     EXPECT_EQ(isam.isam_record_count(defs[kFaktur].file_no), 1);
     EXPECT_EQ(isam.isam_record_count(defs[kSklad].file_no), 1);  // no new card
     RecordBuffer t(find_record("trans"));
-    ASSERT_EQ(isam.isam_first(defs[kTrans].file_no + 1, t.data()), 0);
+    ASSERT_EQ(isam.isam_first(defs[kTrans].file_no + 1, t), 0);
     EXPECT_EQ(t.text("t_artikl"), "VIJAK M8");
     EXPECT_EQ(term.mem.keys_left(), 0u);
 }

@@ -43,6 +43,7 @@ public:
         return *this;
     }
     const unsigned char* data() const { return bytes_.data(); }
+    std::size_t size() const { return bytes_.size(); }
 
 private:
     const RecordDesc* desc_;
@@ -65,7 +66,7 @@ protected:
             else ASSERT_EQ(rc, 0) << d.name;
         }
     }
-    void add(int pos, const Rec& r) { ASSERT_EQ(isam->isam_add(defs[pos].file_no, r.data()), 0) << defs[pos].name; }
+    void add(int pos, const Rec& r) { ASSERT_EQ(isam->isam_add(defs[pos].file_no, r), 0) << defs[pos].name; }
     void add_and_delete(int pos, const Rec& r) {
         add(pos, r);
         ASSERT_EQ(isam->isam_delete(defs[pos].file_no), 0);
@@ -199,7 +200,7 @@ TEST_F(ExportTest, SavesTheLogStillHoldsAreWrittenIntoTheFilesFirst) {
     if (child == 0) {
         open_all();
         if (isam->isam_begin() != 0) _exit(2);
-        if (isam->isam_add(defs[kSklad].file_no, Rec("sklad").text("s_artikl", "NOVI ARTIKL").data()) != 0) _exit(3);
+        if (isam->isam_add(defs[kSklad].file_no, Rec("sklad").text("s_artikl", "NOVI ARTIKL")) != 0) _exit(3);
         _exit(isam->isam_commit() == 0 ? 0 : 4);
     }
     int status = 0;
@@ -233,12 +234,12 @@ TEST_F(ExportTest, SaveCutOffInTheMiddleIsNeverExported) {
         for (int l = 1; l <= 60; ++l) {
             const Rec line = Rec("trans").text("t_artikl", "[E]ER KRISTAL").text("t_tip", "U").text("t_br", "     13")
                                  .text("t_date", "020100").number("t_kol", 1).byte("t_rbr", l);
-            if (isam.isam_add(defs[kTrans].file_no, line.data()) != 0) _exit(3);
+            if (isam.isam_add(defs[kTrans].file_no, line) != 0) _exit(3);
         }
         std::vector<unsigned char> card(defs[kSklad].reclen);
-        if (isam.isam_first(defs[kSklad].file_no, card.data()) != 0) _exit(3);
+        if (isam.isam_first(defs[kSklad].file_no, card) != 0) _exit(3);
         card[0] = 'Z';
-        if (isam.isam_rewrite(defs[kSklad].file_no, card.data()) != 0) _exit(3);
+        if (isam.isam_rewrite(defs[kSklad].file_no, card) != 0) _exit(3);
         isam.isam_commit();
         _exit(4);
     }

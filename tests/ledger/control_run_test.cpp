@@ -24,9 +24,9 @@ protected:
         RecordBuffer p = record(Posting{"N", nalog, "010226", "", rbr});
         std::vector<unsigned char> key(kMaxKeyLength + 4, 0);
         isam.isam_make_key(file(kFtrans) + 1, p.data(), key.data());
-        ASSERT_EQ(isam.isam_get_eq(file(kFtrans) + 1, key.data(), p.data()), 0);
+        ASSERT_EQ(isam.isam_get_eq(file(kFtrans) + 1, key.data(), p), 0);
         std::memset(p.data() + p.desc().find(field)->offset, 0xFF, 8);
-        ASSERT_EQ(isam.isam_rewrite(file(kFtrans), p.data()), 0);
+        ASSERT_EQ(isam.isam_rewrite(file(kFtrans), p), 0);
     }
 };
 

@@ -69,7 +69,7 @@ protected:
     // Adds the accounts straight to the file, then positions the module as
     // at start-up.
     void seed(const std::vector<Account>& list) {
-        for (const Account& a : list) ASSERT_EQ(isam.isam_add(file(kFsklad), record(a).data()), 0) << a.konto;
+        for (const Account& a : list) ASSERT_EQ(isam.isam_add(file(kFsklad), record(a)), 0) << a.konto;
         area->on_files_opened();
     }
     static RecordBuffer record(const Voucher& v) {
@@ -81,7 +81,7 @@ protected:
         return r;
     }
     void add_vouchers(const std::vector<Voucher>& list) {
-        for (const Voucher& v : list) ASSERT_EQ(isam.isam_add(file(kNalog), record(v).data()), 0) << v.nalog;
+        for (const Voucher& v : list) ASSERT_EQ(isam.isam_add(file(kNalog), record(v)), 0) << v.nalog;
     }
     // Every stored voucher header in key-1 order (type, number).
     std::vector<RecordBuffer> vouchers() { return all_records("nalog", file(kNalog) + 1); }
@@ -99,7 +99,7 @@ protected:
         return out;
     }
     void add_postings(const std::vector<Posting>& list) {
-        for (const Posting& p : list) ASSERT_EQ(isam.isam_add(file(kFtrans), record(p).data()), 0) << p.konto;
+        for (const Posting& p : list) ASSERT_EQ(isam.isam_add(file(kFtrans), record(p)), 0) << p.konto;
     }
 
     // --- kill tests: the parent's files are closed around each trial ---------

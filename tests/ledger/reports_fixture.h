@@ -99,7 +99,7 @@ protected:
             r.set_number("s_pot", a.pot);
             r.set_number("s_dug_pg", a.pg_dug);
             r.set_number("s_pot_pg", a.pg_pot);
-            ASSERT_EQ(isam.isam_add(file(kFsklad), r.data()), 0) << a.konto;
+            ASSERT_EQ(isam.isam_add(file(kFsklad), r), 0) << a.konto;
         }
     }
     static RecordBuffer posting(const Line& l) {
@@ -117,7 +117,7 @@ protected:
         return r;
     }
     void seed_lines(const std::vector<Line>& lines = kLines) {
-        for (const Line& l : lines) ASSERT_EQ(isam.isam_add(file(kFtrans), posting(l).data()), 0) << l.nalog;
+        for (const Line& l : lines) ASSERT_EQ(isam.isam_add(file(kFtrans), posting(l)), 0) << l.nalog;
     }
     void seed_all() {
         seed_chart();

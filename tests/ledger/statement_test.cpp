@@ -201,16 +201,16 @@ protected:
         r.set_text("k_kupdob_cd", code);
         r.set_text("k_kupdob", name);
         r.set_text("k_racun", racun);
-        ASSERT_EQ(isam.isam_add(file(kFkupdob), r.data()), 0);
+        ASSERT_EQ(isam.isam_add(file(kFkupdob), r), 0);
     }
     // The partner code of the n-th stored posting (physical order, from 1).
     void set_partner(int n, const char* code) {
         RecordBuffer r(find_record("ftrans"));
-        int rc = isam.isam_first(file(kFtrans), r.data());
-        for (int i = 1; i < n && rc == 0; ++i) rc = isam.isam_next(file(kFtrans), r.data());
+        int rc = isam.isam_first(file(kFtrans), r);
+        for (int i = 1; i < n && rc == 0; ++i) rc = isam.isam_next(file(kFtrans), r);
         ASSERT_EQ(rc, 0);
         r.set_text("t_kupdob_cd", code);
-        ASSERT_EQ(isam.isam_rewrite(file(kFtrans), r.data()), 0);
+        ASSERT_EQ(isam.isam_rewrite(file(kFtrans), r), 0);
     }
     void add_document(const char* tip, const char* br, const char* due, const char* paid) {
         RecordBuffer r(find_record("faktur"));
@@ -219,7 +219,7 @@ protected:
         r.set_text("f_firma", "BETA d.d.");
         r.set_text("f_date2", due);
         r.set_text("f_date3", paid);
-        ASSERT_EQ(isam.isam_add(file(kFaktur), r.data()), 0);
+        ASSERT_EQ(isam.isam_add(file(kFaktur), r), 0);
     }
     std::vector<RecordBuffer> recorded() { return all_records("bankizv", file(kBankizv) + 1); }
     StatementImport& import() { return area->statement_import(); }
@@ -279,7 +279,7 @@ TEST_F(StatementImportTest, APartnerFoundByTheOibInTheRemittanceText) {
     RecordBuffer e(find_record("epartner"));
     e.set_text("ep_kupdob_cd", "000004");
     e.set_text("ep_oib", "69829966208");
-    ASSERT_EQ(isam.isam_add(file(kEpartner), e.data()), 0);
+    ASSERT_EQ(isam.isam_add(file(kEpartner), e), 0);
     const std::string text = replaced(valid_08(), "<Ustrd>Roba po ponudi 5</Ustrd>",
                                       "<Ustrd>Roba po ponudi 5, OIB 69829966208</Ustrd>");
     // A number of eleven digits that fails the OIB check names nobody.
@@ -296,7 +296,7 @@ TEST_F(StatementImportTest, TheWindowStartsWithTheFirmsIban) {
     RecordBuffer firm(find_record("efirma"));
     firm.set_text("ef_id", "1");
     firm.set_text("ef_iban", kFirmIban);
-    ASSERT_EQ(isam.isam_add(file(kEfirma), firm.data()), 0);
+    ASSERT_EQ(isam.isam_add(file(kEfirma), firm), 0);
     ASSERT_EQ(screen.sm_form_display("nalog"), 0);
     term.type("<Esc>");
     EXPECT_EQ(import().take_izvod(), 1);

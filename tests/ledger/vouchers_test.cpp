@@ -96,7 +96,7 @@ TEST_F(VouchersOnServer, ANumberAnotherSeatTookIsDrawnAgainAtTheSave) {
         ASSERT_EQ(other.isam_connect(db.conninfo(), &why), 0) << why;
         std::vector<FileDef> d = make_file_defs();
         ASSERT_EQ(other.isam_open_files(d[kNalog]), 0);
-        ASSERT_EQ(other.isam_add(d[kNalog].file_no, record(Voucher{"N", "0000001", "010126"}).data()), 0);
+        ASSERT_EQ(other.isam_add(d[kNalog].file_no, record(Voucher{"N", "0000001", "010126"})), 0);
     });
     term.type(new_voucher("N", {{"1200", "kupac", "100", ""}, {"2200", "dobavljac", "", "100"}}));
     v.add();
@@ -256,7 +256,7 @@ TEST_F(VouchersTest, AnAccountDeletedBeforeTheSaveIsRefused) {
             std::vector<unsigned char> key(kMaxKeyLength + 4, 0);
             isam.isam_make_key(file(kFsklad) + 1, a.data(), key.data());
             RecordBuffer r(find_record("fsklad"));
-            if (isam.isam_get_eq(file(kFsklad) + 1, key.data(), r.data()) == 0) isam.isam_delete(file(kFsklad));
+            if (isam.isam_get_eq(file(kFsklad) + 1, key.data(), r) == 0) isam.isam_delete(file(kFsklad));
         }
         return rc;
     });
@@ -336,7 +336,7 @@ TEST_F(VouchersTest, DeletingAVoucherWhoseAccountWasDeletedSaysSoAndGoesOn) {
     std::vector<unsigned char> key(kMaxKeyLength + 4, 0);
     RecordBuffer a = record(Account{"2200", "A"});
     isam.isam_make_key(file(kFsklad) + 1, a.data(), key.data());
-    ASSERT_EQ(isam.isam_get_eq(file(kFsklad) + 1, key.data(), a.data()), 0);
+    ASSERT_EQ(isam.isam_get_eq(file(kFsklad) + 1, key.data(), a), 0);
     ASSERT_EQ(isam.isam_delete(file(kFsklad)), 0);
     term.type("d ");
     v.remove();

@@ -151,7 +151,7 @@ TEST_F(PaymentOrdersTest, TheReferenceOfTheInvoicesEInvoiceDataComesFirst) {
     e.set_text("ed_br", "     12");
     e.set_text("ed_model", "HR00");
     e.set_text("ed_poziv", "2024-12");
-    ASSERT_EQ(isam.isam_add(defs[kEdokum].file_no, e.data()), 0);
+    ASSERT_EQ(isam.isam_add(defs[kEdokum].file_no, e), 0);
     open_form();
     leave_korist("<Down><Enter>");
     EXPECT_EQ(field("v_model"), "HR00");

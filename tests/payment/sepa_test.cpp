@@ -206,7 +206,7 @@ protected:
         h.set_text("f_date2", "300324");
         h.set_text("f_date3", paid);
         h.set_text("f_dokum_cd", code);
-        ASSERT_EQ(isam.isam_add(defs[kFaktur].file_no, h.data()), 0);
+        ASSERT_EQ(isam.isam_add(defs[kFaktur].file_no, h), 0);
     }
     void payer() {
         screen.sm_field_put("v_teret1", "ALFA d.o.o.");

@@ -370,7 +370,7 @@ protected:
         std::vector<unsigned char> value(kMaxKeyLength + 4, 0);
         const int key = defs[kFaktur].file_no + 3;
         ASSERT_GT(isam.isam_make_key(key, h.data(), value.data()), 0);
-        ASSERT_EQ(isam.isam_get_eq(key, value.data(), h.data()), 0);
+        ASSERT_EQ(isam.isam_get_eq(key, value.data(), h), 0);
         ASSERT_EQ(screen.sm_form_display("faktur"), 0);
     }
 };

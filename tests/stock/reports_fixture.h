@@ -82,7 +82,7 @@ protected:
             r.set_number("s_0cijena", a.cijena0);
             r.set_number("s_promtg", a.promtg);
             r.set_number("s_min", a.min);
-            ASSERT_EQ(isam.isam_add(defs[kSklad].file_no, r.data()), 0) << a.name;
+            ASSERT_EQ(isam.isam_add(defs[kSklad].file_no, r), 0) << a.name;
         }
     }
     void seed_documents(const std::vector<FixDocument>& list) {
@@ -95,7 +95,7 @@ protected:
             h.set_text("f_firma", d.firma);
             h.set_text("f_date", d.date);
             h.set_text("f_rem", d.rem);
-            ASSERT_EQ(isam.isam_add(defs[kFaktur].file_no, h.data()), 0) << d.tip << d.br;
+            ASSERT_EQ(isam.isam_add(defs[kFaktur].file_no, h), 0) << d.tip << d.br;
             int rbr = 0;
             for (const FixLine& l : d.lines) {
                 RecordBuffer t(find_record("trans"));
@@ -115,7 +115,7 @@ protected:
                 t.set_number("t_zt", l.zt);
                 t.set_number("t_pp", l.pp);
                 t.set_integer("t_rbr", ++rbr);
-                ASSERT_EQ(isam.isam_add(defs[kTrans].file_no, t.data()), 0) << l.artikl;
+                ASSERT_EQ(isam.isam_add(defs[kTrans].file_no, t), 0) << l.artikl;
             }
         }
     }

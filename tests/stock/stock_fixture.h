@@ -65,11 +65,11 @@ protected:
     // Adds the articles straight to the file, then positions the module as
     // at start-up.
     void seed(const std::vector<Article>& list) {
-        for (const Article& a : list) ASSERT_EQ(isam.isam_add(sklad_no(), record(a).data()), 0) << a.name;
+        for (const Article& a : list) ASSERT_EQ(isam.isam_add(sklad_no(), record(a)), 0) << a.name;
         area->on_files_opened();
     }
     void add_lines(const std::vector<Line>& lines) {
-        for (const Line& l : lines) ASSERT_EQ(isam.isam_add(defs[kTrans].file_no, record(l).data()), 0);
+        for (const Line& l : lines) ASSERT_EQ(isam.isam_add(defs[kTrans].file_no, record(l)), 0);
     }
 
     int sklad_no() { return defs[kSklad].file_no; }
@@ -82,7 +82,7 @@ protected:
         RecordBuffer card = arts.main();
         card.set_number("s_marza", margin);
         card.set_text("s_jm", unit);
-        ASSERT_EQ(isam.isam_rewrite(sklad_no(), card.data()), 0);
+        ASSERT_EQ(isam.isam_rewrite(sklad_no(), card), 0);
     }
 
     // Every stored article in name order.

@@ -78,18 +78,18 @@ struct Msg {
             const int id = next_id++;
             const int v = ++version;
             send('B', kAdd, id, v);
-            if (isam.isam_add(d.file_no, make_record(id, v).data()) != 0) _exit(5);
+            if (isam.isam_add(d.file_no, make_record(id, v)) != 0) _exit(5);
             send('D', kAdd, id, v);
             ids.push_back(id);
         } else {
             const std::size_t at = rng() % ids.size();
             const int id = ids[at];
             isam.isam_make_key(d.file_no + 1, make_record(id, 0).data(), key);
-            if (isam.isam_get_eq(d.file_no + 1, key, r.data()) != 0) _exit(6);
+            if (isam.isam_get_eq(d.file_no + 1, key, r) != 0) _exit(6);
             if (roll % 2) {
                 const int v = ++version;
                 send('B', kRewrite, id, v);
-                if (isam.isam_rewrite(d.file_no, make_record(id, v).data()) != 0) _exit(7);
+                if (isam.isam_rewrite(d.file_no, make_record(id, v)) != 0) _exit(7);
                 send('D', kRewrite, id, v);
             } else {
                 send('B', kDelete, id, 0);
@@ -208,8 +208,8 @@ TEST(Crash, KilledAtRandomPointsLosesNothingThatWasDone) {
                 Bytes r(kReclen);
                 std::uint8_t key[128];
                 isam.isam_make_key(d.file_no + 1, it->second.data(), key);
-                ASSERT_EQ(isam.isam_get_eq(d.file_no + 1, key, r.data()), 0);
-                ASSERT_EQ(isam.isam_rewrite(d.file_no, make_record(flight.id, flight.version).data()), 0);
+                ASSERT_EQ(isam.isam_get_eq(d.file_no + 1, key, r), 0);
+                ASSERT_EQ(isam.isam_rewrite(d.file_no, make_record(flight.id, flight.version)), 0);
                 model[flight.id] = flight.version;
             }
         }

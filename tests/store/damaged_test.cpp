@@ -35,7 +35,7 @@ protected:
         for (int i = 0; i < kRecords; ++i) {
             char doc[8];
             std::snprintf(doc, sizeof doc, "%06d", i * 7 % kRecords);
-            ASSERT_EQ(isam.isam_add(d.file_no, line_rec(doc, 1, "p" + std::to_string(i % 13)).data()), 0);
+            ASSERT_EQ(isam.isam_add(d.file_no, line_rec(doc, 1, "p" + std::to_string(i % 13))), 0);
         }
         ASSERT_EQ(isam.isam_close_files(d), 0);
         dat0 = read_file(dat());
@@ -72,8 +72,8 @@ protected:
         for (int k = 0; k <= 3; ++k) {
             Bytes r(32), key(128), prev_key;
             std::size_t n = 0;
-            int c = isam.isam_first(d.file_no + k, r.data());
-            for (; c == 0 && n <= 1000000; c = isam.isam_next(d.file_no + k, r.data())) {
+            int c = isam.isam_first(d.file_no + k, r);
+            for (; c == 0 && n <= 1000000; c = isam.isam_next(d.file_no + k, r)) {
                 ++n;
                 if (k == 0) continue;
                 // Whatever a walk gives comes in key order.
@@ -197,9 +197,9 @@ TEST_P(Damaged, FreeChainThatLoops) {
         FileDef d = line_def();
         ASSERT_EQ(isam.isam_open_files(d), 0);
         Bytes r(32);
-        ASSERT_EQ(isam.isam_first(d.file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_first(d.file_no, r), 0);
         ASSERT_EQ(isam.isam_delete(d.file_no), 0);
-        ASSERT_EQ(isam.isam_last(d.file_no, r.data()), 0);
+        ASSERT_EQ(isam.isam_last(d.file_no, r), 0);
         ASSERT_EQ(isam.isam_delete(d.file_no), 0);
         ASSERT_EQ(isam.isam_close_files(d), 0);
     }

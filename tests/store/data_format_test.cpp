@@ -64,7 +64,7 @@ TEST_F(DataFormatFile, NewFileIsOneHeaderArea) {
 TEST_F(DataFormatFile, FirstRecordGrowsFileTo4096FilledWithFF) {
     ASSERT_EQ(isam.isam_create_files(def), 0);
     const auto rec = article_rec("Vijak M8", "A1");
-    ASSERT_EQ(isam.isam_add(def.file_no, rec.data()), 0);
+    ASSERT_EQ(isam.isam_add(def.file_no, rec), 0);
     // Written through before close: the slot and the fill are on disk, the
     // header says the file is open.
     auto b = read_file(dat());
@@ -85,7 +85,7 @@ TEST_F(DataFormatFile, GrowsByOneExtensionAfterTheFirst) {
     ASSERT_EQ(isam.isam_create_files(def), 0);
     // 238 + 16 * 238 = 4046 bytes fit; the 17th record passes 4096.
     for (int i = 0; i < 17; ++i) {
-        ASSERT_EQ(isam.isam_add(def.file_no, article_rec("A" + std::to_string(i), std::to_string(i)).data()), 0);
+        ASSERT_EQ(isam.isam_add(def.file_no, article_rec("A" + std::to_string(i), std::to_string(i))), 0);
     }
     EXPECT_EQ(read_file(dat()).size(), 8192u);
     ASSERT_EQ(isam.isam_close_files(def), 0);
@@ -99,12 +99,12 @@ TEST_F(DataFormatFile, DeleteTwoAddOneReusesTheSecondDeletedSlot) {
     ASSERT_EQ(isam.isam_create_files(def), 0);
     std::vector<std::uint8_t> r(238);
     for (const char* n : {"A", "B", "C"}) {
-        ASSERT_EQ(isam.isam_add(def.file_no, article_rec(n, n).data()), 0);
+        ASSERT_EQ(isam.isam_add(def.file_no, article_rec(n, n)), 0);
     }
     const int k1 = def.file_no + 1;
-    ASSERT_EQ(isam.isam_get_eq(k1, article_rec("A", "").data(), r.data()), 0);
+    ASSERT_EQ(isam.isam_get_eq(k1, article_rec("A", "").data(), r), 0);
     ASSERT_EQ(isam.isam_delete(def.file_no), 0);
-    ASSERT_EQ(isam.isam_get_eq(k1, article_rec("C", "").data(), r.data()), 0);
+    ASSERT_EQ(isam.isam_get_eq(k1, article_rec("C", "").data(), r), 0);
     ASSERT_EQ(isam.isam_delete(def.file_no), 0);
     // The chain on disk: C's slot (head) -> A's slot -> 0.
     auto b = read_file(dat());
@@ -115,7 +115,7 @@ TEST_F(DataFormatFile, DeleteTwoAddOneReusesTheSecondDeletedSlot) {
     EXPECT_EQ(le32(b, a_pos + 1), 0u);
     EXPECT_EQ(b[c_pos + 5], 0);  // the rest of the slot is left as it was
 
-    ASSERT_EQ(isam.isam_add(def.file_no, article_rec("D", "D").data()), 0);
+    ASSERT_EQ(isam.isam_add(def.file_no, article_rec("D", "D")), 0);
     b = read_file(dat());
     EXPECT_EQ(b[c_pos], 'D');
     EXPECT_EQ(b[a_pos], 0xFF);
@@ -130,18 +130,18 @@ TEST_F(DataFormatFile, DeleteTwoAddOneReusesTheSecondDeletedSlot) {
 TEST_F(DataFormatFile, PhysicalOrderSkipsFreeSlots) {
     ASSERT_EQ(isam.isam_create_files(def), 0);
     for (const char* n : {"A", "B", "C", "D"}) {
-        ASSERT_EQ(isam.isam_add(def.file_no, article_rec(n, n).data()), 0);
+        ASSERT_EQ(isam.isam_add(def.file_no, article_rec(n, n)), 0);
     }
     std::vector<std::uint8_t> r(238);
-    ASSERT_EQ(isam.isam_get_eq(def.file_no + 1, article_rec("B", "").data(), r.data()), 0);
+    ASSERT_EQ(isam.isam_get_eq(def.file_no + 1, article_rec("B", "").data(), r), 0);
     ASSERT_EQ(isam.isam_delete(def.file_no), 0);
     std::string order;
-    for (int rc = isam.isam_first(def.file_no, r.data()); rc == 0; rc = isam.isam_next(def.file_no, r.data())) {
+    for (int rc = isam.isam_first(def.file_no, r); rc == 0; rc = isam.isam_next(def.file_no, r)) {
         order += static_cast<char>(r[0]);
     }
     EXPECT_EQ(order, "ACD");
     order.clear();
-    for (int rc = isam.isam_last(def.file_no, r.data()); rc == 0; rc = isam.isam_prev(def.file_no, r.data())) {
+    for (int rc = isam.isam_last(def.file_no, r); rc == 0; rc = isam.isam_prev(def.file_no, r)) {
         order += static_cast<char>(r[0]);
     }
     EXPECT_EQ(order, "DCA");
@@ -149,7 +149,7 @@ TEST_F(DataFormatFile, PhysicalOrderSkipsFreeSlots) {
 
 TEST_F(DataFormatFile, FileLeftOpenReports14AndRebuildMendsIt) {
     ASSERT_EQ(isam.isam_create_files(def), 0);
-    ASSERT_EQ(isam.isam_add(def.file_no, article_rec("Kept", "K1").data()), 0);
+    ASSERT_EQ(isam.isam_add(def.file_no, article_rec("Kept", "K1")), 0);
     // A copy taken while the file is open and changed.
     TempDir copy;
     std::filesystem::copy_file(dat(), copy.file("sklad.dat"));
@@ -164,7 +164,7 @@ TEST_F(DataFormatFile, FileLeftOpenReports14AndRebuildMendsIt) {
     std::vector<std::uint8_t> r(238);
     std::uint8_t key[128];
     ASSERT_EQ(other.isam_make_key(d2.file_no + 2, article_rec("", "K1").data(), key), 10);
-    ASSERT_EQ(other.isam_get_eq(d2.file_no + 2, key, r.data()), 0);
+    ASSERT_EQ(other.isam_get_eq(d2.file_no + 2, key, r), 0);
     EXPECT_EQ(r, article_rec("Kept", "K1"));
     EXPECT_EQ(other.isam_record_count(d2.file_no), 1);
     ASSERT_EQ(other.isam_close_files(d2), 0);
@@ -178,11 +178,11 @@ TEST_F(DataFormatFile, FileLeftOpenReports14AndRebuildMendsIt) {
 
 TEST_F(DataFormatFile, ReadingDoesNotMarkTheFile) {
     ASSERT_EQ(isam.isam_create_files(def), 0);
-    ASSERT_EQ(isam.isam_add(def.file_no, article_rec("A", "A").data()), 0);
+    ASSERT_EQ(isam.isam_add(def.file_no, article_rec("A", "A")), 0);
     ASSERT_EQ(isam.isam_close_files(def), 0);
     ASSERT_EQ(isam.isam_open_files(def), 0);
     std::vector<std::uint8_t> r(238);
-    ASSERT_EQ(isam.isam_first(def.file_no + 1, r.data()), 0);
+    ASSERT_EQ(isam.isam_first(def.file_no + 1, r), 0);
     EXPECT_EQ(read_file(dat())[16], 0);
     EXPECT_EQ(read_file(dir.file("sklad.idx"))[16], 0);
 }
@@ -190,7 +190,7 @@ TEST_F(DataFormatFile, ReadingDoesNotMarkTheFile) {
 // Opening checks: one header field changed gives its code.
 TEST_F(DataFormatFile, OpeningChecks) {
     ASSERT_EQ(isam.isam_create_files(def), 0);
-    ASSERT_EQ(isam.isam_add(def.file_no, article_rec("A", "A").data()), 0);
+    ASSERT_EQ(isam.isam_add(def.file_no, article_rec("A", "A")), 0);
     ASSERT_EQ(isam.isam_close_files(def), 0);
     const auto dat0 = read_file(dat());
     const auto idx0 = read_file(dir.file("sklad.idx"));

@@ -174,6 +174,7 @@ public:
     unsigned char at(std::string_view field) const { return bytes_[desc_->find(field)->offset]; }
     unsigned char* data() { return bytes_.data(); }
     const unsigned char* data() const { return bytes_.data(); }
+    std::size_t size() const { return bytes_.size(); }
 
 private:
     const RecordDesc* desc_;
@@ -291,8 +292,8 @@ TEST_F(SearchKeyTest, ArticleNamesDifferingInCaseCollide) {
     a.text("s_artikl", "Vijak M8").text("s_artikl_cdl", "V1");
     Rec b("sklad");
     b.text("s_artikl", "VIJAK m8").text("s_artikl_cdl", "V2");
-    EXPECT_EQ(isam_->isam_add(file(kSklad), a.data()), 0);
-    EXPECT_EQ(isam_->isam_add(file(kSklad), b.data()), 2);
+    EXPECT_EQ(isam_->isam_add(file(kSklad), a), 0);
+    EXPECT_EQ(isam_->isam_add(file(kSklad), b), 2);
     EXPECT_EQ(isam_->isam_record_count(file(kSklad)), 1);
 }
 
@@ -304,35 +305,35 @@ TEST_F(SearchKeyTest, DocumentLinesComeBackInLineOrder) {
     };
     // Lines stored out of order, another document in between.
     const int tf = file(kTrans);
-    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 3, "c").data()), 0);
-    ASSERT_EQ(isam_->isam_add(tf, line("U", "      2", 1, "x").data()), 0);
-    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 1, "a").data()), 0);
-    ASSERT_EQ(isam_->isam_add(tf, line("I", "      1", 2, "y").data()), 0);
-    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 2, "b").data()), 0);
+    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 3, "c")), 0);
+    ASSERT_EQ(isam_->isam_add(tf, line("U", "      2", 1, "x")), 0);
+    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 1, "a")), 0);
+    ASSERT_EQ(isam_->isam_add(tf, line("I", "      1", 2, "y")), 0);
+    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 2, "b")), 0);
 
     // An edit deletes the document's lines and writes them anew, the
     // first line last.
     Rec probe = line("U", "      1", 1, "a");
     ASSERT_EQ(pick(kTrans, probe, 1, 0), 13);
     Rec got("trans");
-    ASSERT_EQ(isam_->isam_get_ge_prefix(key(kTrans, 1), buf_, got.data(), 8), 0);
+    ASSERT_EQ(isam_->isam_get_ge_prefix(key(kTrans, 1), buf_, got, 8), 0);
     int deleted = 0;
     do {
         ASSERT_EQ(isam_->isam_delete(tf), 0);
         ++deleted;
-    } while (isam_->isam_next_in_set(key(kTrans, 1), got.data()) == 0);
+    } while (isam_->isam_next_in_set(key(kTrans, 1), got) == 0);
     ASSERT_EQ(deleted, 3);
-    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 3, "c").data()), 0);
-    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 2, "b").data()), 0);
-    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 1, "a").data()), 0);
+    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 3, "c")), 0);
+    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 2, "b")), 0);
+    ASSERT_EQ(isam_->isam_add(tf, line("U", "      1", 1, "a")), 0);
 
     ASSERT_EQ(pick(kTrans, probe, 1, 0), 13);
     std::string order;
-    int rc = isam_->isam_get_ge_prefix(key(kTrans, 1), buf_, got.data(), 8);
+    int rc = isam_->isam_get_ge_prefix(key(kTrans, 1), buf_, got, 8);
     while (rc == 0) {
         order += got.get("t_artikl");
         order += static_cast<char>('0' + got.at("t_rbr"));
-        rc = isam_->isam_next_in_set(key(kTrans, 1), got.data());
+        rc = isam_->isam_next_in_set(key(kTrans, 1), got);
     }
     EXPECT_EQ(order, "a1b2c3");
 }
@@ -349,18 +350,18 @@ TEST_F(SearchKeyTest, DateKeysOrderByYearMonthDay) {
         const std::string num = "000000" + std::to_string(n);
         Rec f("faktur");
         f.text("f_tip", "U").text("f_br", ("      " + std::to_string(n)).c_str()).text("f_date", d);
-        ASSERT_EQ(isam_->isam_add(file(kFaktur), f.data()), 0);
+        ASSERT_EQ(isam_->isam_add(file(kFaktur), f), 0);
         Rec h("nalog");
         h.text("n_tip", "N").text("n_nalog", num).text("n_date", d);
-        ASSERT_EQ(isam_->isam_add(file(kNalog), h.data()), 0);
+        ASSERT_EQ(isam_->isam_add(file(kNalog), h), 0);
         Rec p("ftrans");
         p.text("t_ntip", "N").text("t_nalog", num).byte("t_rbr", 1).text("t_date", d)
             .text("t_konto", "1000").text("t_kupdob_cd", "000001");
-        ASSERT_EQ(isam_->isam_add(file(kFtrans), p.data()), 0);
+        ASSERT_EQ(isam_->isam_add(file(kFtrans), p), 0);
         Rec o("osred");
         o.text("os_osred", ("asset " + std::to_string(n)).c_str())
             .text("os_osred_cd", ("A" + std::to_string(n)).c_str()).text("os_konto", "020").text("os_date", d);
-        ASSERT_EQ(isam_->isam_add(file(kOsred), o.data()), 0);
+        ASSERT_EQ(isam_->isam_add(file(kOsred), o), 0);
     }
     struct DateKey {
         int pos;
@@ -378,10 +379,10 @@ TEST_F(SearchKeyTest, DateKeysOrderByYearMonthDay) {
         SCOPED_TRACE(defs_[dk.pos].name + " key " + std::to_string(dk.k));
         Rec r(dk.record);
         std::string order;
-        int rc = isam_->isam_first(key(dk.pos, dk.k), r.data());
+        int rc = isam_->isam_first(key(dk.pos, dk.k), r);
         while (rc == 0) {
             order += r.get(dk.field);
-            rc = isam_->isam_next(key(dk.pos, dk.k), r.data());
+            rc = isam_->isam_next(key(dk.pos, dk.k), r);
         }
         EXPECT_EQ(rc, 101);
         EXPECT_EQ(order, expected);

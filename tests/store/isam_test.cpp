@@ -34,7 +34,7 @@ protected:
     }
     int add_line(const std::string& doc, int line, const std::string& partner,
                  const std::string& date = "010100") {
-        return isam.isam_add(lines.file_no, line_rec(doc, line, partner, date).data());
+        return isam.isam_add(lines.file_no, line_rec(doc, line, partner, date));
     }
     std::vector<std::uint8_t> key(int k, const Rec& rec) {
         std::vector<std::uint8_t> buf(128);
@@ -70,13 +70,13 @@ TEST_P(IsamOps, NumbersFollowTheDefinitionOrder) {
 
 TEST_P(IsamOps, NamesDifferingInCaseCollide) {
     Rec a(238);
-    ASSERT_EQ(isam.isam_add(articles.file_no, article_rec("Vijak", "1").data()), 0);
-    EXPECT_EQ(isam.isam_add(articles.file_no, article_rec("VIJAK", "2").data()), 2);
-    EXPECT_EQ(isam.isam_add(articles.file_no, article_rec("Matica", "1").data()), 2);
+    ASSERT_EQ(isam.isam_add(articles.file_no, article_rec("Vijak", "1")), 0);
+    EXPECT_EQ(isam.isam_add(articles.file_no, article_rec("VIJAK", "2")), 2);
+    EXPECT_EQ(isam.isam_add(articles.file_no, article_rec("Matica", "1")), 2);
     EXPECT_EQ(isam.isam_record_count(articles.file_no), 1);
     // Nothing of a refused add reaches any key.
-    EXPECT_EQ(isam.isam_get_eq(articles.file_no + 2, key(articles.file_no + 2, article_rec("", "2")).data(), a.data()), 101);
-    ASSERT_EQ(isam.isam_get_eq(articles.file_no + 1, key(articles.file_no + 1, article_rec("vIJAK", "")).data(), a.data()), 0);
+    EXPECT_EQ(isam.isam_get_eq(articles.file_no + 2, key(articles.file_no + 2, article_rec("", "2")).data(), a), 101);
+    ASSERT_EQ(isam.isam_get_eq(articles.file_no + 1, key(articles.file_no + 1, article_rec("vIJAK", "")).data(), a), 0);
     EXPECT_EQ(a, article_rec("Vijak", "1"));
     std::uint8_t k[128];
     EXPECT_EQ(isam.isam_make_key(articles.file_no + 1, article_rec("abc{z", "").data(), k), 40);
@@ -90,11 +90,11 @@ TEST_P(IsamOps, DuplicatesKeepEntryOrder) {
     ASSERT_EQ(add_line("D1", 1, "X"), 2);
     EXPECT_EQ(names(test::walk(isam, lines.file_no + 2, 32)), "D2/1 D1/1 D3/1");
     // get_eq on a dup key with zero position bytes: the first of the value.
-    ASSERT_EQ(isam.isam_get_eq(lines.file_no + 2, key(lines.file_no + 2, line_rec("", 0, "firma")).data(), r.data()), 0);
+    ASSERT_EQ(isam.isam_get_eq(lines.file_no + 2, key(lines.file_no + 2, line_rec("", 0, "firma")).data(), r), 0);
     EXPECT_EQ(names({r}), "D1/1");
-    ASSERT_EQ(isam.isam_next(lines.file_no + 2, r.data()), 0);
+    ASSERT_EQ(isam.isam_next(lines.file_no + 2, r), 0);
     EXPECT_EQ(names({r}), "D3/1");
-    EXPECT_EQ(isam.isam_next(lines.file_no + 2, r.data()), 101);
+    EXPECT_EQ(isam.isam_next(lines.file_no + 2, r), 101);
     EXPECT_EQ(names({r}), "D3/1");
 }
 
@@ -107,7 +107,7 @@ TEST_P(IsamOps, DatesSortByYearThenMonthThenDay) {
 
 TEST_P(IsamOps, LinesComeBackInLineOrderAfterReAdding) {
     for (int i : {3, 1, 2}) ASSERT_EQ(add_line("DOC", i, "p"), 0);
-    ASSERT_EQ(isam.isam_get_eq(lines.file_no + 1, key(lines.file_no + 1, line_rec("DOC", 1, "")).data(), r.data()), 0);
+    ASSERT_EQ(isam.isam_get_eq(lines.file_no + 1, key(lines.file_no + 1, line_rec("DOC", 1, "")).data(), r), 0);
     ASSERT_EQ(isam.isam_delete(lines.file_no), 0);
     ASSERT_EQ(add_line("DOC", 1, "p"), 0);
     EXPECT_EQ(names(test::walk(isam, lines.file_no + 1, 32)), "DOC/1 DOC/2 DOC/3");
@@ -121,74 +121,74 @@ TEST_P(IsamOps, FindsBuildTheKeyFromARecord) {
         for (int i : {1, 2}) ASSERT_EQ(add_line(d, i, "p"), 0);
     const int k1 = lines.file_no + 1;
     Rec probe = line_rec("D", 2, "");
-    ASSERT_EQ(isam.isam_find_eq(k1, probe.data(), probe.data(), probe.size()), 0);
+    ASSERT_EQ(isam.isam_find_eq(k1, probe.data(), probe), 0);
     EXPECT_EQ(names({probe}), "D/2");
     EXPECT_EQ(probe[10], 'p');  // the stored record, read over the probe
-    EXPECT_EQ(isam.isam_find_eq(k1, line_rec("C", 1, "").data(), r.data(), r.size()), 101);
-    ASSERT_EQ(isam.isam_find_ge(k1, line_rec("C", 0, "").data(), r.data(), r.size()), 0);
+    EXPECT_EQ(isam.isam_find_eq(k1, line_rec("C", 1, "").data(), r), 101);
+    ASSERT_EQ(isam.isam_find_ge(k1, line_rec("C", 0, "").data(), r), 0);
     EXPECT_EQ(names({r}), "D/1");
-    ASSERT_EQ(isam.isam_find_ge_prefix(k1, line_rec("F", 0, "").data(), r.data(), 7, r.size()), 0);
+    ASSERT_EQ(isam.isam_find_ge_prefix(k1, line_rec("F", 0, "").data(), r, 7), 0);
     EXPECT_EQ(names({r}), "F/1");
-    ASSERT_EQ(isam.isam_find_le_prefix(k1, line_rec("B", 9, "").data(), r.data(), 7, r.size()), 0);
+    ASSERT_EQ(isam.isam_find_le_prefix(k1, line_rec("B", 9, "").data(), r, 7), 0);
     EXPECT_EQ(names({r}), "B/2");
     // No key value without a key: a data file number, a number not open.
-    EXPECT_EQ(isam.isam_find_eq(lines.file_no, probe.data(), r.data(), r.size()), 22);
-    EXPECT_EQ(isam.isam_find_ge(99, probe.data(), r.data(), r.size()), 22);
+    EXPECT_EQ(isam.isam_find_eq(lines.file_no, probe.data(), r), 22);
+    EXPECT_EQ(isam.isam_find_ge(99, probe.data(), r), 22);
     // A buffer shorter than the record.
-    EXPECT_EQ(isam.isam_find_eq(k1, probe.data(), r.data(), 8), 22);
+    EXPECT_EQ(isam.isam_find_eq(k1, probe.data(), {r.data(), 8}), 22);
 }
 
 TEST_P(IsamOps, GetGeAndEnds) {
     for (const char* d : {"B", "D", "F"}) ASSERT_EQ(add_line(d, 1, "p"), 0);
     const int k1 = lines.file_no + 1;
-    ASSERT_EQ(isam.isam_get_ge(k1, key(k1, line_rec("C", 0, "")).data(), r.data()), 0);
+    ASSERT_EQ(isam.isam_get_ge(k1, key(k1, line_rec("C", 0, "")).data(), r), 0);
     EXPECT_EQ(names({r}), "D/1");
-    ASSERT_EQ(isam.isam_get_ge(k1, key(k1, line_rec("D", 1, "")).data(), r.data()), 0);
+    ASSERT_EQ(isam.isam_get_ge(k1, key(k1, line_rec("D", 1, "")).data(), r), 0);
     EXPECT_EQ(names({r}), "D/1");
-    EXPECT_EQ(isam.isam_get_ge(k1, key(k1, line_rec("G", 0, "")).data(), r.data()), 101);
-    EXPECT_EQ(isam.isam_get_eq(k1, key(k1, line_rec("C", 1, "")).data(), r.data()), 101);
-    ASSERT_EQ(isam.isam_last(k1, r.data()), 0);
+    EXPECT_EQ(isam.isam_get_ge(k1, key(k1, line_rec("G", 0, "")).data(), r), 101);
+    EXPECT_EQ(isam.isam_get_eq(k1, key(k1, line_rec("C", 1, "")).data(), r), 101);
+    ASSERT_EQ(isam.isam_last(k1, r), 0);
     EXPECT_EQ(names({r}), "F/1");
-    ASSERT_EQ(isam.isam_prev(k1, r.data()), 0);
-    ASSERT_EQ(isam.isam_prev(k1, r.data()), 0);
+    ASSERT_EQ(isam.isam_prev(k1, r), 0);
+    ASSERT_EQ(isam.isam_prev(k1, r), 0);
     EXPECT_EQ(names({r}), "B/1");
-    EXPECT_EQ(isam.isam_prev(k1, r.data()), 101);
+    EXPECT_EQ(isam.isam_prev(k1, r), 101);
     // A data file number: keyed searches find nothing.
-    EXPECT_EQ(isam.isam_get_ge(lines.file_no, key(k1, line_rec("A", 0, "")).data(), r.data()), 101);
+    EXPECT_EQ(isam.isam_get_ge(lines.file_no, key(k1, line_rec("A", 0, "")).data(), r), 101);
 }
 
 TEST_P(IsamOps, NoCurrentRecord) {
-    EXPECT_EQ(isam.isam_reread(lines.file_no, r.data()), 100);
-    EXPECT_EQ(isam.isam_next(lines.file_no + 1, r.data()), 100);
-    EXPECT_EQ(isam.isam_prev(lines.file_no, r.data()), 100);
-    EXPECT_EQ(isam.isam_rewrite(lines.file_no, line_rec("A", 1, "p").data()), 100);
+    EXPECT_EQ(isam.isam_reread(lines.file_no, r), 100);
+    EXPECT_EQ(isam.isam_next(lines.file_no + 1, r), 100);
+    EXPECT_EQ(isam.isam_prev(lines.file_no, r), 100);
+    EXPECT_EQ(isam.isam_rewrite(lines.file_no, line_rec("A", 1, "p")), 100);
     EXPECT_EQ(isam.isam_delete(lines.file_no), 100);
-    EXPECT_EQ(isam.isam_first(lines.file_no + 1, r.data()), 101);
-    EXPECT_EQ(isam.isam_next_in_set(lines.file_no + 1, r.data()), 100);
+    EXPECT_EQ(isam.isam_first(lines.file_no + 1, r), 101);
+    EXPECT_EQ(isam.isam_next_in_set(lines.file_no + 1, r), 100);
 }
 
 TEST_P(IsamOps, NextAfterDeleteGoesOnFromTheDeletedRecord) {
     for (const char* d : {"A", "B", "C"}) ASSERT_EQ(add_line(d, 1, "p"), 0);
     const int k1 = lines.file_no + 1;
-    ASSERT_EQ(isam.isam_get_eq(k1, key(k1, line_rec("B", 1, "")).data(), r.data()), 0);
+    ASSERT_EQ(isam.isam_get_eq(k1, key(k1, line_rec("B", 1, "")).data(), r), 0);
     ASSERT_EQ(isam.isam_delete(lines.file_no), 0);
-    EXPECT_EQ(isam.isam_reread(lines.file_no, r.data()), 100);
+    EXPECT_EQ(isam.isam_reread(lines.file_no, r), 100);
     EXPECT_EQ(isam.isam_delete(lines.file_no), 100);
-    ASSERT_EQ(isam.isam_next(k1, r.data()), 0);
+    ASSERT_EQ(isam.isam_next(k1, r), 0);
     EXPECT_EQ(names({r}), "C/1");
-    ASSERT_EQ(isam.isam_get_eq(k1, key(k1, line_rec("C", 1, "")).data(), r.data()), 0);
+    ASSERT_EQ(isam.isam_get_eq(k1, key(k1, line_rec("C", 1, "")).data(), r), 0);
     ASSERT_EQ(isam.isam_delete(lines.file_no), 0);
-    ASSERT_EQ(isam.isam_prev(k1, r.data()), 0);
+    ASSERT_EQ(isam.isam_prev(k1, r), 0);
     EXPECT_EQ(names({r}), "A/1");
 }
 
 TEST_P(IsamOps, RewriteMovesKeysAndRefusesDuplicates) {
     ASSERT_EQ(add_line("A", 1, "p"), 0);
     ASSERT_EQ(add_line("B", 1, "q"), 0);
-    EXPECT_EQ(isam.isam_rewrite(lines.file_no, line_rec("A", 1, "z").data()), 2);
-    ASSERT_EQ(isam.isam_reread(lines.file_no, r.data()), 0);
+    EXPECT_EQ(isam.isam_rewrite(lines.file_no, line_rec("A", 1, "z")), 2);
+    ASSERT_EQ(isam.isam_reread(lines.file_no, r), 0);
     EXPECT_EQ(r, line_rec("B", 1, "q"));
-    ASSERT_EQ(isam.isam_rewrite(lines.file_no, line_rec("C", 1, "a").data()), 0);
+    ASSERT_EQ(isam.isam_rewrite(lines.file_no, line_rec("C", 1, "a")), 0);
     EXPECT_EQ(names(test::walk(isam, lines.file_no + 1, 32)), "A/1 C/1");
     EXPECT_EQ(names(test::walk(isam, lines.file_no + 2, 32)), "C/1 A/1");
     // The same slot keeps the record.
@@ -199,19 +199,19 @@ TEST_P(IsamOps, RewriteMovesKeysAndRefusesDuplicates) {
 TEST_P(IsamOps, RecordStartingWithFFIsRefused) {
     Rec bad = line_rec("A", 1, "p");
     bad[0] = 0xFF;
-    EXPECT_EQ(isam.isam_add(lines.file_no, bad.data()), 22);
+    EXPECT_EQ(isam.isam_add(lines.file_no, bad), 22);
     ASSERT_EQ(add_line("A", 1, "p"), 0);
-    EXPECT_EQ(isam.isam_rewrite(lines.file_no, bad.data()), 22);
+    EXPECT_EQ(isam.isam_rewrite(lines.file_no, bad), 22);
     EXPECT_EQ(isam.isam_record_count(lines.file_no), 1);
 }
 
 TEST_P(IsamOps, BadNumbersAndArguments) {
-    EXPECT_EQ(isam.isam_first(39, r.data()), 9);
-    EXPECT_EQ(isam.isam_first(-1, r.data()), 9);
-    EXPECT_EQ(isam.isam_add(400, r.data()), 9);
+    EXPECT_EQ(isam.isam_first(39, r), 9);
+    EXPECT_EQ(isam.isam_first(-1, r), 9);
+    EXPECT_EQ(isam.isam_add(400, r), 9);
     EXPECT_EQ(isam.isam_record_count(39), -1);
     EXPECT_EQ(isam.isam_make_key(lines.file_no, r.data(), r.data()), 0);
-    EXPECT_EQ(isam.isam_get_ge_prefix(lines.file_no + 1, r.data(), r.data(), -1), 22);
+    EXPECT_EQ(isam.isam_get_ge_prefix(lines.file_no + 1, r.data(), r, -1), 22);
     EXPECT_EQ(isam.isam_change_set(1), 22);
     EXPECT_EQ(isam.isam_init(6, 40, 16), 22);  // files are open
     FileDef bad = line_def("bad");
@@ -230,10 +230,10 @@ TEST_P(IsamOps, EmptiedTreesShrinkAndGrowAgain) {
     const int k1 = lines.file_no + 1;
     for (int step = 0; step < n; ++step) {
         const int i = (step * 7919) % n;
-        ASSERT_EQ(isam.isam_get_eq(k1, key(k1, line_rec(std::to_string(100000 + i), 1, "")).data(), r.data()), 0);
+        ASSERT_EQ(isam.isam_get_eq(k1, key(k1, line_rec(std::to_string(100000 + i), 1, "")).data(), r), 0);
         ASSERT_EQ(isam.isam_delete(lines.file_no), 0);
     }
-    for (int k = 0; k <= 3; ++k) EXPECT_EQ(isam.isam_first(lines.file_no + k, r.data()), 101);
+    for (int k = 0; k <= 3; ++k) EXPECT_EQ(isam.isam_first(lines.file_no + k, r), 101);
     ASSERT_EQ(isam.isam_close_files(lines), 0);
     ASSERT_EQ(isam.isam_open_files(lines), 0);
     EXPECT_EQ(isam.isam_record_count(lines.file_no), 0);
@@ -268,28 +268,28 @@ TEST_P(IsamOps, PrefixSets) {
     const int k1 = lines.file_no + 1;
     const auto v = key(k1, line_rec("AB", 0, ""));
     std::vector<Rec> got;
-    for (int rc = isam.isam_get_ge_prefix(k1, v.data(), r.data(), 2); rc == 0;
-         rc = isam.isam_next_in_set(k1, r.data())) {
+    for (int rc = isam.isam_get_ge_prefix(k1, v.data(), r, 2); rc == 0;
+         rc = isam.isam_next_in_set(k1, r)) {
         got.push_back(r);
     }
     EXPECT_EQ(names(got), "AB1/1 AB1/2 AB2/1");
     got.clear();
-    for (int rc = isam.isam_get_le_prefix(k1, v.data(), r.data(), 2); rc == 0;
-         rc = isam.isam_prev_in_set(k1, r.data())) {
+    for (int rc = isam.isam_get_le_prefix(k1, v.data(), r, 2); rc == 0;
+         rc = isam.isam_prev_in_set(k1, r)) {
         got.push_back(r);
     }
     EXPECT_EQ(names(got), "AB2/1 AB1/2 AB1/1");
-    EXPECT_EQ(isam.isam_get_ge_prefix(k1, key(k1, line_rec("AD", 0, "")).data(), r.data(), 2), 101);
-    EXPECT_EQ(isam.isam_next_in_set(k1, r.data()), 101);
-    EXPECT_EQ(isam.isam_get_le_prefix(k1, key(k1, line_rec("A0", 0, "")).data(), r.data(), 2), 101);
+    EXPECT_EQ(isam.isam_get_ge_prefix(k1, key(k1, line_rec("AD", 0, "")).data(), r, 2), 101);
+    EXPECT_EQ(isam.isam_next_in_set(k1, r), 101);
+    EXPECT_EQ(isam.isam_get_le_prefix(k1, key(k1, line_rec("A0", 0, "")).data(), r, 2), 101);
     // Prefix of length 1 over everything from the end; length 0 is all.
-    ASSERT_EQ(isam.isam_get_le_prefix(k1, key(k1, line_rec("A", 0, "")).data(), r.data(), 1), 0);
+    ASSERT_EQ(isam.isam_get_le_prefix(k1, key(k1, line_rec("A", 0, "")).data(), r, 1), 0);
     EXPECT_EQ(names({r}), "AC1/1");
-    ASSERT_EQ(isam.isam_get_ge_prefix(k1, v.data(), r.data(), 0), 0);
+    ASSERT_EQ(isam.isam_get_ge_prefix(k1, v.data(), r, 0), 0);
     EXPECT_EQ(names({r}), "AA9/1");
     // A longer n than the key counts as the whole key.
-    ASSERT_EQ(isam.isam_get_ge_prefix(k1, key(k1, line_rec("AB2", 1, "")).data(), r.data(), 99), 0);
-    EXPECT_EQ(isam.isam_next_in_set(k1, r.data()), 101);
+    ASSERT_EQ(isam.isam_get_ge_prefix(k1, key(k1, line_rec("AB2", 1, "")).data(), r, 99), 0);
+    EXPECT_EQ(isam.isam_next_in_set(k1, r), 101);
 }
 
 TEST_P(IsamOps, SetGoesOnAfterDeleteAndRewriteOfItsRecords) {
@@ -298,8 +298,8 @@ TEST_P(IsamOps, SetGoesOnAfterDeleteAndRewriteOfItsRecords) {
     const int k1 = lines.file_no + 1;
     int seen = 0;
     // Delete every line of the set while walking it.
-    for (int rc = isam.isam_get_ge_prefix(k1, key(k1, line_rec("DOC", 0, "")).data(), r.data(), 8);
-         rc == 0; rc = isam.isam_next_in_set(k1, r.data())) {
+    for (int rc = isam.isam_get_ge_prefix(k1, key(k1, line_rec("DOC", 0, "")).data(), r, 8);
+         rc == 0; rc = isam.isam_next_in_set(k1, r)) {
         ++seen;
         ASSERT_EQ(isam.isam_delete(lines.file_no), 0);
     }
@@ -308,12 +308,12 @@ TEST_P(IsamOps, SetGoesOnAfterDeleteAndRewriteOfItsRecords) {
     // Renumber while walking: records leave the set, the walk goes on.
     for (int i = 1; i <= 3; ++i) ASSERT_EQ(add_line("OLD", i, "p"), 0);
     seen = 0;
-    for (int rc = isam.isam_get_ge_prefix(k1, key(k1, line_rec("OLD", 0, "")).data(), r.data(), 8);
-         rc == 0; rc = isam.isam_next_in_set(k1, r.data())) {
+    for (int rc = isam.isam_get_ge_prefix(k1, key(k1, line_rec("OLD", 0, "")).data(), r, 8);
+         rc == 0; rc = isam.isam_next_in_set(k1, r)) {
         ++seen;
         Rec moved = r;
         std::memcpy(moved.data(), "NEW", 3);
-        ASSERT_EQ(isam.isam_rewrite(lines.file_no, moved.data()), 0);
+        ASSERT_EQ(isam.isam_rewrite(lines.file_no, moved), 0);
     }
     EXPECT_EQ(seen, 3);
     EXPECT_EQ(names(test::walk(isam, k1, 32)), "DOD/1 NEW/1 NEW/2 NEW/3");
@@ -323,17 +323,17 @@ TEST_P(IsamOps, SetSurvivesOtherReadsOfItsFile) {
     for (int i = 1; i <= 3; ++i) ASSERT_EQ(add_line("S", i, "p"), 0);
     ASSERT_EQ(add_line("T", 1, "p"), 0);
     const int k1 = lines.file_no + 1;
-    ASSERT_EQ(isam.isam_get_ge_prefix(k1, key(k1, line_rec("S", 0, "")).data(), r.data(), 8), 0);
+    ASSERT_EQ(isam.isam_get_ge_prefix(k1, key(k1, line_rec("S", 0, "")).data(), r, 8), 0);
     Rec other(32);
-    ASSERT_EQ(isam.isam_last(k1, other.data()), 0);
-    ASSERT_EQ(isam.isam_next_in_set(k1, r.data()), 0);
+    ASSERT_EQ(isam.isam_last(k1, other), 0);
+    ASSERT_EQ(isam.isam_next_in_set(k1, r), 0);
     EXPECT_EQ(names({r}), "S/2");
 }
 
 TEST_P(IsamOps, NestedSets) {
     // Slot 0 walks the articles starting with "K", slot 1 the lines of each.
     for (const char* a : {"K1", "K2", "L1"}) {
-        ASSERT_EQ(isam.isam_add(articles.file_no, article_rec(a, a).data()), 0);
+        ASSERT_EQ(isam.isam_add(articles.file_no, article_rec(a, a)), 0);
     }
     for (const char* d : {"K1", "K2", "K2"}) {
         ASSERT_EQ(add_line(d, d[1] == '2' && isam.isam_record_count(lines.file_no) == 2 ? 2 : 1, "p"), 0);
@@ -343,18 +343,18 @@ TEST_P(IsamOps, NestedSets) {
     Rec a(238);
     std::string trace;
     ASSERT_EQ(isam.isam_change_set(0), 0);
-    for (int rc = isam.isam_get_ge_prefix(ak, article_rec("K", "").data(), a.data(), 1); rc == 0;) {
+    for (int rc = isam.isam_get_ge_prefix(ak, article_rec("K", "").data(), a, 1); rc == 0;) {
         trace += std::string(reinterpret_cast<char*>(a.data())) + ":";
         ASSERT_EQ(isam.isam_change_set(1), 0);
         const auto v = key(lk, line_rec(reinterpret_cast<char*>(a.data()), 0, ""));
-        for (int rc2 = isam.isam_get_ge_prefix(lk, v.data(), r.data(), 8); rc2 == 0;
-             rc2 = isam.isam_next_in_set(lk, r.data())) {
+        for (int rc2 = isam.isam_get_ge_prefix(lk, v.data(), r, 8); rc2 == 0;
+             rc2 = isam.isam_next_in_set(lk, r)) {
             trace += std::to_string(r[8]);
         }
         // The same key in the inner slot does not disturb the outer one.
-        ASSERT_EQ(isam.isam_get_ge_prefix(ak, article_rec("L", "").data(), a.data(), 1), 0);
+        ASSERT_EQ(isam.isam_get_ge_prefix(ak, article_rec("L", "").data(), a, 1), 0);
         ASSERT_EQ(isam.isam_change_set(0), 0);
-        rc = isam.isam_next_in_set(ak, a.data());
+        rc = isam.isam_next_in_set(ak, a);
         trace += ' ';
     }
     EXPECT_EQ(trace, "K1:1 K2:12 ");
@@ -366,11 +366,11 @@ TEST_P(IsamOps, NestedSets) {
 TEST_P(IsamOps, FreeSetsReturnsToTheFirstSlot) {
     for (int i = 1; i <= 3; ++i) ASSERT_EQ(add_line("S", i, "p"), 0);
     const int k1 = lines.file_no + 1;
-    ASSERT_EQ(isam.isam_get_ge_prefix(k1, key(k1, line_rec("S", 0, "")).data(), r.data(), 8), 0);
+    ASSERT_EQ(isam.isam_get_ge_prefix(k1, key(k1, line_rec("S", 0, "")).data(), r, 8), 0);
     ASSERT_EQ(isam.isam_alloc_sets(1), 0);
-    EXPECT_EQ(isam.isam_next_in_set(k1, r.data()), 100);  // a fresh slot
+    EXPECT_EQ(isam.isam_next_in_set(k1, r), 100);  // a fresh slot
     ASSERT_EQ(isam.isam_free_sets(), 0);
-    ASSERT_EQ(isam.isam_next_in_set(k1, r.data()), 0);
+    ASSERT_EQ(isam.isam_next_in_set(k1, r), 0);
     EXPECT_EQ(names({r}), "S/2");
 }
 
@@ -454,7 +454,7 @@ TEST_P(IsamModel, RandomChangesAgreeWithModel) {
             const unsigned what = rng() % 10;
             if (what < 5 || model.empty()) {
                 const Rec n = random_rec();
-                const int rc = isam->isam_add(d.file_no, n.data());
+                const int rc = isam->isam_add(d.file_no, n);
                 ASSERT_EQ(rc, model.count(k1_of(n)) ? 2 : 0);
                 if (rc == 0) model[k1_of(n)] = n;
             } else {
@@ -462,7 +462,7 @@ TEST_P(IsamModel, RandomChangesAgreeWithModel) {
                 std::advance(it, rng() % model.size());
                 std::uint8_t kv[128];
                 ASSERT_EQ(isam->isam_make_key(d.file_no + 1, it->second.data(), kv), 9);
-                ASSERT_EQ(isam->isam_get_eq(d.file_no + 1, kv, r.data()), 0);
+                ASSERT_EQ(isam->isam_get_eq(d.file_no + 1, kv, r), 0);
                 ASSERT_EQ(r, it->second);
                 if (what < 8) {
                     ASSERT_EQ(isam->isam_delete(d.file_no), 0);
@@ -470,7 +470,7 @@ TEST_P(IsamModel, RandomChangesAgreeWithModel) {
                 } else {
                     const Rec n = random_rec();
                     const bool clash = model.count(k1_of(n)) && k1_of(n) != it->first;
-                    ASSERT_EQ(isam->isam_rewrite(d.file_no, n.data()), clash ? 2 : 0);
+                    ASSERT_EQ(isam->isam_rewrite(d.file_no, n), clash ? 2 : 0);
                     if (!clash) {
                         model.erase(it);
                         model[k1_of(n)] = n;
@@ -496,8 +496,8 @@ TEST_P(IsamModel, RandomChangesAgreeWithModel) {
                 ASSERT_LE(std::memcmp(a, b, k == 2 ? 12 : k == 3 ? 6 : 99), 0);
             }
             std::vector<Rec> back;
-            for (int rc = isam->isam_last(d.file_no + k, r.data()); rc == 0;
-                 rc = isam->isam_prev(d.file_no + k, r.data())) {
+            for (int rc = isam->isam_last(d.file_no + k, r); rc == 0;
+                 rc = isam->isam_prev(d.file_no + k, r)) {
                 back.push_back(r);
             }
             std::reverse(back.begin(), back.end());

@@ -37,12 +37,12 @@ struct Seat {
         EXPECT_EQ(create ? isam.isam_create_files(lines) : isam.isam_open_files(lines), 0);
     }
     int add(const std::string& doc, int line, const std::string& partner = "p") {
-        return isam.isam_add(lines.file_no, line_rec(doc, line, partner).data());
+        return isam.isam_add(lines.file_no, line_rec(doc, line, partner));
     }
     int find(const std::string& doc, int line, Rec* r) {
         std::uint8_t k[128];
         isam.isam_make_key(lines.file_no + 1, line_rec(doc, line, "").data(), k);
-        return isam.isam_get_eq(lines.file_no + 1, k, r->data());
+        return isam.isam_get_eq(lines.file_no + 1, k, *r);
     }
 };
 
@@ -69,15 +69,15 @@ TEST_F(PgStoreTest, RollbackUndoesTheSaveAndPutsTheCurrentRecordBack) {
     Seat a(db, true);
     ASSERT_EQ(a.add("D1", 1), 0);
     Rec r(32), current(32);
-    ASSERT_EQ(a.isam.isam_first(a.lines.file_no + 1, current.data()), 0);
+    ASSERT_EQ(a.isam.isam_first(a.lines.file_no + 1, current), 0);
     ASSERT_EQ(a.isam.isam_begin(), 0);
     ASSERT_EQ(a.add("D2", 1), 0);
     ASSERT_EQ(a.isam.isam_delete(a.lines.file_no), 0);
-    EXPECT_EQ(a.isam.isam_add(a.lines.file_no, line_rec("D1", 1, "x").data()), kIsamDuplicate);
+    EXPECT_EQ(a.isam.isam_add(a.lines.file_no, line_rec("D1", 1, "x")), kIsamDuplicate);
     EXPECT_TRUE(a.isam.isam_in_transaction()) << "a refused add leaves the save to the caller";
     ASSERT_EQ(a.isam.isam_rollback(), 0);
     EXPECT_EQ(a.isam.isam_record_count(a.lines.file_no), 1);
-    ASSERT_EQ(a.isam.isam_reread(a.lines.file_no, r.data()), 0);
+    ASSERT_EQ(a.isam.isam_reread(a.lines.file_no, r), 0);
     EXPECT_EQ(r, current);
     EXPECT_EQ(a.isam.isam_commit(), kIsamBadArgument);
     EXPECT_EQ(a.isam.isam_rollback(), kIsamBadArgument);
@@ -134,7 +134,7 @@ TEST_F(PgStoreTest, TwoSeatsDrawingNumbersNeverShareOne) {
         for (int i = 0; i < kEach; ++i) {
             for (int attempt = 0; attempt < 50; ++attempt) {
                 int next = 1;
-                if (s.isam.isam_last(s.lines.file_no + 1, r.data()) == 0) next = std::atoi(reinterpret_cast<char*>(r.data())) + 1;
+                if (s.isam.isam_last(s.lines.file_no + 1, r) == 0) next = std::atoi(reinterpret_cast<char*>(r.data())) + 1;
                 char doc[12];
                 std::snprintf(doc, sizeof doc, "%07d", next);
                 ASSERT_EQ(s.isam.isam_begin(), 0);
@@ -196,7 +196,7 @@ TEST_F(PgStoreTest, AConnectionLostInTheMiddleOfASaveLeavesNothingOfIt) {
     EXPECT_EQ(a.isam.isam_commit(), kIsamIoError);
     EXPECT_FALSE(a.isam.isam_in_transaction());
     Rec r(32);
-    EXPECT_EQ(a.isam.isam_first(a.lines.file_no + 1, r.data()), kIsamIoError);
+    EXPECT_EQ(a.isam.isam_first(a.lines.file_no + 1, r), kIsamIoError);
     EXPECT_EQ(a.isam.isam_close_all(), 0) << "the program can still end cleanly";
     Seat b(db);
     EXPECT_EQ(b.isam.isam_record_count(b.lines.file_no), 1);
@@ -219,18 +219,18 @@ TEST_F(PgStoreTest, ASaveGoesOutInOnePipelineAndAFailureThereFailsTheCommit) {
     Rec r(32);
     // Once: each statement is prepared at its first use on a connection.
     ASSERT_EQ(a.isam.isam_begin(), 0);
-    ASSERT_EQ(a.isam.isam_add(log.file_no, line_rec("K", 1, "p").data()), 0);
-    ASSERT_EQ(a.isam.isam_reread(log.file_no, r.data()), 0);
+    ASSERT_EQ(a.isam.isam_add(log.file_no, line_rec("K", 1, "p")), 0);
+    ASSERT_EQ(a.isam.isam_reread(log.file_no, r), 0);
     ASSERT_EQ(a.find("D1", 1, &r), 0);
-    ASSERT_EQ(a.isam.isam_rewrite(a.lines.file_no, r.data()), 0);
+    ASSERT_EQ(a.isam.isam_rewrite(a.lines.file_no, r), 0);
     ASSERT_EQ(a.isam.isam_rollback(), 0);
     ASSERT_EQ(a.find("D1", 1, &r), 0);
     const long before = a.isam.isam_server()->round_trips();
     ASSERT_EQ(a.isam.isam_begin(), 0);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.isam.isam_add(log.file_no, line_rec("L", i, "p").data()), 0);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.isam.isam_add(log.file_no, line_rec("L", i, "p")), 0);
     Rec changed = line_rec("D1", 1, "novi");
-    ASSERT_EQ(a.isam.isam_rewrite(a.lines.file_no, changed.data()), 0);
-    ASSERT_EQ(a.isam.isam_reread(log.file_no, r.data()), 0) << "the last add is current";
+    ASSERT_EQ(a.isam.isam_rewrite(a.lines.file_no, changed), 0);
+    ASSERT_EQ(a.isam.isam_reread(log.file_no, r), 0) << "the last add is current";
     EXPECT_EQ(r, line_rec("L", 99, "p"));
     ASSERT_EQ(a.isam.isam_commit(), 0);
     EXPECT_LE(a.isam.isam_server()->round_trips() - before, 3);
@@ -242,7 +242,7 @@ TEST_F(PgStoreTest, ASaveGoesOutInOnePipelineAndAFailureThereFailsTheCommit) {
     // server, and the commit says so.
     ASSERT_EQ(b.isam.isam_lock_books(true), 0);
     ASSERT_EQ(a.isam.isam_begin(), 0);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(a.isam.isam_add(log.file_no, line_rec("M", i, "p").data()), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a.isam.isam_add(log.file_no, line_rec("M", i, "p")), 0);
     EXPECT_EQ(a.isam.isam_commit(), kIsamInUse);
     EXPECT_FALSE(a.isam.isam_in_transaction());
     ASSERT_EQ(b.isam.isam_lock_books(false), 0);
@@ -297,19 +297,19 @@ TEST_F(PgStoreTest, CopiesInAndOutGiveTheBytesOfTheFiles) {
         const Rec rec = line_rec(doc, line, "p" + std::to_string(rng() % 7));
         std::uint8_t k[128];
         on_files.isam_make_key(d.file_no + 1, rec.data(), k);
-        const int found = on_files.isam_get_eq(d.file_no + 1, k, r.data());
-        ASSERT_EQ(server.isam.isam_get_eq(server.lines.file_no + 1, k, r.data()), found);
+        const int found = on_files.isam_get_eq(d.file_no + 1, k, r);
+        ASSERT_EQ(server.isam.isam_get_eq(server.lines.file_no + 1, k, r), found);
         if (found != 0) {
-            ASSERT_EQ(on_files.isam_add(d.file_no, rec.data()), 0);
-            ASSERT_EQ(server.isam.isam_add(server.lines.file_no, rec.data()), 0);
+            ASSERT_EQ(on_files.isam_add(d.file_no, rec), 0);
+            ASSERT_EQ(server.isam.isam_add(server.lines.file_no, rec), 0);
         } else if (rng() % 2) {
             ASSERT_EQ(on_files.isam_delete(d.file_no), 0);
             ASSERT_EQ(server.isam.isam_delete(server.lines.file_no), 0);
         } else {
             Rec changed = rec;
             changed[30] = static_cast<std::uint8_t>('a' + rng() % 20);
-            ASSERT_EQ(on_files.isam_rewrite(d.file_no, changed.data()), 0);
-            ASSERT_EQ(server.isam.isam_rewrite(server.lines.file_no, changed.data()), 0);
+            ASSERT_EQ(on_files.isam_rewrite(d.file_no, changed), 0);
+            ASSERT_EQ(server.isam.isam_rewrite(server.lines.file_no, changed), 0);
         }
     }
     ASSERT_EQ(on_files.isam_close_all(), 0);
@@ -343,7 +343,7 @@ TEST_F(PgStoreTest, EveryFileOfTheProgramGoesInAndOutByteForByte) {
             if (i % 3 == 0) continue;
             Rec rec(d.reclen, 0);
             rec[0] = 'A';
-            ASSERT_EQ(on_files.isam_add(d.file_no, rec.data()), 0) << d.name;
+            ASSERT_EQ(on_files.isam_add(d.file_no, rec), 0) << d.name;
             if (i % 3 == 2) {
                 ASSERT_EQ(on_files.isam_delete(d.file_no), 0) << d.name;
             }
@@ -371,7 +371,7 @@ TEST_F(PgStoreTest, AFileLeftOpenIsNotImported) {
         Isam on_files(files.path());
         FileDef d = line_def();
         ASSERT_EQ(on_files.isam_create_files(d), 0);
-        ASSERT_EQ(on_files.isam_add(d.file_no, line_rec("D1", 1, "p").data()), 0);
+        ASSERT_EQ(on_files.isam_add(d.file_no, line_rec("D1", 1, "p")), 0);
         // Left open: the update flag stays set, as after a crash.
         auto bytes = test::read_file(files.file("lines.dat"));
         ASSERT_EQ(bytes[16], 0xFF);
@@ -400,8 +400,8 @@ TEST_F(PgStoreTest, AWalkFetchesAheadInBatches) {
     std::uint8_t v[128] = {'P', '3'};
     const long before = a.isam.isam_server()->round_trips();
     int n = 0;
-    for (int rc = a.isam.isam_get_ge_prefix(a.lines.file_no + 2, v, r.data(), 2); rc == 0;
-         rc = a.isam.isam_next_in_set(a.lines.file_no + 2, r.data())) {
+    for (int rc = a.isam.isam_get_ge_prefix(a.lines.file_no + 2, v, r, 2); rc == 0;
+         rc = a.isam.isam_next_in_set(a.lines.file_no + 2, r)) {
         ++n;
     }
     EXPECT_EQ(n, 333);  // i = 3, 12, ... 2994

@@ -29,12 +29,12 @@ protected:
         FileDef d = article_def();
         ASSERT_EQ(isam.isam_create_files(d), 0);
         for (int i = 0; i < 10; ++i) {
-            ASSERT_EQ(isam.isam_add(d.file_no, article_rec("ART" + std::to_string(i), std::to_string(i)).data()), 0);
+            ASSERT_EQ(isam.isam_add(d.file_no, article_rec("ART" + std::to_string(i), std::to_string(i))), 0);
         }
         for (int i : {2, 5, 7}) {
             Bytes r(238);
             const Bytes want = article_rec("ART" + std::to_string(i), "");
-            ASSERT_EQ(isam.isam_get_eq(d.file_no + 1, want.data(), r.data()), 0);
+            ASSERT_EQ(isam.isam_get_eq(d.file_no + 1, want.data(), r), 0);
             ASSERT_EQ(isam.isam_delete(d.file_no), 0);
         }
         ASSERT_EQ(isam.isam_close_files(d), 0);
@@ -61,7 +61,7 @@ TEST_F(Rebuild, DataFileOfAnotherRecordLengthIsLeftUntouched) {
     {
         Isam isam(dir.path());
         ASSERT_EQ(isam.isam_create_files(other), 0);
-        for (int i = 0; i < 30; ++i) ASSERT_EQ(isam.isam_add(other.file_no, Bytes(100, static_cast<std::uint8_t>('a' + i % 20)).data()), i < 20 ? 0 : kIsamDuplicate);
+        for (int i = 0; i < 30; ++i) ASSERT_EQ(isam.isam_add(other.file_no, Bytes(100, static_cast<std::uint8_t>('a' + i % 20))), i < 20 ? 0 : kIsamDuplicate);
     }
     std::filesystem::copy_file(dir.file("other.dat"), dat(), std::filesystem::copy_options::overwrite_existing);
     const Bytes before = read_file(dat());
@@ -87,7 +87,7 @@ TEST_F(Rebuild, LostIndexKeepsTheFreeChainAndEndOfData) {
     Isam isam(dir.path());
     FileDef d = article_def();
     ASSERT_EQ(isam.isam_open_files(d), 0);
-    ASSERT_EQ(isam.isam_add(d.file_no, article_rec("NEW", "N").data()), 0);
+    ASSERT_EQ(isam.isam_add(d.file_no, article_rec("NEW", "N")), 0);
     ASSERT_EQ(isam.isam_close_files(d), 0);
     const Bytes after = read_file(dat());
     EXPECT_EQ(std::memcmp(after.data() + 238 + 7 * 238, "NEW", 3), 0);
@@ -116,11 +116,11 @@ TEST_F(Rebuild, SerialNumberNeverGoesBack) {
         // Three more adds (serial 13), then the last slots freed: a rebuild
         // of a copy taken while the file is open finds fewer slots in use.
         for (int i = 10; i < 13; ++i) {
-            ASSERT_EQ(isam.isam_add(d.file_no, article_rec("ART" + std::to_string(i), std::to_string(i)).data()), 0);
+            ASSERT_EQ(isam.isam_add(d.file_no, article_rec("ART" + std::to_string(i), std::to_string(i))), 0);
         }
         Bytes r(238);
         for (int i = 0; i < 4; ++i) {
-            ASSERT_EQ(isam.isam_last(d.file_no, r.data()), 0);
+            ASSERT_EQ(isam.isam_last(d.file_no, r), 0);
             ASSERT_EQ(isam.isam_delete(d.file_no), 0);
         }
         std::filesystem::copy_file(dat(), copy.file("sklad.dat"));
@@ -194,7 +194,7 @@ TEST(RebuildDuplicates, LaterRecordIsKeptUnderAKeyMadeUnique) {
                 for (std::size_t i = 0; i < c.records.size(); ++i) {
                     Bytes r = article_rec("TEMP" + std::to_string(i), std::to_string(i));
                     r[200] = static_cast<std::uint8_t>(7 + i);  // a stock figure of its own
-                    ASSERT_EQ(isam.isam_add(d.file_no, r.data()), 0);
+                    ASSERT_EQ(isam.isam_add(d.file_no, r), 0);
                 }
                 ASSERT_EQ(isam.isam_close_all(), 0);
             }
@@ -227,7 +227,7 @@ TEST(RebuildDuplicates, LaterRecordIsKeptUnderAKeyMadeUnique) {
                 EXPECT_TRUE(std::equal(want.begin(), want.begin() + 51, at)) << "record " << i + 1;
                 EXPECT_EQ(at[200], 7 + i) << "record " << i + 1;
                 Bytes r(238);
-                EXPECT_EQ(isam.isam_get_eq(d.file_no + 2, want.data() + 41, r.data()), 0) << c.after[i].code;
+                EXPECT_EQ(isam.isam_get_eq(d.file_no + 2, want.data() + 41, r), 0) << c.after[i].code;
                 EXPECT_EQ(r[200], 7 + i);
             }
             EXPECT_EQ(test::walk(isam, d.file_no + 1, 238).size(), c.records.size());

@@ -97,7 +97,7 @@ inline void put_le32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t
 inline std::vector<std::vector<std::uint8_t>> walk(Isam& isam, int key, std::size_t reclen) {
     std::vector<std::vector<std::uint8_t>> out;
     std::vector<std::uint8_t> r(reclen);
-    for (int rc = isam.isam_first(key, r.data()); rc == 0; rc = isam.isam_next(key, r.data())) {
+    for (int rc = isam.isam_first(key, r); rc == 0; rc = isam.isam_next(key, r)) {
         out.push_back(r);
         if (out.size() > 1000000) break;
     }

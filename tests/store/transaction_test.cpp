@@ -193,8 +193,8 @@ TEST(TransactionLog, DamageFoundAfterACommitStillLetsTheCheckpointWriteItAndMark
         std::fill(idx.begin() + 2 * 2048, idx.end(), 0x77);
         test::write_file(dir.file("crd.idx"), idx);
         Bytes r(96);
-        int rc = isam.isam_first(f.crd.file_no + 2, r.data());
-        while (rc == 0) rc = isam.isam_next(f.crd.file_no + 2, r.data());
+        int rc = isam.isam_first(f.crd.file_no + 2, r);
+        while (rc == 0) rc = isam.isam_next(f.crd.file_no + 2, r);
         ASSERT_EQ(rc, kIsamDamaged);
         EXPECT_EQ(isam.isam_close_all(), 0);
     }
@@ -211,20 +211,20 @@ TEST(TransactionLog, DamageFoundAfterACommitStillLetsTheCheckpointWriteItAndMark
 TEST_F(Transaction, RollbackPutsMemoryAndDiskBack) {
     const FileBytes before(dir);
     Bytes r(96);
-    ASSERT_EQ(isam.isam_first(f.crd.file_no + 1, r.data()), 0);
+    ASSERT_EQ(isam.isam_first(f.crd.file_no + 1, r), 0);
     const Bytes current = r;
     ASSERT_EQ(isam.isam_begin(), 0);
-    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2).data()), 0);
-    for (int l = 1; l <= 99; ++l) ASSERT_EQ(isam.isam_add(f.lin.file_no, test::line_of(2, l).data()), 0);
-    ASSERT_EQ(isam.isam_rewrite(f.crd.file_no, test::card_rec(0, 77).data()), 0);
-    ASSERT_EQ(isam.isam_first(f.crd.file_no + 1, r.data()), 0);
+    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2)), 0);
+    for (int l = 1; l <= 99; ++l) ASSERT_EQ(isam.isam_add(f.lin.file_no, test::line_of(2, l)), 0);
+    ASSERT_EQ(isam.isam_rewrite(f.crd.file_no, test::card_rec(0, 77)), 0);
+    ASSERT_EQ(isam.isam_first(f.crd.file_no + 1, r), 0);
     ASSERT_EQ(isam.isam_delete(f.crd.file_no), 0);
     EXPECT_EQ(isam.isam_record_count(f.crd.file_no), test::kCards - 1);
     ASSERT_EQ(isam.isam_rollback(), 0);
     EXPECT_FALSE(isam.isam_in_transaction());
     EXPECT_EQ(FileBytes(dir), before);
     EXPECT_EQ(isam.isam_record_count(f.crd.file_no), test::kCards);
-    EXPECT_EQ(isam.isam_reread(f.crd.file_no, r.data()), 0);
+    EXPECT_EQ(isam.isam_reread(f.crd.file_no, r), 0);
     EXPECT_EQ(r, current) << "the current record is the one before the transaction";
     // Memory agrees with the disk: the same save again succeeds.
     ASSERT_EQ(test::save_document(isam, f, 2), 0);
@@ -234,8 +234,8 @@ TEST_F(Transaction, RollbackPutsMemoryAndDiskBack) {
 
 TEST_F(Transaction, DuplicateInsideASaveLetsTheCallerRollBack) {
     ASSERT_EQ(isam.isam_begin(), 0);
-    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2).data()), 0);
-    EXPECT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(1).data()), kIsamDuplicate);
+    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2)), 0);
+    EXPECT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(1)), kIsamDuplicate);
     EXPECT_TRUE(isam.isam_in_transaction());
     ASSERT_EQ(isam.isam_rollback(), 0);
     ASSERT_EQ(isam.isam_close_all(), 0);
@@ -247,7 +247,7 @@ TEST_F(Transaction, CallsTheStateDoesNotAllow) {
     EXPECT_EQ(isam.isam_rollback(), kIsamBadArgument);
     ASSERT_EQ(isam.isam_begin(), 0);
     EXPECT_EQ(isam.isam_begin(), kIsamBadArgument);
-    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2).data()), 0);
+    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2)), 0);
     EXPECT_EQ(isam.isam_close_files(f.hdr), kIsamBadArgument);
     EXPECT_EQ(isam.isam_rebuild_files(f.lin), kIsamBadArgument);
     EXPECT_EQ(isam.isam_recover(nullptr), kIsamBadArgument);
@@ -263,7 +263,7 @@ TEST_F(Transaction, CallsTheStateDoesNotAllow) {
 
 TEST_F(Transaction, ChangesOutsideATransactionAreMadeWholeAtBegin) {
     // Written through with the update flags set, as the old program did.
-    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2).data()), 0);
+    ASSERT_EQ(isam.isam_add(f.hdr.file_no, test::header_rec(2)), 0);
     EXPECT_EQ(test::read_file(dir.file("hdr.dat"))[16], 0xFF);
     ASSERT_EQ(isam.isam_delete(f.hdr.file_no), 0);
     ASSERT_EQ(isam.isam_begin(), 0);
@@ -282,27 +282,27 @@ TEST_F(Transaction, ShortBuffersAreRefused) {
     const int h = f.hdr.file_no, k = f.hdr.file_no + 1;
     const std::size_t n = small.size();
     const int codes[] = {
-        isam.isam_add(h, small.data(), n),
-        isam.isam_rewrite(h, small.data(), n),
-        isam.isam_reread(h, small.data(), n),
-        isam.isam_first(k, small.data(), n),
-        isam.isam_last(k, small.data(), n),
-        isam.isam_next(k, small.data(), n),
-        isam.isam_prev(k, small.data(), n),
-        isam.isam_get_eq(k, value.data(), small.data(), n),
-        isam.isam_get_ge(k, value.data(), small.data(), n),
-        isam.isam_get_ge_prefix(k, value.data(), small.data(), 1, n),
-        isam.isam_get_le_prefix(k, value.data(), small.data(), 1, n),
-        isam.isam_next_in_set(k, small.data(), n),
-        isam.isam_prev_in_set(k, small.data(), n),
+        isam.isam_add(h, {small.data(), n}),
+        isam.isam_rewrite(h, {small.data(), n}),
+        isam.isam_reread(h, {small.data(), n}),
+        isam.isam_first(k, {small.data(), n}),
+        isam.isam_last(k, {small.data(), n}),
+        isam.isam_next(k, {small.data(), n}),
+        isam.isam_prev(k, {small.data(), n}),
+        isam.isam_get_eq(k, value.data(), {small.data(), n}),
+        isam.isam_get_ge(k, value.data(), {small.data(), n}),
+        isam.isam_get_ge_prefix(k, value.data(), {small.data(), n}, 1),
+        isam.isam_get_le_prefix(k, value.data(), {small.data(), n}, 1),
+        isam.isam_next_in_set(k, {small.data(), n}),
+        isam.isam_prev_in_set(k, {small.data(), n}),
     };
     for (std::size_t i = 0; i < std::size(codes); ++i) EXPECT_EQ(codes[i], kIsamBadArgument) << "call " << i;
     EXPECT_EQ(isam.isam_record_count(h), 1);
     Bytes r(64);
-    EXPECT_EQ(isam.isam_first(k, r.data(), r.size()), 0);
+    EXPECT_EQ(isam.isam_first(k, r), 0);
     EXPECT_EQ(r, test::header_rec(1));
-    EXPECT_EQ(isam.isam_add(h, test::header_rec(2).data(), 64), 0);
-    EXPECT_EQ(isam.isam_first(99, r.data(), r.size()), kIsamBadNumber);
+    EXPECT_EQ(isam.isam_add(h, {test::header_rec(2).data(), 64}), 0);
+    EXPECT_EQ(isam.isam_first(99, r), kIsamBadNumber);
 }
 
 // Random adds, rewrites and deletes in transactions, a third of them rolled
@@ -357,14 +357,14 @@ TEST_P(TransactionModel, RandomSavesAndRollbacksAgreeWithTheModel) {
             const unsigned what = rng() % 10;
             if (what < 5 || model.empty()) {
                 const Bytes n = random_rec();
-                const int rc = isam.isam_add(d.file_no, n.data());
+                const int rc = isam.isam_add(d.file_no, n);
                 ASSERT_EQ(rc, model.count(k1(n)) ? kIsamDuplicate : 0);
                 if (rc == 0) model[k1(n)] = n;
                 continue;
             }
             auto it = model.begin();
             std::advance(it, rng() % model.size());
-            ASSERT_EQ(isam.isam_get_eq(d.file_no + 1, it->second.data(), r.data()), 0);
+            ASSERT_EQ(isam.isam_get_eq(d.file_no + 1, it->second.data(), r), 0);
             ASSERT_EQ(r, it->second);
             if (what < 8) {
                 ASSERT_EQ(isam.isam_delete(d.file_no), 0);
@@ -372,7 +372,7 @@ TEST_P(TransactionModel, RandomSavesAndRollbacksAgreeWithTheModel) {
             } else {
                 const Bytes n = random_rec();
                 const bool clash = model.count(k1(n)) && k1(n) != it->first;
-                ASSERT_EQ(isam.isam_rewrite(d.file_no, n.data()), clash ? kIsamDuplicate : 0);
+                ASSERT_EQ(isam.isam_rewrite(d.file_no, n), clash ? kIsamDuplicate : 0);
                 if (!clash) {
                     model.erase(it);
                     model[k1(n)] = n;
@@ -975,7 +975,7 @@ TEST_F(Transaction, FullDiskFailsTheSaveAndChangesNothing) {
         // Lines that need a new extension of the line file.
         ASSERT_EQ(isam.isam_begin(), 0);
         for (int l = 0; l < 400; ++l) {
-            ASSERT_EQ(isam.isam_add(f.lin.file_no, test::line_of(9 + l / 99, 1 + l % 99).data()), 0);
+            ASSERT_EQ(isam.isam_add(f.lin.file_no, test::line_of(9 + l / 99, 1 + l % 99)), 0);
         }
         EXPECT_EQ(isam.isam_commit(), kIsamDiskFull);
         EXPECT_FALSE(isam.isam_in_transaction());
@@ -984,12 +984,12 @@ TEST_F(Transaction, FullDiskFailsTheSaveAndChangesNothing) {
         // The same outside a transaction: the add that needs room fails
         // and leaves the file as it was.
         int added = 0, rc = 0;
-        while ((rc = isam.isam_add(f.lin.file_no, test::line_of(9, added + 1).data())) == 0) ++added;
+        while ((rc = isam.isam_add(f.lin.file_no, test::line_of(9, added + 1))) == 0) ++added;
         EXPECT_EQ(rc, kIsamDiskFull);
         EXPECT_EQ(isam.isam_record_count(f.lin.file_no), test::kLinesPerDoc + added);
         for (int l = 1; l <= added; ++l) {
             Bytes r(48);
-            ASSERT_EQ(isam.isam_get_eq(f.lin.file_no + 1, test::line_of(9, l).data(), r.data()), 0);
+            ASSERT_EQ(isam.isam_get_eq(f.lin.file_no + 1, test::line_of(9, l).data(), r), 0);
             ASSERT_EQ(isam.isam_delete(f.lin.file_no), 0);
         }
     }
@@ -998,7 +998,7 @@ TEST_F(Transaction, FullDiskFailsTheSaveAndChangesNothing) {
     ASSERT_EQ(test::save_document(isam, f, 2), 0);
     ASSERT_EQ(isam.isam_begin(), 0);
     for (int l = 0; l < 400; ++l) {
-        ASSERT_EQ(isam.isam_add(f.lin.file_no, test::line_of(20 + l / 99, 1 + l % 99).data()), 0);
+        ASSERT_EQ(isam.isam_add(f.lin.file_no, test::line_of(20 + l / 99, 1 + l % 99)), 0);
     }
     ASSERT_EQ(isam.isam_commit(), 0);
     {
@@ -1006,11 +1006,11 @@ TEST_F(Transaction, FullDiskFailsTheSaveAndChangesNothing) {
         EXPECT_EQ(isam.isam_checkpoint(), kIsamDiskFull);
     }
     Bytes r(48);
-    EXPECT_EQ(isam.isam_get_eq(f.lin.file_no + 1, test::line_of(24, 1).data(), r.data()), 0);
+    EXPECT_EQ(isam.isam_get_eq(f.lin.file_no + 1, test::line_of(24, 1).data(), r), 0);
     EXPECT_EQ(r, test::line_of(24, 1));
     ASSERT_EQ(isam.isam_checkpoint(), 0);
     for (int l = 0; l < 400; ++l) {
-        ASSERT_EQ(isam.isam_get_eq(f.lin.file_no + 1, test::line_of(20 + l / 99, 1 + l % 99).data(), r.data()), 0);
+        ASSERT_EQ(isam.isam_get_eq(f.lin.file_no + 1, test::line_of(20 + l / 99, 1 + l % 99).data(), r), 0);
         ASSERT_EQ(isam.isam_delete(f.lin.file_no), 0);
     }
     ASSERT_EQ(isam.isam_close_all(), 0);

@@ -95,7 +95,7 @@ inline void create_tx_files(const std::string& dir) {
     ASSERT_EQ(isam.isam_create_files(f.lin), 0);
     ASSERT_EQ(isam.isam_create_files(f.crd), 0);
     ASSERT_EQ(isam.isam_begin(), 0);
-    for (int c = 0; c < kCards; ++c) ASSERT_EQ(isam.isam_add(f.crd.file_no, card_rec(c, 0).data()), 0);
+    for (int c = 0; c < kCards; ++c) ASSERT_EQ(isam.isam_add(f.crd.file_no, card_rec(c, 0)), 0);
     ASSERT_EQ(isam.isam_commit(), 0);
 }
 
@@ -107,23 +107,23 @@ inline int save_document(Isam& isam, TxFiles& f, int doc) {
         if (isam.isam_in_transaction()) isam.isam_rollback();
         return rc;
     };
-    if (const int rc = isam.isam_add(f.hdr.file_no, header_rec(doc).data())) return fail(rc);
+    if (const int rc = isam.isam_add(f.hdr.file_no, header_rec(doc))) return fail(rc);
     std::vector<std::uint8_t> r(96);
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%08d", doc - 1);
-    for (int rc = isam.isam_get_ge_prefix(f.lin.file_no + 1, prefix, r.data(), 8); rc == 0;
-         rc = isam.isam_next_in_set(f.lin.file_no + 1, r.data())) {
+    for (int rc = isam.isam_get_ge_prefix(f.lin.file_no + 1, prefix, r, 8); rc == 0;
+         rc = isam.isam_next_in_set(f.lin.file_no + 1, r)) {
         if (const int d = isam.isam_delete(f.lin.file_no)) return fail(d);
     }
     for (int l = 1; l <= kLinesPerDoc; ++l) {
-        if (const int rc = isam.isam_add(f.lin.file_no, line_of(doc, l).data())) return fail(rc);
+        if (const int rc = isam.isam_add(f.lin.file_no, line_of(doc, l))) return fail(rc);
     }
     std::uint8_t key[128];
     for (int c : cards_of(doc)) {
         const auto want = card_rec(c, 0);
         isam.isam_make_key(f.crd.file_no + 1, want.data(), key);
-        if (const int rc = isam.isam_get_eq(f.crd.file_no + 1, key, r.data())) return fail(rc);
-        if (const int rc = isam.isam_rewrite(f.crd.file_no, card_rec(c, doc).data())) return fail(rc);
+        if (const int rc = isam.isam_get_eq(f.crd.file_no + 1, key, r)) return fail(rc);
+        if (const int rc = isam.isam_rewrite(f.crd.file_no, card_rec(c, doc))) return fail(rc);
     }
     return isam.isam_commit();
 }
