@@ -115,12 +115,15 @@ void Screen::Impl::scroll_group(FormRt& f, int fi, int new_top) {
 }
 
 double Screen::Impl::lookup_double(FormRt& f, const std::string& name, int occ) {
-    int fi = f.find(name);
+    return lookup_double(f, f.find(name), name, occ);
+}
+
+double Screen::Impl::lookup_double(FormRt& f, int fi, const std::string& name, int occ) {
     if (fi < 0) return read_field_double(store.get(name, occ));
     const FieldRt& fr = f.fields[static_cast<std::size_t>(fi)];
     int o = fr.is_array() ? std::max(1, occ) : 1;
     if (o > static_cast<int>(fr.val.size())) return 0;
-    return read_field_double(fr.val[static_cast<std::size_t>(o - 1)]);
+    return fr.number(static_cast<std::size_t>(o - 1));
 }
 
 bool Screen::Impl::run_calc(FormRt& f, const FieldDef& carrier, int occ) {
@@ -128,7 +131,17 @@ bool Screen::Impl::run_calc(FormRt& f, const FieldDef& carrier, int occ) {
     if (!c) return true;
     int tfi = f.find(c->target());
     bool target_array = tfi >= 0 && f.fields[static_cast<std::size_t>(tfi)].is_array();
-    auto lookup = [&](const std::string& n, int o) { return lookup_double(f, n, o); };
+    // The names a calculation reads are its own strings: each is found in
+    // the form once per run, not once per occurrence an @sum adds.
+    const std::string* last_name = nullptr;
+    int last_fi = -1;
+    auto lookup = [&](const std::string& n, int o) {
+        if (&n != last_name) {
+            last_name = &n;
+            last_fi = f.find(n);
+        }
+        return lookup_double(f, last_fi, n, o);
+    };
     auto count = [&](const std::string& n) {
         int fi = f.find(n);
         return fi >= 0 ? static_cast<int>(f.fields[static_cast<std::size_t>(fi)].val.size()) : store.held(n);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "screen/field_format.h"
 #include "screen/form.h"
 #include "screen/keyset.h"
 #include "screen/screen.h"
@@ -26,6 +27,24 @@ struct FieldRt {
     int top = 0;                       // occurrences scrolled off above the first row
     std::vector<int> nos;              // field number of each on-screen element
     bool is_array() const { return def->max_occurs > 1 || def->occurs > 1; }
+    // The number occurrence i holds (read_field_double), read once per text:
+    // an @sum over a long array adds the same texts again and again.
+    double number(std::size_t i) const {
+        if (numbers.size() < val.size()) numbers.resize(val.size());
+        Parsed& p = numbers[i];
+        if (!p.valid || p.text != val[i]) {
+            p.text = val[i];
+            p.value = read_field_double(val[i]);
+            p.valid = true;
+        }
+        return p.value;
+    }
+    struct Parsed {
+        std::string text;
+        double value = 0;
+        bool valid = false;
+    };
+    mutable std::vector<Parsed> numbers;  // per occurrence, see number()
 };
 
 // One on-screen element: field number n is slots[n - 1].
@@ -158,6 +177,7 @@ struct Screen::Impl {
     void scroll_group(FormRt& f, int fi, int new_top);
     std::vector<int> group_of(FormRt& f, int fi);
     double lookup_double(FormRt& f, const std::string& name, int occ);
+    double lookup_double(FormRt& f, int fi, const std::string& name, int occ);  // fi: f.find(name)
     bool run_calc(FormRt& f, const FieldDef& carrier, int occ);
     bool run_calcs_for(FormRt& f, int fi, int occ);
 

@@ -15,24 +15,31 @@
 namespace knjiga {
 
 ZeroBytes::~ZeroBytes() {
-    if (p_) ::munmap(p_, cap_);
+    if (mapped()) ::munmap(p_, cap_);
 }
 
 void ZeroBytes::assign(std::size_t n, std::uint8_t v) {
-    if (p_) ::munmap(p_, cap_);
-    p_ = nullptr;
-    n_ = cap_ = high_ = 0;
+    if (mapped()) {
+        ::munmap(p_, cap_);
+        p_ = inline_;
+        cap_ = kInline;
+    } else {
+        std::memset(inline_, 0, std::min(high_, kInline));
+    }
+    n_ = high_ = 0;
     resize(n, v);
 }
 
 void ZeroBytes::resize(std::size_t n, std::uint8_t v) {
     if (n > cap_) {
-        std::size_t want = cap_ ? cap_ : 16 * kCachePage;
+        std::size_t want = mapped() ? cap_ : 16 * kCachePage;
         while (want < n) want *= 2;
-        void* p = p_ ? ::mremap(p_, cap_, want, MREMAP_MAYMOVE)
-                     : ::mmap(nullptr, want, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void* p = mapped() ? ::mremap(p_, cap_, want, MREMAP_MAYMOVE)
+                           : ::mmap(nullptr, want, PROT_READ | PROT_WRITE,
+                                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
+        // The inline bytes move into the mapping (they are all it holds).
+        if (!mapped()) std::memcpy(p, inline_, std::min(high_, kInline));
         p_ = static_cast<std::uint8_t*>(p);
         cap_ = want;
     }
@@ -79,9 +86,8 @@ bool PageCache::reset(int fd, std::size_t size) {
     tx_ = false;
     next_read_ = 0;
     fd_ = fd;
-    if (!reserve(size)) return false;
     size_ = size;
-    state_.assign((size + kCachePage - 1) / kCachePage, kAbsent);
+    state_.assign(0, kAbsent);
     return true;
 }
 
@@ -93,9 +99,9 @@ bool PageCache::resize(std::size_t n, std::uint8_t fill) {
     if (!reserve(n)) return false;
     // The page holding the old end keeps its bytes from the disk.
     if (size_ % kCachePage != 0 && !load(size_, size_ + 1)) return false;
-    const std::size_t pages = (n + kCachePage - 1) / kCachePage;
-    if (state_.size() < pages) state_.resize(pages, kAbsent);
-    for (std::size_t p = (size_ + kCachePage - 1) / kCachePage; p < pages; ++p) {
+    const std::size_t first = pages(), to = (n + kCachePage - 1) / kCachePage;
+    if (state_.size() < to) state_.resize(to, kAbsent);
+    for (std::size_t p = first; p < to; ++p) {
         if (state_[p] == kAbsent) {
             state_[p] = kClean;
             held_.push_back(static_cast<std::uint32_t>(p));
@@ -111,8 +117,10 @@ bool PageCache::read_page(std::size_t p) {
     // the absent pages after it come in with it, in one read.
     std::size_t n = 1;
     if (p > 0 && p == next_read_) {
-        while (n < kReadAhead && p + n < state_.size() && state_[p + n] == kAbsent) ++n;
+        while (n < kReadAhead && p + n < pages() && state(p + n) == kAbsent) ++n;
     }
+    if (!reserve(std::max(size_, (p + n) * kCachePage))) return false;
+    if (state_.size() < p + n) state_.resize(p + n, kAbsent);
     next_read_ = p + n;
     std::uint8_t* at = base_ + p * kCachePage;
     const std::size_t want = n * kCachePage;

@@ -7,7 +7,8 @@
 // memory, so a record or node is always contiguous; the file itself is
 // never mapped: every page comes in through pread, and a disk that fails
 // gives an error code (never a signal). Memory is taken only for the pages
-// touched. The block grows like a vector (it may move: pointers into it
+// touched: opening reserves nothing, the block and the map of the pages'
+// states are made when the first page comes in. The block grows like a vector (it may move: pointers into it
 // hold only until the next resize).
 //
 // A page changed in memory and not yet in the file is pinned: it stays
@@ -30,7 +31,9 @@ class FileLayer;
 
 // A growable byte array whose new bytes are zero and cost nothing until
 // written (a per-page or per-node table of a large file is mostly never
-// touched). Pointers into it hold only until the next resize.
+// touched). Its first bytes sit inside the object, so a small table asks
+// the system for no memory at all. Pointers into it hold only until the
+// next resize.
 class ZeroBytes {
 public:
     ZeroBytes() = default;
@@ -52,9 +55,13 @@ public:
     }
 
 private:
-    std::uint8_t* p_ = nullptr;
+    static constexpr std::size_t kInline = 256;
+    bool mapped() const { return p_ != inline_; }
+
+    std::uint8_t inline_[kInline] = {};
+    std::uint8_t* p_ = inline_;
     std::size_t n_ = 0;
-    std::size_t cap_ = 0;
+    std::size_t cap_ = kInline;
     std::size_t high_ = 0;  // bytes at and past it were never written
 };
 
@@ -82,7 +89,7 @@ public:
     bool load(std::size_t from, std::size_t to) {
         const std::size_t last = (to - 1) / kCachePage;
         for (std::size_t p = from / kCachePage; p <= last; ++p) {
-            if (state_[p] == kAbsent && !read_page(p)) return false;
+            if (state(p) == kAbsent && !read_page(p)) return false;
         }
         return true;
     }
@@ -109,6 +116,10 @@ public:
 
 private:
     enum : std::uint8_t { kAbsent = 0, kClean = 1, kPinned = 2 };
+    // The map covers the pages up to the last one held; past it all are
+    // absent.
+    std::uint8_t state(std::size_t p) const { return p < state_.size() ? state_[p] : std::uint8_t{kAbsent}; }
+    std::size_t pages() const { return (size_ + kCachePage - 1) / kCachePage; }
     bool read_page(std::size_t p);
     bool reserve(std::size_t n);
     void release_page(std::size_t p);
@@ -117,7 +128,7 @@ private:
     std::uint8_t* base_ = nullptr;
     std::size_t reserved_ = 0;  // bytes of the block
     std::size_t size_ = 0;
-    ZeroBytes state_;  // per page
+    ZeroBytes state_;  // per page, up to the last page held
     std::vector<std::uint32_t> held_;  // pages present, in no order
     std::vector<std::uint32_t> pinned_;
     std::size_t next_read_ = 0;  // the page after the last read

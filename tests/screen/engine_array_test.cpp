@@ -93,6 +93,23 @@ TEST_F(ArrayTest, SmCalcRunsAFieldsCalculationAfterCodeFilledTheForm) {
     EXPECT_EQ(field("t_ukupno", 1), "");  // 0 x 0 shows empty
 }
 
+TEST_F(ArrayTest, ASumFollowsAnOccurrenceChangedAfterItWasAdded) {
+    // Each occurrence's number is kept from its text: a new text, put or
+    // computed, is read again.
+    screen.sm_field_put_occ("t_ukupno", 1, "10");
+    screen.sm_field_put_occ("t_ukupno", 2, "1");
+    screen.sm_calc("d_svega");
+    EXPECT_EQ(field("d_svega"), "11.00");
+    screen.sm_field_put_occ("t_ukupno", 1, "4");
+    screen.sm_calc("d_svega");
+    EXPECT_EQ(field("d_svega"), "5.00");
+    screen.sm_field_put_double("t_kol", 2, 3);
+    screen.sm_field_put_double("t_cijena", 2, 2);
+    screen.sm_calc("t_kol");  // t_ukupno 2 becomes 6.00
+    screen.sm_calc("d_svega");
+    EXPECT_EQ(field("d_svega"), "6.00");  // row 1: 0 x 0 now
+}
+
 TEST_F(ArrayTest, ArraysScrollTogetherAndStopAtTheEnd) {
     fill_rows(8);
     EXPECT_EQ(screen.sm_max_occ("t_artikl"), 8);
