@@ -396,10 +396,12 @@ int Register::write_all(Entry mode, const std::vector<RecordBuffer>& lines, bool
     for (int attempt = 0; attempt < attempts; ++attempt) {
         rc = isam.isam_begin();
         if (rc != kIsamOk) return rc;
+        transaction_begun();
         rc = write_in_transaction(mode, lines, header_duplicate);
         if (rc != kIsamOk) roll_back();
         if (rc != kIsamInUse) break;
     }
+    transaction_ended();
     return rc;
 }
 
@@ -454,8 +456,10 @@ void Register::position_after_delete() {
 int Register::delete_all() {
     int rc = ctx_.isam.isam_begin();
     if (rc != kIsamOk) return rc;
+    transaction_begun();
     rc = delete_in_transaction();
     if (rc != kIsamOk) roll_back();
+    transaction_ended();
     return rc;
 }
 

@@ -30,7 +30,9 @@
 // header, the rows of the table (below), check_line for every line; a
 // refusal keeps the user in input and writes nothing. Inside it, the first
 // failure (an ISAM code of the header, of a line, of apply_line, or of the
-// commit) rolls the whole transaction back. What a failure leaves behind:
+// commit) rolls the whole transaction back. Nothing waits for a key while
+// it is open: what the line hooks have to tell is shown once it has ended
+// (transaction_ended). What a failure leaves behind:
 //   - the files as they were before the command (the store's roll back;
 //     when that fails too, its code is shown and the store's log
 //     brings the files to their last committed state at their next open);
@@ -346,8 +348,17 @@ protected:
     // deleted (an edit takes every old line back, then writes the new ones;
     // a delete takes them back). Returns 0, or an ISAM code (any non-zero
     // value) to roll the whole save back. It must not move in the line
-    // file. By default 0.
+    // file, nor show anything (transaction_ended). By default 0.
     virtual int apply_line(const RecordBuffer& /*line*/, int /*sign*/) { return 0; }
+    // A save's or delete's transaction has begun (again, when a race lost
+    // on a server makes it again): what the line hooks keep to tell the
+    // user starts afresh. By default nothing.
+    virtual void transaction_begun() {}
+    // That transaction has ended, committed or rolled back, before the
+    // register shows anything of its own (its failure message, after_save):
+    // the place to show what the line hooks kept, as nothing waits for a
+    // key while the transaction is open. By default nothing.
+    virtual void transaction_ended() {}
     // Further writes of a save inside its transaction, after the header and
     // its lines (`record` is the header written). Returns 0, or an ISAM
     // code to roll the whole save back. By default 0.

@@ -10,6 +10,7 @@
 #include "screen/screen.h"
 #include "stock/movement_list.h"
 #include "store/file_defs.h"
+#include "store/isam.h"
 #include "store/isam_codes.h"
 
 namespace knjiga {
@@ -236,6 +237,24 @@ int Articles::choose_article(RecordBuffer* card) {
     if (find(kNoOutput) != 0) return -1;
     if (card != nullptr) card->copy_from(main());
     return 0;
+}
+
+int Articles::card_by_name(std::string_view name, RecordBuffer* card) {
+    const int key = key_no(1);
+    if (key < 0) return kIsamBadNumber;
+    RecordBuffer value(&main().desc());
+    value.set_text("s_artikl", name);
+    return ctx_.isam.isam_find_eq(key, value.data(), *card);
+}
+
+int Articles::pick_card(RecordBuffer* card) {
+    // The search leaves its choice (or the card read last) in main: the
+    // displayed article is put back afterwards.
+    const RecordBuffer shown = main();
+    const int rc = find(kNoOutput);
+    if (rc == 0) card->copy_from(main());
+    main().copy_from(shown);
+    return rc == 0 ? 0 : -1;
 }
 
 }  // namespace knjiga

@@ -82,6 +82,13 @@ public:
     // The search in selecting mode: the chosen card into *card (and main).
     int choose_article(RecordBuffer* card) override;
 
+    // For the lines of a document, which are priced from a copy and leave
+    // the displayed article as it is: the card of that exact name (key 1)
+    // into *card, the ISAM code; the search in selecting mode with the
+    // chosen card into *card, 0 chosen, -1 left.
+    int card_by_name(std::string_view name, RecordBuffer* card);
+    int pick_card(RecordBuffer* card);
+
     // Validates the form, then puts the stock values of the stored figures.
     void validate_shown() override;
 

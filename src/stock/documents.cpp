@@ -196,6 +196,10 @@ bool Documents::check_line(Entry, int, RecordBuffer& line) {
 
 int Documents::apply_line(const RecordBuffer& line, int sign) { return posting_.post_f_trans(line, sign); }
 
+void Documents::transaction_begun() { posting_.drop_notes(); }
+
+void Documents::transaction_ended() { posting_.show_notes(); }
+
 void Documents::after_save(Entry mode) {
     // The form shows the document as stored.
     show();

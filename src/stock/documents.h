@@ -24,7 +24,9 @@
 // the header added or rewritten, the old lines taken out of their stock
 // cards and deleted, the form's lines written and posted (post_f_trans,
 // posting.h). Any failed write rolls the whole back, so the document and
-// every stock card stay as they were; a delete is one transaction too.
+// every stock card stay as they were; a delete is one transaction too. The
+// posting's notes (a missing article, a stock going negative, why it
+// failed) are shown once the transaction has ended.
 // A row is a line when its article name is filled; an empty row between
 // lines, and a row with figures but no article, are refused before
 // anything is written, so no typed line is lost.
@@ -104,6 +106,8 @@ protected:
     bool before_save(Entry mode, RecordBuffer& record) override;
     bool check_line(Entry mode, int row, RecordBuffer& line) override;
     int apply_line(const RecordBuffer& line, int sign) override;
+    void transaction_begun() override;
+    void transaction_ended() override;
     void after_save(Entry mode) override;
     // On a server: the proposed number another seat took is drawn again.
     bool redraw_number() override;

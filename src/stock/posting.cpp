@@ -7,7 +7,6 @@
 #include "app/context.h"
 #include "screen/screen.h"
 #include "stock/doc_types.h"
-#include "stock/faktur_tip.h"
 #include "store/file_defs.h"
 #include "store/isam.h"
 #include "store/key_value.h"
@@ -53,8 +52,12 @@ bool apply_line_to_card(RecordBuffer& card, const LineFigures& line, int cls, bo
 
 std::string goes_minus_text(const std::string& article_name) { return with_text(kMsgGoesMinus, article_name); }
 
-StockPosting::StockPosting(AppContext& ctx, FakturTip& faktur_tip)
-    : ctx_(ctx), faktur_tip_(faktur_tip), card_(find_record("sklad")) {}
+StockPosting::StockPosting(AppContext& ctx) : ctx_(ctx), card_(find_record("sklad")) {}
+
+void StockPosting::show_notes() {
+    for (const std::string& note : notes_) ctx_.screen.sm_message(note);
+    notes_.clear();
+}
 
 int StockPosting::read_card(const std::string& name) {
     const int no = ctx_.file_defs[static_cast<std::size_t>(kSklad)].file_no;
@@ -66,32 +69,28 @@ int StockPosting::read_card(const std::string& name) {
 }
 
 int StockPosting::post_f_trans(const RecordBuffer& line, int sign) {
-    Screen& s = ctx_.screen;
-    const std::string type = line.text("t_tip");
-    if (sign > 0) faktur_tip_.set(type);
     bool valid = false;
-    const int cls = stock_direction(type, &valid);
+    const int cls = stock_direction(line.text("t_tip"), &valid);
     if (!valid) {
-        s.sm_message(kMsgBadType);
-        return -1;
+        notes_.emplace_back(kMsgBadType);
+        return kIsamBadArgument;
     }
     if (cls == 0) return 0;
     const std::string name = line.text("t_artikl");
-    if (read_card(name) != kIsamOk) {
-        s.sm_message(with_text(kMsgNoArticle, stored_text(name)));
+    const int found = read_card(name);
+    if (found == kIsamEnd || found == kIsamDeleted) {
+        notes_.push_back(with_text(kMsgNoArticle, stored_text(name)));
         return 0;
     }
+    if (found != kIsamOk) return found;
     const bool foreign = !line.text("t_valuta").empty();
     if (apply_line_to_card(card_, line_figures(line), cls, foreign, sign > 0 ? 1 : -1)) {
         const std::string card_name = card_.text("s_artikl");
-        s.sm_message(with_stored(goes_minus_text(card_name), with_text("%-30.30s", card_name)));
+        notes_.push_back(with_stored(goes_minus_text(card_name), with_text("%-30.30s", card_name)));
     }
     const int rc = ctx_.isam.isam_rewrite(ctx_.file_defs[static_cast<std::size_t>(kSklad)].file_no, card_);
-    if (rc != kIsamOk) {
-        s.sm_message(kMsgCardWrite);
-        return rc;
-    }
-    return 0;
+    if (rc != kIsamOk) notes_.emplace_back(kMsgCardWrite);
+    return rc;
 }
 
 }  // namespace knjiga

@@ -22,9 +22,12 @@
 //
 // post_f_trans is the line hook of the document register: the register
 // writes the header and the lines and calls it for every line taken back
-// and written, all in one transaction, which a failed card rewrite rolls
-// back whole.
+// and written, all in one transaction, which a failed posting rolls back
+// whole. The posting shows nothing while the transaction is open: what the
+// user is to be told is kept as notes, which the register shows once the
+// transaction has ended (committed or rolled back).
 #include <string>
+#include <vector>
 
 #include "app/register.h"
 #include "stock/pricing.h"
@@ -32,7 +35,6 @@
 namespace knjiga {
 
 struct AppContext;
-class FakturTip;
 
 // Messages of the posting.
 inline constexpr const char* kMsgBadType = "Nekorektan tip racuna!";
@@ -50,24 +52,34 @@ std::string goes_minus_text(const std::string& article_name);
 
 class StockPosting {
 public:
-    StockPosting(AppContext& ctx, FakturTip& faktur_tip);
+    explicit StockPosting(AppContext& ctx);
 
     // The line hook of the document register, inside the save's
     // transaction: sign +1 after the line was written (it goes into its
     // card), -1 before a stored line is deleted (it comes out again). The
     // class and the currency are the line's own (t_tip, t_valuta: those of
-    // its header when it was saved). Returns 0; -1 for a type that is not
-    // a letter; the ISAM code of a card rewrite that failed. A missing
-    // article is reported and the line moves no card.
+    // its header when it was saved). Returns 0, or the store's code that
+    // rolls the save back: kIsamBadArgument for a type that is not a
+    // letter (noted kMsgBadType), the code of a card read that failed other
+    // than for a missing card, the code of a card rewrite that failed
+    // (noted kMsgCardWrite). A missing article is noted and the line moves
+    // no card; an output beyond the stock is noted and posted. Sets nothing
+    // else (the document type the user works with is the form's business).
     int post_f_trans(const RecordBuffer& line, int sign);
+
+    // Forgets the notes: a transaction begins (or begins again).
+    void drop_notes() { notes_.clear(); }
+    // Shows the notes one after the other and forgets them; for the end of
+    // the transaction.
+    void show_notes();
 
 private:
     // Reads the card of that article name into card_; the ISAM code.
     int read_card(const std::string& name);
 
     AppContext& ctx_;
-    FakturTip& faktur_tip_;
     RecordBuffer card_;
+    std::vector<std::string> notes_;
 };
 
 }  // namespace knjiga

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/context.h"
-#include "app/register.h"
 #include "text/rounding.h"
 #include "screen/keys.h"
 #include "screen/keyset.h"
@@ -86,7 +85,7 @@ PostingFigures posting_figures(const LineFigures& l) {
 // --- the form -----------------------------------------------------------------------
 
 LinePricing::LinePricing(AppContext& ctx, Articles& articles, FakturTip& faktur_tip)
-    : ctx_(ctx), articles_(articles), faktur_tip_(faktur_tip) {}
+    : ctx_(ctx), articles_(articles), faktur_tip_(faktur_tip), article_(find_record("sklad")) {}
 
 std::string LinePricing::form_type() {
     std::string t;
@@ -163,12 +162,7 @@ int LinePricing::copy_racun_porez(int occ) {
     return 0;
 }
 
-int LinePricing::read_article(const std::string& name) {
-    RecordBuffer& shown = articles_.main();
-    shown.clear();
-    shown.set_text("s_artikl", name);
-    return articles_.read_equal(1, shown);
-}
+int LinePricing::read_article(const std::string& name) { return articles_.card_by_name(name, &article_); }
 
 int LinePricing::update_sklad(const std::string& text, int occ, int flags) {
     if (whole_form(flags)) return 0;
@@ -187,10 +181,7 @@ int LinePricing::update_sklad(const std::string& text, int occ, int flags) {
         articles_.show_code(kMsgArticleError, rc);
         return 0;
     }
-    if (articles_.find(Register::kNoOutput) != 0) {
-        articles_.main().set_text("s_artikl", "");
-        return 0;
-    }
+    if (articles_.pick_card(&article_) != 0) return 0;
     bring_article(occ);
     // Quantity and price start at 0, shown empty so that what the user
     // types next is the whole number (typing over "0.000" would keep its
@@ -202,7 +193,7 @@ int LinePricing::update_sklad(const std::string& text, int occ, int flags) {
 
 void LinePricing::bring_article(int occ) {
     Screen& s = ctx_.screen;
-    const RecordBuffer& a = articles_.main();
+    const RecordBuffer& a = article_;
     s.sm_field_put_occ("t_artikl", occ, a.text("s_artikl"));
     s.sm_field_put_occ("t_jm", occ, a.text("s_jm"));
     if (tip_in_class(form_type(), kClassOutput) == 0) s.sm_field_put_double("t_marza", occ, a.number("s_marza"));
@@ -224,7 +215,7 @@ int LinePricing::update_sklad_cijena(int occ, int flags) {
         articles_.show_code(kMsgArticleError, rc);
         return 0;
     }
-    const RecordBuffer& a = articles_.main();
+    const RecordBuffer& a = article_;
     if (s.sm_window_open("sklad_cc", 8, 30) != 0) return 0;
     const double prices[kPriceRows] = {a.number("s_mcijena"), a.number("s_scijena"), a.number("s_0cijena"),
                                        a.number("s_dcijena")};

@@ -49,12 +49,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/record_buffer.h"
+
 namespace knjiga {
 
 struct AppContext;
 class Articles;
 class FakturTip;
-class RecordBuffer;
 
 // The pricing quantities of one line.
 struct LineFigures {
@@ -117,16 +118,18 @@ public:
 private:
     // The document type on the form (f_tip).
     std::string form_type();
-    // Reads the article of exactly that name into the displayed article;
-    // the ISAM code.
+    // Reads the article of exactly that name into article_; the ISAM code.
     int read_article(const std::string& name);
-    // The displayed article's name, unit and (for an output document) its
-    // margin into line `occ`.
+    // The name, unit and (for an output document) margin of article_ into
+    // line `occ`.
     void bring_article(int occ);
 
     AppContext& ctx_;
     Articles& articles_;
     FakturTip& faktur_tip_;
+    // The article a line is priced from: a copy of its own, the article
+    // register's displayed article is never written.
+    RecordBuffer article_;
 };
 
 }  // namespace knjiga

@@ -14,7 +14,7 @@ StockArea::StockArea(AppContext& ctx)
     : articles_(ctx, faktur_tip_),
       runs_(ctx, articles_),
       pricing_(ctx, articles_, faktur_tip_),
-      posting_(ctx, faktur_tip_),
+      posting_(ctx),
       documents_(ctx, faktur_tip_, pricing_, posting_),
       reports_(ctx, articles_),
       trade_book_(ctx),

@@ -4,10 +4,12 @@
 // calculation that touches no card, a copy to another type, foreign
 // documents, rows after an empty row, browsing and the search.
 #include <cstdio>
+#include <functional>
 
 #include "documents_fixture.h"
 #include "screen/keys.h"
 #include "stock/posting.h"
+#include "store/isam_codes.h"
 
 namespace knjiga::test {
 namespace {
@@ -464,6 +466,88 @@ TEST_F(DetailsTest, TheDetailViewShowsTheShownRowsAndChangesNothing) {
     EXPECT_EQ(field("t_artikl", 8), "ART8");
     EXPECT_EQ(lines_of("C", 1)[7].text("t_artikl"), "ART8");
     EXPECT_EQ(screen.current_form_name(), "faktur");
+}
+
+}  // namespace
+}  // namespace knjiga::test
+
+namespace knjiga::test {
+namespace {
+
+// The stock posting inside a save: it tells the user nothing while the
+// transaction is open, returns the store's codes, and leaves the document
+// type the user works with alone.
+class PostingTest : public DocumentsFixture {
+protected:
+    // Runs `act` and notes whether a transaction was open when `text`
+    // waited for a key; false when it was never shown.
+    bool shown_outside_transaction(const std::string& text, const std::function<void()>& act) {
+        bool shown = false, open = true;
+        term.when_shown(text, [&] {
+            shown = true;
+            open = isam.isam_in_transaction();
+        });
+        act();
+        EXPECT_TRUE(shown) << text;
+        return shown && !open;
+    }
+    // A stored document of type "1" (no letter) with one line of ALFA.
+    void store_document_of_no_type() {
+        RecordBuffer h(find_record("faktur"));
+        h.set_text("f_tip", "1");
+        h.set_text("f_br", "      1");
+        h.set_text("f_firma", "DOB");
+        ASSERT_EQ(isam.isam_add(faktur_no(), h), 0);
+        add_lines({{"ALFA", "1", "      1", "DOB", 2, 1}});
+    }
+};
+
+TEST_F(PostingTest, ItsWarningsWaitForTheUserOnlyOnceTheTransactionHasEnded) {
+    seed(kCards);
+    open_faktur();
+    EXPECT_TRUE(shown_outside_transaction(goes_minus_text("BETA"),
+                                          [&] { add_document("KUP", "I", {{"BETA", "12", "3"}}, " "); }));
+    EXPECT_DOUBLE_EQ(article("B1").number("s_kol"), -2);
+
+    add_document("DOB", "U", {{"ALFA", "2", "1"}, {"BETA", "1", "1"}});
+    RecordBuffer key(find_record("sklad"));
+    key.set_text("s_artikl", "ALFA");
+    ASSERT_EQ(arts.read_equal(1, key), 0);
+    ASSERT_EQ(isam.isam_delete(sklad_no()), 0);
+    char missing[64];
+    std::snprintf(missing, sizeof missing, kMsgNoArticle, "ALFA");
+    EXPECT_TRUE(shown_outside_transaction(missing, [&] {
+        term.type("d ");
+        docs.remove();
+    }));
+    EXPECT_EQ(headers().size(), 1u);
+}
+
+TEST_F(PostingTest, AFailingPostingIsToldAfterTheRollBackWithTheStoresCode) {
+    store_document_of_no_type();
+    seed(kCards);
+    open_faktur();
+    ASSERT_EQ(field("f_tip"), "1");
+    char failed[96];
+    std::snprintf(failed, sizeof failed, docs.def().msg_delete_error.c_str(), kIsamBadArgument);
+    EXPECT_TRUE(shown_outside_transaction(kMsgBadType, [&] {
+        term.type("d   ");  // the question, the two messages, and the type shown again refused
+        docs.remove();
+    }));
+    EXPECT_TRUE(term.ever_showed(failed)) << failed;
+    // Rolled back: the document and its line stay.
+    EXPECT_EQ(headers().size(), 1u);
+    EXPECT_EQ(line_count(), 1u);
+    EXPECT_DOUBLE_EQ(article("A1").number("s_kol"), 0);
+}
+
+TEST_F(PostingTest, ALinePostedLeavesTheDocumentTypeTheUserWorksWith) {
+    seed(kCards);
+    area->faktur_tip().set("U");
+    RecordBuffer line = record(Line{"BETA", "I", "      1", "KUP", 4, 1});
+    EXPECT_EQ(area->posting().post_f_trans(line, 1), 0);
+    EXPECT_EQ(area->faktur_tip().value(), "U");
+    EXPECT_DOUBLE_EQ(article("B1").number("s_kol"), 6);
 }
 
 }  // namespace

@@ -120,6 +120,10 @@ protected:
         EXPECT_EQ(screen.sm_form_input(), key::EXIT);
         screen.sm_window_close();
     }
+    // The bytes of a record, to compare whole.
+    static std::string bytes(const RecordBuffer& r) {
+        return std::string(reinterpret_cast<const char*>(r.data()), r.size());
+    }
     LinePricing& pricing = area->pricing();
 };
 
@@ -246,11 +250,35 @@ INSTANTIATE_TEST_SUITE_P(Types, ArticleChoiceTest,
 TEST_F(PricingTest, LeavingThePickListKeepsTheTypedText) {
     seed(kStock);
     open_document("I");
+    const std::string shown = bytes(arts.main());
     screen.sm_field_goto_occ("t_artikl", 1);
     term.type("NEMA<Enter><Esc><End>");
     EXPECT_EQ(screen.sm_form_input(), key::XMIT);
     EXPECT_EQ(field("t_artikl", 1), "NEMA");
-    EXPECT_EQ(arts.main().text("s_artikl"), "");
+    EXPECT_TRUE(bytes(arts.main()) == shown) << "the displayed article is not emptied";
+}
+
+TEST_F(PricingTest, PricingALineLeavesTheArticleRegistersDisplayedArticleAsItIs) {
+    seed(kStock);
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* artikl;  // the line's article afterwards
+    } cases[] = {
+        {"an exact name, then the price window", "ALFA<Enter>3<Enter><Enter><Down><Enter>", "ALFA"},
+        {"a choice from the pick list", "AL<Enter>A<End><Enter>", "ALFA"},
+        {"the pick list left", "NEMA<Enter><Esc>", "NEMA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(arts.article_by_name("BETA", nullptr), 0);  // the article register shows BETA
+        const std::string shown = bytes(arts.main());
+        open_document("I");
+        type_on_line(1, c.script);
+        EXPECT_EQ(field("t_artikl", 1), c.artikl);
+        EXPECT_EQ(arts.main().text("s_artikl"), "BETA");
+        EXPECT_TRUE(bytes(arts.main()) == shown) << "the whole record as it was";
+    }
 }
 
 TEST_F(PricingTest, SavingTheFormOpensNoWindow) {
