@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         isam.isam_delete(d.file_no);
         r[0] = static_cast<std::uint8_t>('A' + (size % 26));
         isam.isam_add(d.file_no, r);
-        isam.isam_rewrite(d.file_no, v.data()[0] == 0xFF ? r.data() : v);
+        isam.isam_rewrite(d.file_no, v.data()[0] == 0xFF ? ConstRecordSpan(r) : ConstRecordSpan(v));
     }
     isam.isam_close_files(d);
     return 0;
