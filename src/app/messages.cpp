@@ -97,10 +97,7 @@ void Console::wait_key() {
 bool open_report(Report& report, Screen& screen) {
     if (report.report_open() == 0) return true;
     if (report.unopened_file().empty()) return false;  // the engine has said why
-    // The file is named as the user typed it (a host may resolve the name).
-    std::string typed;
-    screen.sm_field_get(typed, "file_name");
-    screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], stored_text(trimmed(typed)).c_str()));
+    screen.sm_message(format_bounded(kMessageMax, error_texts[kErrOpenFile], stored_text(report.unopened_file()).c_str()));
     return false;
 }
 

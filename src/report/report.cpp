@@ -130,6 +130,7 @@ int Report::report_open() {
     if (is_open()) report_close_nofeed();
     const ReportSettings settings = settings_();
     dest_text_ = trimmed(host_.destination());
+    file_path_ = host_.file_path(dest_text_);
     codes_off_ = dest_text_ == "E" || dest_text_ == "e";
     printer_ = printer_type(settings.c_printer);
     write_failed_ = false;
@@ -193,14 +194,14 @@ int Report::open_printer(const ReportSettings& settings) {
 int Report::open_file() {
     // The program's own data files are never replaced by a report: a
     // mistyped destination must not wipe the books.
-    if (is_data_file_name(dest_text_)) {
-        host_.message(text("Ne mogu pisati izvjestaj preko datoteke podataka %s !", dest_text_.c_str()));
+    if (is_data_file_name(file_path_)) {
+        host_.message(text("Ne mogu pisati izvjestaj preko datoteke podataka %s !", file_path_.c_str()));
         return 1;
     }
 
     // A disk file, replaced: the old one (or a link of that name) goes first.
-    ::unlink(dest_text_.c_str());
-    const int fd = ::open(dest_text_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    ::unlink(file_path_.c_str());
+    const int fd = ::open(file_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (f == nullptr) {
         if (fd >= 0) ::close(fd);
@@ -208,11 +209,11 @@ int Report::open_file() {
     }
     std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
     file_ = f;
-    format_ = file_format(dest_text_);
+    format_ = file_format(file_path_);
     if (format_ != ReportFormat::Bytes && !start_pages()) {
         std::fclose(file_);
         file_ = nullptr;
-        ::unlink(dest_text_.c_str());
+        ::unlink(file_path_.c_str());
         return 1;
     }
     dest_ = ReportDestination::File;
@@ -331,7 +332,7 @@ void Report::finish_file(bool quiet) {
     file_ = nullptr;
     dest_ = ReportDestination::None;
     if (!ok && !quiet)
-        host_.message(text("Greska pri pisanju u datoteku %s !", shown_name(dest_text_).c_str()));
+        host_.message(text("Greska pri pisanju u datoteku %s !", shown_name(file_path_).c_str()));
 }
 
 void Report::finish_printer(bool quiet) {

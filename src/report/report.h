@@ -230,6 +230,7 @@ private:
 
     ReportDestination dest_ = ReportDestination::None;
     std::string dest_text_;
+    std::string file_path_;        // where a disk-file destination is made
     std::string unopened_file_;    // see unopened_file()
     bool codes_off_ = false;       // destination text exactly "E" / "e"
     PrinterType printer_ = PrinterType::Other;  // of the open report

@@ -18,6 +18,9 @@ public:
     // The destination text: the field file_name of the current form, with
     // leading and trailing blanks removed.
     virtual std::string destination() = 0;
+    // Where a disk-file destination of that text is made: the text itself
+    // (the program's working directory is the data directory).
+    virtual std::string file_path(const std::string& typed) { return typed; }
 
     // Screen reports: hand the screen over to plain output, write code page
     // 437 bytes to it, take the screen back.

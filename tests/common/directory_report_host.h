@@ -12,10 +12,9 @@ namespace knjiga::test {
 class DirectoryReportHost final : public ScreenReportHost {
 public:
     DirectoryReportHost(Screen& screen, std::string dir) : ScreenReportHost(screen), dir_(std::move(dir)) {}
-    std::string destination() override {
-        std::string d = ScreenReportHost::destination();
-        if (d.empty() || d[0] == 'E' || d[0] == 'e' || d[0] == '/') return d;
-        return dir_ + "/" + d;
+    std::string file_path(const std::string& typed) override {
+        if (typed.empty() || typed[0] == '/') return typed;
+        return dir_ + "/" + typed;
     }
     void console_write(std::string_view cp437) override {
         console.append(cp437);

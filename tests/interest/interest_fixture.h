@@ -13,24 +13,12 @@
 
 #include "app/lookups.h"
 #include "common/area_fixture.h"
+#include "common/directory_report_host.h"
 #include "interest/interest_area.h"
 #include "rates.h"
 #include "store/isam_codes.h"
 
 namespace knjiga::test {
-
-class DirectoryReportHost final : public ScreenReportHost {
-public:
-    DirectoryReportHost(Screen& screen, std::string dir) : ScreenReportHost(screen), dir_(std::move(dir)) {}
-    std::string destination() override {
-        std::string d = ScreenReportHost::destination();
-        if (d.empty() || d[0] == 'E' || d[0] == 'e' || d[0] == '/') return d;
-        return dir_ + "/" + d;
-    }
-
-private:
-    std::string dir_;
-};
 
 // One invoice of the stand-in document register.
 struct Invoice {
