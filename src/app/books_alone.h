@@ -1,9 +1,10 @@
 #pragma once
 // A run over the whole books (year change, averages, renumbering, the
-// control run, reconciling the accounts) has them alone while it works:
-// with the store on a server no other seat saves until it is done, and a
-// run does not start while another seat is saving or has the books. On
-// the data files, which one program holds whole, it always has them.
+// control run, reconciling the accounts, the changeover to the euro) has
+// them alone while it works: with the store on a server no other seat
+// saves until it is done, and a run does not start while another seat is
+// saving or has the books. On the data files, which one program holds
+// whole, it always has them.
 #include "app/context.h"
 
 namespace knjiga {

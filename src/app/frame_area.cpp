@@ -1,6 +1,7 @@
 #include "app/frame_area.h"
 
 #include "app/account_fields.h"
+#include "app/books_alone.h"
 #include "app/config.h"
 #include "app/euro_conversion.h"
 #include "app/function_registry.h"
@@ -107,6 +108,8 @@ int FrameArea::euro_run() {
     }
     if (s.sm_query(format_bounded(120, kAskEuro, year.c_str())) != key::YES) return 1;
     if (getdsc_n_input(s) != key::XMIT) return 1;
+    const BooksAlone alone(ctx_);  // on a server, no other seat saves meanwhile
+    if (!alone.held()) return 1;
     const EuroRun run = convert_to_euro(ctx_.isam, ctx_.file_defs, year, s.sm_date_today("ddmmyy"));
     if (open_report(ctx_.report, s)) {
         print_euro_run(run, year, ctx_.report);
