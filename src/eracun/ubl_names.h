@@ -16,8 +16,5 @@ inline constexpr const char* kNsExt = KNJIGA_UBL_XSD "CommonExtensionComponents-
 #undef KNJIGA_UBL_XSD
 inline constexpr const char* kNsHr = "urn:mfin.gov.hr:schema:xsd:HRExtensionAggregateComponents-1";
 
-struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
 
 }  // namespace knjiga::ubl

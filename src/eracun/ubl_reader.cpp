@@ -1,5 +1,6 @@
 #include "eracun/ubl_reader.h"
 
+#include "app/outside_xml.h"
 #include "eracun/ubl_names.h"
 
 #include <libxml/parser.h>
@@ -151,11 +152,15 @@ public:
         // parser itself loads nothing and expands nothing.
         if (bytes.find("<!DOCTYPE") != std::string_view::npos || bytes.find("<!ENTITY") != std::string_view::npos)
             return fail("datoteka koristi DTD ili entitete: ne citam je");
-        const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-        std::unique_ptr<xmlDoc, DocFree> doc(
-            xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "eracun.xml", nullptr, options));
-        if (!doc) return fail("datoteka nije ispravan XML");
-        if (doc->intSubset != nullptr || doc->extSubset != nullptr) return fail("datoteka koristi DTD ili entitete: ne citam je");
+        XmlDoc doc;
+        switch (read_outside_xml(bytes, &doc, XML_PARSE_NOCDATA)) {
+        case OutsideXml::NotXml:
+            return fail("datoteka nije ispravan XML");
+        case OutsideXml::HasDtd:
+            return fail("datoteka koristi DTD ili entitete: ne citam je");
+        case OutsideXml::Read:
+            break;
+        }
         const xmlNode* root = xmlDocGetRootElement(doc.get());
         const bool credit = is(root, kNsCreditNote, "CreditNote");
         if (!credit && !is(root, kNsInvoice, "Invoice")) return fail("datoteka nije UBL racun ni odobrenje");

@@ -1,5 +1,6 @@
 #include "eracun/ubl_writer.h"
 
+#include "app/outside_xml.h"
 #include "eracun/ubl_names.h"
 
 #include <libxml/tree.h>
@@ -242,7 +243,7 @@ private:
     }
 
     const EInvoice& inv_;
-    std::unique_ptr<xmlDoc, DocFree> doc_;
+    XmlDoc doc_;
     xmlNode* root_ = nullptr;
     xmlNs *cac_ = nullptr, *cbc_ = nullptr, *ext_ = nullptr, *hr_ = nullptr;
 };
@@ -250,7 +251,7 @@ private:
 }  // namespace
 
 std::string ubl_text(const EInvoice& inv) {
-    std::unique_ptr<xmlDoc, DocFree> doc(Builder(inv).build());
+    XmlDoc doc(Builder(inv).build());
     xmlChar* mem = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(doc.get(), &mem, &size, "UTF-8", 1);

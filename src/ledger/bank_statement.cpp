@@ -1,6 +1,5 @@
 #include "ledger/bank_statement.h"
 
-#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <cstring>
@@ -8,6 +7,7 @@
 
 #include "app/identifiers.h"
 #include "app/messages.h"
+#include "app/outside_xml.h"
 
 namespace knjiga {
 
@@ -16,10 +16,6 @@ namespace {
 constexpr const char* kNamespaces[] = {
     "urn:iso:std:iso:20022:tech:xsd:camt.053.001.08",
     "urn:iso:std:iso:20022:tech:xsd:camt.053.001.02",
-};
-
-struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
 bool named(const xmlNode* n, const char* name) {
@@ -147,17 +143,16 @@ StatementRead read_camt053(std::string_view bytes) {
         out.error = kMsgNotCamt;
         return out;
     }
-    // No entity substitution, no DTD loaded, no network; errors stay quiet.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    std::unique_ptr<xmlDoc, DocFree> doc(
-        xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "statement.xml", nullptr, options));
-    if (!doc) {
+    XmlDoc doc;
+    switch (read_outside_xml(bytes, &doc)) {
+    case OutsideXml::NotXml:
         out.error = kMsgNotCamt;
         return out;
-    }
-    if (doc->intSubset != nullptr || doc->extSubset != nullptr) {
+    case OutsideXml::HasDtd:
         out.error = kMsgDtd;
         return out;
+    case OutsideXml::Read:
+        break;
     }
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     bool known = false;
