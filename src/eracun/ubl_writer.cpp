@@ -2,6 +2,7 @@
 
 #include "app/outside_xml.h"
 #include "eracun/ubl_names.h"
+#include "store/file_io.h"
 
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -262,17 +263,9 @@ std::string ubl_text(const EInvoice& inv) {
 
 bool write_ubl_file(const EInvoice& inv, const std::string& path, std::string* error) {
     const std::string text = ubl_text(inv);
-    const std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (f == nullptr) {
-        *error = "ne mogu pisati " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        *error = "ne mogu pisati " + path + ": " + std::strerror(errno);
-        std::remove(tmp.c_str());
+    const int err = replace_file(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (err != 0) {
+        *error = "ne mogu pisati " + path + ": " + std::strerror(err);
         return false;
     }
     return true;

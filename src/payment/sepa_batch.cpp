@@ -9,6 +9,7 @@
 
 #include "app/identifiers.h"
 #include "payment/hub3.h"
+#include "store/file_io.h"
 #include "text/croatian.h"
 
 namespace knjiga {
@@ -173,19 +174,10 @@ int write_pain001(const SepaBatch& b, const std::string& path, std::string* erro
         if (error) *error = "libxml2";
         return -1;
     }
-    // Written beside the target and renamed over it: the file is there
-    // whole or not at all.
-    const std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (f == nullptr) {
-        if (error) *error = std::strerror(errno);
-        return -1;
-    }
-    const bool written = std::fwrite(doc.data(), 1, doc.size(), f) == doc.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        if (error) *error = std::strerror(errno != 0 ? errno : EIO);
-        std::remove(tmp.c_str());
+    // The file is there whole or not at all.
+    const int err = replace_file(path, reinterpret_cast<const std::uint8_t*>(doc.data()), doc.size());
+    if (err != 0) {
+        if (error) *error = std::strerror(err);
         return -1;
     }
     return 0;
